@@ -1,0 +1,45 @@
+// The only module that talks to the native side. The shell injects
+// window.__LUIA_BRIDGE__ before the page's own script runs (in the window and
+// in the browser test host alike).
+
+export type Unlisten = () => void;
+
+export interface NativeEvent<T> {
+  event: string;
+  payload: T;
+}
+
+interface NativeBridge {
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  convertFileSrc(path: string, protocol?: string): string;
+  listen(event: string, handler: (event: NativeEvent<unknown>) => void): Promise<Unlisten>;
+}
+
+declare global {
+  interface Window {
+    __LUIA_BRIDGE__?: NativeBridge;
+  }
+}
+
+function nativeBridge(): NativeBridge {
+  const bridge = window.__LUIA_BRIDGE__;
+  if (!bridge) throw new Error("Ponte nativa indisponivel.");
+  return bridge;
+}
+
+// Resolves with the command's JSON result; rejects with the native error text.
+export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  return nativeBridge().invoke(command, args) as Promise<T>;
+}
+
+export function convertFileSrc(path: string): string {
+  return nativeBridge().convertFileSrc(path, "asset");
+}
+
+export function listen<T>(event: string, handler: (event: NativeEvent<T>) => void): Promise<Unlisten> {
+  return nativeBridge().listen(event, handler as (event: NativeEvent<unknown>) => void);
+}
+
+export function openPath(path: string): Promise<void> {
+  return invoke<void>("plugin:opener|open_path", { path });
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs every Debian and npm package that the build, the program and the tests need.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  libsqlite3-dev nlohmann-json3-dev libargon2-dev libicu-dev \
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libwebp-dev libstb-dev libexif-dev \
+  libbrotli-dev brotli \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtk-3-dev libwebkit2gtk-4.1-dev \
+  xvfb xauth xdotool x11-utils imagemagick \
+  chromium \
+  clang libclang-rt-14-dev
+# The machine image brings Node.js 20 with npm; Debian's packages only where it does not.
+if ! command -v npm >/dev/null 2>&1; then
+  apt-get install -y --no-install-recommends nodejs npm
+fi
+(cd frontend && npm ci --no-audit --no-fund)

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: native (CTest), front-end unit tests
+# and the browser and window end-to-end tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+(cd build && ctest --output-on-failure -j"$(nproc)")
+(cd frontend && npm test)
