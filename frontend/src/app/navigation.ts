@@ -1,4 +1,4 @@
-// The sidebar's steps and the top bar's titles.
+// The sidebar's steps and storage bar, and the top bar's titles.
 import type { View } from "./workspaceState";
 
 export type NavIcon = "database" | "folder" | "sparkles" | "sliders" | "save";
@@ -41,3 +41,8 @@ export const VIEW_TITLES: Record<Exclude<View, "dashboard">, string> = {
   preedit: "Pre-edicao manual",
   export: "Exportacao",
 };
+
+// Filled part of the sidebar's storage bar, in percent.
+export function storageBarPercent(totalPhotos: number): number {
+  return Math.min(92, Math.max(8, totalPhotos / 10));
+}

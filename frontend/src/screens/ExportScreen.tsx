@@ -5,7 +5,7 @@ import { formatFileSize, formatHistoryDate } from "../format";
 import type { ExportHistoryEntry, ExportProgress, ExportResult, Photo, Project } from "../types";
 import { CountCards } from "./CountCards";
 import { EmptyState } from "./EmptyState";
-import { exportView } from "./exportView";
+import { exportView, historyRowLabel } from "./exportView";
 import { PhotoThumbnail } from "./PhotoThumbnail";
 
 interface ExportScreenProps {
@@ -26,12 +26,6 @@ interface ExportScreenProps {
   onExportSelected: () => void;
   onExportAll: () => void;
   onOpenFolder: (path: string) => void;
-}
-
-export function historyRowLabel(entry: ExportHistoryEntry): string {
-  const scope = entry.exportScope === "selected" ? "Selecionadas" : "Todas";
-  const mode = entry.outputMode === "update" ? " atualizadas" : " nova pasta";
-  return `${scope} -${mode}`;
 }
 
 export function ExportScreen(props: ExportScreenProps) {

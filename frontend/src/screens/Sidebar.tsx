@@ -1,6 +1,13 @@
 import { Database, FolderOpen, Palette, RefreshCw, Save, SlidersHorizontal, Sparkles } from "lucide-react";
 import type { ComponentType } from "react";
-import { NAV_ENTRIES, navEntryActive, navEntryEnabled, type NavContext, type NavIcon } from "../app/navigation";
+import {
+  NAV_ENTRIES,
+  navEntryActive,
+  navEntryEnabled,
+  storageBarPercent,
+  type NavContext,
+  type NavIcon,
+} from "../app/navigation";
 import type { View } from "../app/workspaceState";
 import logo from "../assets/lu-logo.png";
 import { formatCount } from "../format";
@@ -19,10 +26,6 @@ interface SidebarProps {
   totalPhotos: number;
   onNavigate: (view: View) => void;
   onPresets: () => void;
-}
-
-export function storageBarPercent(totalPhotos: number): number {
-  return Math.min(92, Math.max(8, totalPhotos / 10));
 }
 
 export function Sidebar({ view, navContext, totalPhotos, onNavigate, onPresets }: SidebarProps) {

@@ -1,6 +1,6 @@
 // What the export screen derives from the export state and the loaded photos.
 import type { ExportScope } from "../app/exportState";
-import type { ExportProgress, ExportResult, Photo } from "../types";
+import type { ExportHistoryEntry, ExportProgress, ExportResult, Photo } from "../types";
 
 export const EXPORT_QUEUE_LIMIT = 80;
 
@@ -75,4 +75,11 @@ export function exportView(input: ExportViewInput): ExportView {
     processTitle,
     progressLine,
   };
+}
+
+// How a history row names its run, for instance "Todas - nova pasta".
+export function historyRowLabel(entry: ExportHistoryEntry): string {
+  const scope = entry.exportScope === "selected" ? "Selecionadas" : "Todas";
+  const mode = entry.outputMode === "update" ? " atualizadas" : " nova pasta";
+  return `${scope} -${mode}`;
 }
