@@ -1,5 +1,6 @@
 #include "bridge/command_table.h"
 
+#include "catalogue/accounts.h"
 #include "model/payload_json.h"
 
 namespace luia {
@@ -9,7 +10,11 @@ namespace luia {
 //   command("delete_project", delete_project, text_argument("projectId"), text_argument("accountId")),
 //   command("create_project", create_project, argument("payload", read_create_project_payload)),
 const std::vector<CommandEntry>& command_table() {
-    static const std::vector<CommandEntry> table = {};
+    static const std::vector<CommandEntry> table = {
+        command("list_accounts", list_accounts),
+        command("login_account", login_account, argument("payload", read_login_account_payload)),
+        command("create_account", create_account, argument("payload", read_create_account_payload)),
+    };
     return table;
 }
 
