@@ -63,6 +63,31 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Reads the columns of one row in turn, keeping the first failure: read
+// every field, then look at status().
+class RowReader {
+public:
+    explicit RowReader(const Statement& row) : row_(row) {}
+
+    std::string text(int column) { return take(row_.text(column)); }
+    std::optional<std::string> optional_text(int column) { return take(row_.optional_text(column)); }
+    std::int64_t int64(int column) { return take(row_.int64(column)); }
+    std::optional<double> optional_real(int column) { return take(row_.optional_real(column)); }
+
+    const Status& status() const { return status_; }
+
+private:
+    template <class T>
+    T take(Outcome<T> value) {
+        if (value) return std::move(*value);
+        if (status_) status_ = fail(std::move(value.error()));
+        return T{};
+    }
+
+    const Statement& row_;
+    Status status_;
+};
+
 // One open database connection, closed with the object (a failing close is
 // ignored).
 class Connection {
