@@ -56,21 +56,8 @@ Outcome<std::vector<Account>> list_accounts(const AppHandle& app) {
         "SELECT id, name, email, created_at, last_login_at FROM accounts"
         " ORDER BY COALESCE(last_login_at, created_at) DESC");
     if (!query) return fail("Nao consegui carregar as contas locais: " + query.error());
-    std::vector<Account> accounts;
-    while (true) {
-        auto row = query->step();
-        if (!row) {
-            // The first step is the one that starts the query.
-            const char* step =
-                accounts.empty() ? "Nao consegui ler as contas locais: " : "Nao consegui montar as contas locais: ";
-            return fail(step + row.error());
-        }
-        if (!*row) break;
-        auto account = account_from_row(*query);
-        if (!account) return fail("Nao consegui montar as contas locais: " + account.error());
-        accounts.push_back(std::move(*account));
-    }
-    return accounts;
+    return sql::collect_rows(*query, account_from_row, "Nao consegui ler as contas locais: ",
+                             "Nao consegui montar as contas locais: ");
 }
 
 Outcome<Account> create_account(const AppHandle& app, CreateAccountPayload payload) {
