@@ -1,0 +1,173 @@
+#include "catalogue/photo_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+
+#include "catalogue/import_library.h"
+#include "catalogue/path_text.h"
+#include "catalogue/photo_extensions.h"
+
+namespace luia {
+namespace {
+
+std::string errno_text(int error) { return std::error_code(error, std::system_category()).message(); }
+
+// The lower-cased extension of a final path component: the text after its
+// last dot, none for ".", "..", names without a dot and names whose only dot
+// leads (".jpg").
+std::optional<std::string> lower_extension(std::string_view name) {
+    if (name == "." || name == "..") return std::nullopt;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    std::string extension(name.substr(dot + 1));
+    // Only ASCII extensions are catalogued, so ASCII lower-casing decides as
+    // well as a full Unicode one would.
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+// The photo of a file whose metadata (links followed) has been read.
+std::optional<Photo> photo_from_metadata(std::string path_text, std::string_view name, const struct stat& metadata) {
+    if (!S_ISREG(metadata.st_mode)) return std::nullopt;
+    std::optional<std::string> extension = lower_extension(name);
+    if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
+    Photo photo;
+    photo.name = strict_utf8(name).value_or("foto");
+    photo.path = std::move(path_text);
+    photo.previewable = is_previewable_photo_extension(*extension);
+    photo.extension = std::move(*extension);
+    photo.sizeBytes = metadata.st_size < 0 ? std::numeric_limits<std::int64_t>::max()
+                                           : static_cast<std::int64_t>(metadata.st_size);
+    photo.selectionStatus = "unreviewed";
+    photo.rating = 0;
+    return photo;
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// A folder's listing as the walk needs it: photos, and subfolders (their
+// path bytes) still to be walked, in listing order.
+using FolderItem = std::variant<std::string, Photo>;
+
+// Lists one folder and classifies its files while its descriptor is open, so
+// the walk holds one descriptor however deep the tree is. Unreadable entries
+// and files are added to `skipped`; the error is the listing's own.
+Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool follow_link, std::uint64_t& skipped) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    const int fd = ::open(folder.c_str(), flags);
+    if (fd < 0) return fail(errno_text(errno));
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return fail(errno_text(error));
+    }
+    std::vector<FolderItem> items;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) ++skipped;  // the rest of the listing is lost with it
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool is_folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat own;
+            if (::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                ++skipped;
+                continue;
+            }
+            is_folder = S_ISDIR(own.st_mode);
+        }
+        std::string path = join_path(folder, name);
+        if (is_folder) {
+            items.emplace_back(std::move(path));
+            continue;
+        }
+        struct stat metadata;
+        if (::fstatat(fd, entry->d_name, &metadata, 0) != 0) {
+            ++skipped;
+            continue;
+        }
+        if (auto photo = photo_from_metadata(lossy_utf8(path), name, metadata)) items.emplace_back(std::move(*photo));
+    }
+    return items;
+}
+
+}  // namespace
+
+Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& path) {
+    struct stat metadata;
+    if (::stat(path.c_str(), &metadata) != 0) return fail("Nao consegui ler uma foto: " + errno_text(errno));
+    return photo_from_metadata(path_text(path), path.filename().native(), metadata);
+}
+
+Outcome<std::uint64_t> collect_photo_files(const std::filesystem::path& folder, std::vector<Photo>& photos) {
+    std::uint64_t skipped = 0;
+    auto top = read_folder(folder.native(), true, skipped);
+    if (!top) return fail("Nao consegui ler a pasta: " + top.error());
+
+    // An explicit stack instead of recursion: a subfolder's photos stand where
+    // the subfolder was met, and no tree is deep enough to exhaust it.
+    struct Frame {
+        std::vector<FolderItem> items;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({std::move(*top)});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        FolderItem& item = frame.items[frame.next++];
+        if (Photo* photo = std::get_if<Photo>(&item)) {
+            photos.push_back(std::move(*photo));
+            continue;
+        }
+        auto sub = read_folder(std::get<std::string>(item), false, skipped);
+        if (!sub) {
+            ++skipped;
+            continue;
+        }
+        stack.push_back({std::move(*sub)});
+    }
+    return skipped;
+}
+
+Outcome<PhotoLibrary> scan_photo_folder(const std::filesystem::path& folder) {
+    struct stat metadata;
+    if (folder.empty() || ::stat(folder.c_str(), &metadata) != 0 || !S_ISDIR(metadata.st_mode))
+        return fail("A pasta selecionada nao existe.");
+    std::vector<Photo> photos;
+    auto skipped = collect_photo_files(folder, photos);
+    if (!skipped) return fail(skipped.error());
+    return import_library(path_text(folder), std::move(photos), *skipped);
+}
+
+}  // namespace luia
