@@ -26,6 +26,7 @@ public:
 
     Status bind(int index, std::string_view text);
     Status bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+    Status bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
     Status bind(int index, std::int64_t value);
     Status bind(int index, double value);
     Status bind(int index, std::nullopt_t);
@@ -80,6 +81,25 @@ public:
     // Runs a batch of statements without parameters.
     Status execute(std::string_view batch);
     Outcome<Statement> prepare(std::string_view sql);
+
+    // Prepares, binds the values to parameters 1..n and runs a statement that
+    // gives no rows.
+    template <class... Values>
+    Status run(std::string_view sql, const Values&... values) {
+        auto stmt = prepare(sql);
+        if (!stmt) return fail(stmt.error());
+        if (auto bound = stmt->bind_all(values...); !bound) return bound;
+        return stmt->run();
+    }
+
+    // Whether a query, with the values bound to parameters 1..n, gives a row.
+    template <class... Values>
+    Outcome<bool> has_row(std::string_view sql, const Values&... values) {
+        auto stmt = prepare(sql);
+        if (!stmt) return fail(stmt.error());
+        if (auto bound = stmt->bind_all(values...); !bound) return fail(bound.error());
+        return stmt->step();
+    }
 
     // Rows changed by the last insert, update or delete.
     std::int64_t changes() const;
