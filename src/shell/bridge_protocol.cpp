@@ -45,12 +45,15 @@ BridgeReply bridge_failure(int status, std::string_view text) {
     return {.status = status, .headers = answer_headers("application/json"), .body = json_string(text)};
 }
 
+std::string command_from_path(std::string_view encoded) {
+    return percent_decode(encoded).value_or(std::string(encoded));
+}
+
 BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGuard& guard) {
     // A preflight carries no key and runs nothing.
     if (request.method == "OPTIONS") return preflight_reply();
 
-    const auto decoded = percent_decode(request.encoded_command);
-    const std::string command = decoded.value_or(request.encoded_command);
+    const std::string& command = request.command;
     if (!request.invoke_key || !invoke_keys_equal(guard.invoke_key, *request.invoke_key)) {
         std::cerr << "bridge: dropped a call to " << json_string(command)
                   << " that did not carry this launch's invoke key\n";
@@ -61,7 +64,6 @@ BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGu
             guard.allowed_origins.end())
         return bridge_failure(403, "Command " + command + " refused: the call does not come from the application");
     if (request.method != "POST") return bridge_failure(405, "Command " + command + " must be sent with POST");
-    if (!decoded) return bridge_failure(400, "Command " + command + " not found");
 
     BridgeCall call{.command = command, .plugin = std::nullopt, .plugin_command = {}, .args = nlohmann::json()};
     if (has_media_type(request.content_type, "application/octet-stream")) {

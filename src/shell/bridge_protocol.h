@@ -25,7 +25,7 @@ struct HttpHeader {
 
 struct BridgeRequest {
     std::string method;
-    std::string encoded_command;  // the request path after the bridge's base, still percent-encoded
+    std::string command;  // as the page named it (see command_from_path)
     std::optional<std::string> origin;
     std::optional<std::string> invoke_key;
     std::string content_type;
@@ -58,6 +58,10 @@ struct BridgeCall {
 struct BridgeDrop {};
 
 using BridgeDecision = std::variant<BridgeDrop, BridgeReply, BridgeCall>;
+
+// The command named by a request path after the bridge's base: percent-decoded,
+// or as it stands when it is not validly encoded (it then matches no command).
+std::string command_from_path(std::string_view encoded);
 
 // Everything the bridge checks before a call runs: the invoke key, the
 // origin, the method, the body, and the permission set for plugin commands.

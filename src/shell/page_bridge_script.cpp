@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view bridge_source = R"js(
 (function (config) {
   "use strict";
-  if (window.__LUIA_BRIDGE__) return;
+  if (window.__LUIA_BRIDGE__ || window.location.origin !== config.pageOrigin) return;
 
   const handlers = new Map(); // event name -> Map of listener id -> handler
   const early = new Map(); // event name -> payloads that came before its first listener
@@ -126,7 +126,7 @@ constexpr std::string_view bridge_source = R"js(
 
 constexpr std::string_view link_click_source = R"js(
 window.addEventListener("click", function (event) {
-  if (event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
+  if (!window.__LUIA_BRIDGE__ || event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
   const link = event.composedPath().find(function (node) { return node instanceof HTMLAnchorElement; });
   if (!link || !link.href) return;
   const url = new URL(link.href, window.location.href);
@@ -146,6 +146,7 @@ std::string page_bridge_script(const PageBridgeOptions& options) {
         {"invokeUrl", options.invoke_url},
         {"fileUrl", options.file_url},
         {"messageHandler", options.message_handler ? nlohmann::json(*options.message_handler) : nlohmann::json()},
+        {"pageOrigin", options.page_origin},
         {"eventStreamUrl", options.event_stream_url ? nlohmann::json(*options.event_stream_url) : nlohmann::json()},
     };
     return std::string(bridge_source) + "(" + config.dump() + ");\n";

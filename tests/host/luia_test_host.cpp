@@ -89,7 +89,7 @@ struct PendingReply {
 void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     const BridgeRequest request{
         .method = soup_server_message_get_method(msg),
-        .encoded_command = std::string(path.substr(kIpcBase.size())),
+        .command = command_from_path(path.substr(kIpcBase.size())),
         .origin = request_header(msg, "Origin"),
         .invoke_key = request_header(msg, std::string(kInvokeKeyHeader).c_str()),
         .content_type = request_header(msg, "Content-Type").value_or(""),
@@ -250,6 +250,7 @@ int run(int argc, char** argv) {
                              .file_url = std::string(kFileBase),
                              .message_handler = std::nullopt,
                              .event_stream_url = std::string(kEventsPath),
+                             .page_origin = origin,
                          }) +
                          link_click_script();
 

@@ -14,7 +14,7 @@ BridgeGuard guard() { return {std::string(kKey), {std::string(kOrigin)}, default
 
 BridgeRequest request(std::string command, std::string body = "{}") {
     return {.method = "POST",
-            .encoded_command = std::move(command),
+            .command = command_from_path(command),
             .origin = std::string(kOrigin),
             .invoke_key = std::string(kKey),
             .content_type = "application/json",
