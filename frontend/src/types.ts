@@ -1,5 +1,5 @@
 // The records that cross the bridge, as the native side writes them.
-import type { ManualSettings } from "./settings/settings";
+import type { ManualEditSettings } from "./settings/settings";
 
 export type EditMode = "manual" | "assisted" | "automatic";
 export type AiProfile = "balanced" | "conservative" | "fast";
@@ -26,7 +26,7 @@ export interface Project {
   photoCount: number;
   editMode: EditMode;
   aiProfile: AiProfile;
-  manualSettings: ManualSettings;
+  manualSettings: ManualEditSettings;
 }
 
 export interface Photo {

@@ -1,4 +1,5 @@
 // Small records for the page's unit tests.
+import { defaultSettings } from "../settings/settings";
 import type { Photo, Project } from "../types";
 
 export function project(id: string, change: Partial<Project> = {}): Project {
@@ -14,7 +15,7 @@ export function project(id: string, change: Partial<Project> = {}): Project {
     photoCount: 0,
     editMode: "manual",
     aiProfile: "balanced",
-    manualSettings: {},
+    manualSettings: defaultSettings(),
     ...change,
   };
 }
