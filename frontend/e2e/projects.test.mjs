@@ -9,7 +9,7 @@ import {
   navEntry,
   openPage,
   screenshot,
-  useTestHost
+  useTestHost,
 } from "./support/flows.mjs";
 import { makePhotoFolder } from "./support/photos.mjs";
 

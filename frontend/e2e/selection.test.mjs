@@ -11,7 +11,7 @@ import {
   screenshot,
   storedPhotos,
   storedProject,
-  useTestHost
+  useTestHost,
 } from "./support/flows.mjs";
 import { makePhotoFolder } from "./support/photos.mjs";
 
