@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { MANUAL_PRESETS_KEY } from "../app/storageKeys";
 import { reduceCubeLut } from "./cube";
 import {
   appendLocalPreset,
   buildPresetFile,
-  LOCAL_PRESETS_KEY,
   makeLocalPreset,
   parsePresetFile,
   presetFileSlug,
@@ -43,11 +43,11 @@ describe("local presets", () => {
     expect(read.map((p) => p.name)).toEqual(Array.from({ length: 12 }, (_, i) => `P${i + 2}`));
     expect(read[0]).toMatchObject({ id: String(Date.UTC(2026, 0, 1, 0, 0, 2)), createdAt: "2026-01-01T00:00:02.000Z" });
     expect(read[0].settings.exposure).toBe(2);
-    expect(storage.getItem(LOCAL_PRESETS_KEY)).not.toMatch(/\n/);
+    expect(storage.getItem(MANUAL_PRESETS_KEY)).not.toMatch(/\n/);
   });
 
   it.each(["not json", "{}", '"text"', "[null, 3]"])("reads unusable stored text %j as no presets", (text) => {
-    storage.setItem(LOCAL_PRESETS_KEY, text);
+    storage.setItem(MANUAL_PRESETS_KEY, text);
     expect(readLocalPresets()).toEqual([]);
   });
 
