@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { MANUAL_PRESETS_KEY } from "../app/storageKeys";
+import { installMemoryStorage, type MemoryStorage } from "../testing/memoryStorage";
 import { reduceCubeLut } from "./cube";
 import {
   appendLocalPreset,
@@ -12,23 +13,9 @@ import {
 } from "./presets";
 import { defaultSettings, normalizeSettings } from "./settings";
 
-class MemoryStorage {
-  items = new Map<string, string>();
-  getItem(key: string) {
-    return this.items.get(key) ?? null;
-  }
-  setItem(key: string, value: string) {
-    this.items.set(key, String(value));
-  }
-  removeItem(key: string) {
-    this.items.delete(key);
-  }
-}
-
 let storage: MemoryStorage;
 beforeEach(() => {
-  storage = new MemoryStorage();
-  (globalThis as { window?: unknown }).window = { localStorage: storage };
+  storage = installMemoryStorage();
 });
 
 describe("local presets", () => {
