@@ -10,7 +10,6 @@ struct HslColorSettings {
     std::int64_t luminance = 0;
     bool operator==(const HslColorSettings&) const = default;
 };
-
 struct HslSettings {
     HslColorSettings red;
     HslColorSettings orange;
@@ -111,5 +110,10 @@ namespace luia {
 
 // Every value 0 except the three hues (220, 40, 48); all 49 flags on.
 ManualEditSettings default_manual_settings();
+
+// A copy with every value brought into its range: the first 13 adjustments,
+// colorBalance and the 24 hsl values to -100..100, the three hues to 0..360,
+// the rest to 0..100. Flags are copied unchanged.
+ManualEditSettings clamp_manual_settings(const ManualEditSettings& settings);
 
 }  // namespace luia

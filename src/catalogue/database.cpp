@@ -1,0 +1,151 @@
+#include "catalogue/database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+
+namespace luia {
+
+namespace {
+
+constexpr std::string_view SCHEMA = R"sql(
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS accounts (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  last_login_at TEXT
+);
+CREATE INDEX IF NOT EXISTS accounts_email_idx ON accounts(email);
+CREATE TABLE IF NOT EXISTS projects (
+  id TEXT PRIMARY KEY,
+  account_id TEXT REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  client TEXT NOT NULL,
+  shoot_date TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  folder_path TEXT,
+  photo_count INTEGER NOT NULL DEFAULT 0,
+  edit_mode TEXT NOT NULL DEFAULT 'manual',
+  ai_profile TEXT NOT NULL DEFAULT 'balanced',
+  manual_settings TEXT NOT NULL DEFAULT '{}'
+);
+CREATE TABLE IF NOT EXISTS photos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  path TEXT NOT NULL,
+  extension TEXT NOT NULL,
+  size_bytes INTEGER NOT NULL,
+  previewable INTEGER NOT NULL,
+  selection_status TEXT NOT NULL DEFAULT 'unreviewed',
+  ai_score REAL,
+  rating INTEGER NOT NULL DEFAULT 0,
+  imported_at TEXT NOT NULL,
+  UNIQUE(project_id, path)
+);
+CREATE INDEX IF NOT EXISTS photos_project_id_idx ON photos(project_id);
+CREATE INDEX IF NOT EXISTS photos_extension_idx ON photos(extension);
+CREATE TABLE IF NOT EXISTS export_history (
+  id TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  output_folder TEXT NOT NULL,
+  source_total INTEGER NOT NULL,
+  exported_total INTEGER NOT NULL,
+  skipped_total INTEGER NOT NULL,
+  output_mode TEXT NOT NULL,
+  export_scope TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS export_history_project_id_idx ON export_history(project_id);
+)sql";
+
+struct ColumnMigration {
+    std::string_view column;
+    std::string_view statement;
+    std::string_view failure;
+};
+
+constexpr ColumnMigration PROJECT_COLUMNS[] = {
+    {"account_id", "ALTER TABLE projects ADD COLUMN account_id TEXT", "Nao consegui atualizar o dono do projeto: "},
+    {"edit_mode", "ALTER TABLE projects ADD COLUMN edit_mode TEXT NOT NULL DEFAULT 'manual'",
+     "Nao consegui atualizar o campo de modo de edicao: "},
+    {"ai_profile", "ALTER TABLE projects ADD COLUMN ai_profile TEXT NOT NULL DEFAULT 'balanced'",
+     "Nao consegui atualizar o campo de perfil IA: "},
+    {"manual_settings", "ALTER TABLE projects ADD COLUMN manual_settings TEXT NOT NULL DEFAULT '{}'",
+     "Nao consegui atualizar os ajustes manuais: "},
+};
+
+constexpr ColumnMigration PHOTO_COLUMNS[] = {
+    {"selection_status", "ALTER TABLE photos ADD COLUMN selection_status TEXT NOT NULL DEFAULT 'unreviewed'",
+     "Nao consegui atualizar o campo de selecao IA: "},
+    {"ai_score", "ALTER TABLE photos ADD COLUMN ai_score REAL", "Nao consegui atualizar o campo de nota IA: "},
+    {"rating", "ALTER TABLE photos ADD COLUMN rating INTEGER NOT NULL DEFAULT 0",
+     "Nao consegui atualizar o campo de avaliacao: "},
+};
+
+// Each added column stands alone (autocommit): the ones added before a
+// failure stay, and the next open adds the rest.
+Status add_missing_columns(sql::Connection& db, std::string_view table, std::span<const ColumnMigration> columns) {
+    auto present = table_columns(db, table);
+    if (!present) return fail(present.error());
+    for (const ColumnMigration& migration : columns) {
+        if (std::ranges::find(*present, migration.column) != present->end()) continue;
+        if (auto added = db.execute(migration.statement); !added)
+            return fail(std::string(migration.failure) + added.error());
+    }
+    return {};
+}
+
+}  // namespace
+
+Outcome<std::vector<std::string>> table_columns(sql::Connection& db, std::string_view table) {
+    // The table-valued form of PRAGMA table_info takes the name as a bound
+    // parameter; column 0 of its selection is the column name.
+    auto query = db.prepare("SELECT name FROM pragma_table_info(?1)");
+    if (!query) return fail("Nao consegui ler a estrutura do banco: " + query.error());
+    if (auto bound = query->bind(1, table); !bound)
+        return fail("Nao consegui mapear a estrutura do banco: " + bound.error());
+    std::vector<std::string> names;
+    while (true) {
+        auto row = query->step();
+        if (!row) return fail("Nao consegui ler uma coluna: " + row.error());
+        if (!*row) break;
+        auto name = query->text(0);
+        if (!name) return fail("Nao consegui ler uma coluna: " + name.error());
+        names.push_back(std::move(*name));
+    }
+    return names;
+}
+
+Status migrate_photos_columns(sql::Connection& db) { return add_missing_columns(db, "photos", PHOTO_COLUMNS); }
+
+Outcome<sql::Connection> open_database(const AppHandle& app) {
+    auto folder = app.app_data_dir();
+    if (!folder) return fail("Nao consegui localizar a pasta de dados do app: " + folder.error());
+
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error) return fail("Nao consegui criar a pasta de dados do app: " + error.message());
+
+    auto db = sql::Connection::open(*folder / DATABASE_FILE_NAME,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+    if (!db) return fail("Nao consegui abrir o banco local: " + db.error());
+    if (auto timeout = db->set_busy_timeout(5000); !timeout)
+        return fail("Nao consegui abrir o banco local: " + timeout.error());
+
+    if (auto schema = db->execute(SCHEMA); !schema) return fail("Nao consegui preparar o banco local: " + schema.error());
+    if (auto projects = add_missing_columns(*db, "projects", PROJECT_COLUMNS); !projects) return fail(projects.error());
+    if (auto photos = migrate_photos_columns(*db); !photos) return fail(photos.error());
+    if (auto index = db->execute("CREATE INDEX IF NOT EXISTS photos_selection_status_idx ON photos(selection_status)");
+        !index)
+        return fail("Nao consegui preparar o banco local: " + index.error());
+    return db;
+}
+
+}  // namespace luia

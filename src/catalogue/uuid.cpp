@@ -1,0 +1,42 @@
+#include "catalogue/uuid.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace luia {
+
+std::string Uuid::text() const {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+Uuid random_uuid_v4() {
+    Uuid uuid;
+    std::size_t filled = 0;
+    while (filled < uuid.bytes.size()) {
+        const ssize_t got = getrandom(uuid.bytes.data() + filled, uuid.bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            // Without the kernel's random source no identifier or salt can be
+            // made safely; this cannot happen on a supported kernel.
+            std::abort();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
+    uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
+    return uuid;
+}
+
+std::string new_identifier() { return random_uuid_v4().text(); }
+
+}  // namespace luia
