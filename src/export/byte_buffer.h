@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace luia {
 
@@ -10,11 +11,13 @@ namespace luia {
 // buffer serves photo after photo without fresh page faults.
 class ByteBuffer {
 public:
+    // Room for at least `bytes`; nullptr when memory runs out.
     std::uint8_t* reserve(std::size_t bytes) {
         if (bytes > capacity_) {
             data_.reset();
-            data_.reset(new std::uint8_t[bytes]);
-            capacity_ = bytes;
+            capacity_ = 0;
+            data_.reset(new (std::nothrow) std::uint8_t[bytes]);
+            if (data_) capacity_ = bytes;
         }
         return data_.get();
     }

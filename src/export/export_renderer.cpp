@@ -25,10 +25,11 @@ constexpr const char* PREPARE_FAILED = "Nao consegui preparar uma foto para expo
 constexpr const char* ORIENTATION_FAILED = "Nao consegui ler a orientacao da foto: ";
 constexpr const char* CREATE_FAILED = "Nao consegui criar o arquivo exportado: ";
 constexpr const char* SAVE_FAILED = "Nao consegui salvar uma foto exportada: ";
+constexpr const char* OUT_OF_MEMORY = "out of memory";
 
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-std::unexpected<std::string> fail_with(const char* lead, const std::string& detail) { return fail(lead + detail); }
+std::unexpected<std::string> fail_with(const char* lead, std::string_view detail) { return fail(lead + std::string(detail)); }
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -57,6 +58,7 @@ Outcome<PhotoFile> read_photo_file(const std::filesystem::path& path, ByteBuffer
     if (fstat(fileno(file.get()), &info) != 0) return fail_with(PREPARE_FAILED, errno_text(errno));
     const std::size_t size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
     std::uint8_t* data = buffer.reserve(std::max<std::size_t>(size, 1));
+    if (!data) return fail_with(PREPARE_FAILED, OUT_OF_MEMORY);
     const std::size_t read = std::fread(data, 1, size, file.get());
     if (std::ferror(file.get())) return fail_with(PREPARE_FAILED, errno_text(errno));
     return PhotoFile{format, FileBytes(data, read)};
@@ -94,13 +96,15 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
     auto orientation = read_orientation(file->format, file->bytes);
     if (!orientation) return fail_with(ORIENTATION_FAILED, orientation.error());
 
-    RgbaView image{scratch.decoded.reserve(info->width * info->height * 4), info->width, info->height};
-    if (auto decoded = decode_image(file->format, file->bytes, *info, image.pixels); !decoded)
-        return fail_with(OPEN_FAILED, decoded.error());
-    image = apply_orientation(*orientation, image, scratch.turned);
+    const RgbaView decoded{scratch.decoded.reserve(info->width * info->height * 4), info->width, info->height};
+    if (!decoded.pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
+    if (auto done = decode_image(file->format, file->bytes, *info, decoded.pixels); !done)
+        return fail_with(OPEN_FAILED, done.error());
+    const std::optional<RgbaView> upright = apply_orientation(*orientation, decoded, scratch.turned);
+    if (!upright) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
 
-    render_export_pixels(image, settings);
-    return write_export_file(target, image, scratch.jpeg);
+    render_export_pixels(*upright, settings);
+    return write_export_file(target, *upright, scratch.jpeg);
 }
 
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,

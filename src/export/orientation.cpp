@@ -49,7 +49,7 @@ void remap(RgbaView src, RgbaView dst, Map map) {
 
 }  // namespace
 
-RgbaView apply_orientation(int orientation, RgbaView image, ByteBuffer& spare) {
+std::optional<RgbaView> apply_orientation(int orientation, RgbaView image, ByteBuffer& spare) {
     const std::size_t W = image.width, H = image.height;
     switch (orientation) {
         case 2: mirror_rows(image); return image;
@@ -59,6 +59,7 @@ RgbaView apply_orientation(int orientation, RgbaView image, ByteBuffer& spare) {
         default: return image;
     }
     const RgbaView turned{spare.reserve(W * H * 4), H, W};
+    if (!turned.pixels) return std::nullopt;
     struct Position {
         std::size_t x, y;
     };
