@@ -37,7 +37,11 @@ template <class Stage>
         blk.g[i] = brighten(px[4 * i + 1], k);
         blk.b[i] = brighten(px[4 * i + 2], k);
     }
-    run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_regions(c, k); });
+    if (k.tone_regions) {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_regions(c, k); });
+    } else {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_clamp(c); });
+    }
     if (k.white_balance) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_white_balance(c, k); });
     run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_saturation(apply_contrast(c, k), k); });
     if (k.hue_rotation) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.hue_matrix, c); });

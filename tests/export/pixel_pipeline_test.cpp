@@ -214,6 +214,11 @@ Settings random_settings(std::mt19937& rng) {
     for (std::int64_t* f : {&s.shadowsSaturation, &s.midtonesSaturation, &s.highlightsSaturation, &s.studioLight,
                             &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette})
         maybe(*f, positive(rng));
+    // Whole groups at 0, so that the loop's shortcuts for them are compared too.
+    if (coin(rng) == 0) s.shadows = s.highlights = s.whites = s.blacks = 0;
+    if (coin(rng) == 0) s.shadowsSaturation = s.midtonesSaturation = s.highlightsSaturation = 0;
+    if (coin(rng) == 0) s.studioLight = s.backgroundDepth = s.subjectFocus = s.rimLight = s.vignette = 0;
+    if (coin(rng) == 0) s.temperature = s.tint = 0;
     const bool hsl = coin(rng) != 0;
     for (HslColorSettings* c : {&s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue,
                                 &s.hsl.purple, &s.hsl.magenta}) {
@@ -232,7 +237,7 @@ TEST(RenderExportPixels, EveryBuildOfTheLoopMatchesThePlainPixelFunctions) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> byte(0, 255);
     const std::pair<std::size_t, std::size_t> sizes[] = {{1, 7}, {7, 1}, {300, 5}, {257, 9}, {64, 64}};
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const Settings s = random_settings(rng);
         const PipelineConstants k = make_pipeline_constants(s);
         const auto [w, h] = sizes[round % std::size(sizes)];
