@@ -2,7 +2,7 @@
 //
 //   bench_export [folder]
 //
-// Writes photo-like JPEG files (24 MP and a few smaller ones) into folder
+// Writes camera-like JPEG files (24 MP and a few smaller ones) into folder
 // (default: a fresh folder under /tmp), then measures, each in a child
 // process of its own so that peak memory is that phase's alone:
 //   (a) decode + encode only, with the renderer's own libraries;
@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,9 @@
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "export/jpeg_encoder.h"
+#include "export/orientation.h"
+#include "export/pixel_pipeline.h"
+#include "export/turbojpeg_handle.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -56,17 +61,41 @@ ManualEditSettings every_stage_settings() {
     return s;
 }
 
+// A camera-like JPEG: smooth gradients and waves with a little sensor noise,
+// 4:2:0 at quality 95.
+std::vector<std::uint8_t> camera_like_jpeg(std::size_t width, std::size_t height, std::uint32_t seed) {
+    std::vector<std::uint8_t> rgb(width * height * 3);
+    std::uint32_t noise = seed * 2654435761u + 1;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>(noise >> 28) - 8;
+            const double wave = std::sin(x / (180.0 + seed) + y / 260.0) * std::cos(y / (90.0 + seed));
+            std::uint8_t* p = &rgb[(y * width + x) * 3];
+            p[0] = static_cast<std::uint8_t>(std::clamp(120 + 80 * wave + n, 0.0, 255.0));
+            p[1] = static_cast<std::uint8_t>(std::clamp(40 + 170.0 * y / height + n, 0.0, 255.0));
+            p[2] = static_cast<std::uint8_t>(std::clamp(200 - 150.0 * x / width + 30 * wave + n, 0.0, 255.0));
+        }
+    }
+    TjHandle tj(tjInitCompress());
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(tj.get(), rgb.data(), static_cast<int>(width), 0, static_cast<int>(height), TJPF_RGB, &out,
+                    &size, TJSAMP_420, 95, 0) != 0)
+        std::exit(1);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    tjFree(out);
+    return bytes;
+}
+
 std::vector<fs::path> make_photos(const fs::path& folder) {
     std::vector<fs::path> photos;
     fs::create_directories(folder / "in");
     std::uint32_t seed = 1;
     for (const PhotoSize& size : PHOTO_SIZES) {
         for (std::size_t i = 0; i < size.count; ++i, ++seed) {
-            const fs::path path = folder / "in" / ("photo_" + std::to_string(seed) + ".jpg");
-            if (!fs::exists(path)) {
-                const auto image = testing::photo_like_image(size.width, size.height, seed);
-                testing::write_file(path, testing::encode_jpeg_file(image, 95));
-            }
+            const fs::path path = folder / "in" / ("camera_" + std::to_string(seed) + ".jpg");
+            if (!fs::exists(path)) testing::write_file(path, camera_like_jpeg(size.width, size.height, seed));
             photos.push_back(path);
         }
     }
@@ -106,6 +135,31 @@ int run_phase(char phase, std::size_t workers, const fs::path& folder, const std
         [&](std::size_t, bool ok) { failures += ok ? 0 : 1; });
     std::printf("%.6f %zu\n", seconds_since(start), failures);
     return 0;
+}
+
+// Where one 24 MP photo's time goes on one thread: best of three of each step.
+void print_breakdown(const fs::path& photo) {
+    const std::vector<std::uint8_t> file = testing::read_file(photo);
+    auto info = read_image_header(ImageFormat::jpeg, file);
+    if (!info) return;
+    RenderScratch scratch;
+    const RgbaView image{scratch.decoded.reserve(info->width * info->height * 4), info->width, info->height};
+    const ManualEditSettings every = every_stage_settings(), plain = default_manual_settings();
+    auto best_of_three = [](auto step) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            best = std::min(best, seconds_since(start));
+        }
+        return best * 1e3;
+    };
+    std::printf("one %zu x %zu photo on one thread, ms:", info->width, info->height);
+    std::printf(" decode %.0f,", best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
+    std::printf(" encode %.0f,", best_of_three([&] { (void)encode_jpeg(image, EXPORT_JPEG_QUALITY, scratch.jpeg); }));
+    std::printf(" quarter turn %.0f,", best_of_three([&] { (void)apply_orientation(6, image, scratch.turned); }));
+    std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
+    std::printf(" pixels every stage %.0f\n", best_of_three([&] { render_export_pixels(image, every); }));
 }
 
 struct Measured {
@@ -179,6 +233,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("(c) / (a) on one worker: %.2f\n", one_worker[2] / one_worker[0]);
+    print_breakdown(photos[0]);
     const double budget_mb = all * (8.0 * LARGEST_PIXELS + fs::file_size(photos[0])) / (1024.0 * 1024.0) + 64;
     std::printf("memory budget for %zu workers: %.0f MB\n", all, budget_mb);
 
