@@ -70,12 +70,15 @@ TEST(ClassifyPhotoFile, DecidesByTheLastExtensionOfTheName) {
     }
 }
 
-TEST(ClassifyPhotoFile, FolderIsNoPhotoAndMissingFileFails) {
+TEST(ClassifyPhotoFile, OnlyRegularFilesArePhotosAndMissingFileFails) {
     TempDir dir;
     fs::create_directory(dir.path() / "album.jpg");
-    auto folder = luia::classify_photo_file(dir.path() / "album.jpg");
-    ASSERT_TRUE(folder.has_value());
-    EXPECT_FALSE(folder->has_value());
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.jpg").c_str(), 0644), 0);  // reading it would block an export
+    for (const char* name : {"album.jpg", "pipe.jpg"}) {
+        auto outcome = luia::classify_photo_file(dir.path() / name);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_FALSE(outcome->has_value()) << name;
+    }
 
     auto missing = luia::classify_photo_file(dir.path() / "gone.jpg");
     ASSERT_FALSE(missing.has_value());
