@@ -5,6 +5,8 @@
 #include "catalogue/photo_import_commands.h"
 #include "catalogue/photo_library_commands.h"
 #include "catalogue/project_commands.h"
+#include "export/export_command.h"
+#include "export/export_history.h"
 #include "model/payload_json.h"
 
 namespace luia {
@@ -37,6 +39,8 @@ const std::vector<CommandEntry>& command_table() {
         command("reimport_photo_folder", reimport_photo_folder, text_argument("projectId")),
         command("update_photo_selection", update_photo_selection,
                 argument("payload", read_update_photo_selection_payload)),
+        command("export_project_photos", export_project_photos, argument("payload", read_export_project_payload)),
+        command("list_export_history", list_export_history, text_argument("projectId")),
     };
     return table;
 }
