@@ -52,7 +52,7 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
 
   // A cancelled folder dialog shows the native text as it came.
   await env.host.setDialogAnswers([null]);
-  await page.getByRole("button", { name: "Importar pasta" }).click();
+  await page.getByRole("button", { name: "Importar pasta", exact: true }).click();
   await errorLine(page).getByText("Selecao cancelada.").waitFor();
 
   await importFolder(page, env.host, path.join(env.work, "evento"), 6);
@@ -85,7 +85,8 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.locator(".photo-browser h2", { hasText: "2 fotos" }).waitFor();
   await page.getByText("Fotos selecionadas manualmente no Explorer").waitFor();
   assert.equal(await page.getByRole("button", { name: "Reimportar pasta" }).isDisabled(), true);
-  assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - sem cliente/);
+  // Without a client the native side stores a text of its own.
+  assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - Cliente nao informado/);
 
   // Unlinking asks first; a refusal changes nothing.
   const questions = [];
