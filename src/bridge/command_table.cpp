@@ -1,5 +1,9 @@
 #include "bridge/command_table.h"
 
+#include "catalogue/accounts.h"
+#include "catalogue/photo_import_commands.h"
+#include "catalogue/photo_library_commands.h"
+#include "catalogue/project_commands.h"
 #include "model/payload_json.h"
 
 namespace luia {
@@ -9,7 +13,28 @@ namespace luia {
 //   command("delete_project", delete_project, text_argument("projectId"), text_argument("accountId")),
 //   command("create_project", create_project, argument("payload", read_create_project_payload)),
 const std::vector<CommandEntry>& command_table() {
-    static const std::vector<CommandEntry> table = {};
+    static const std::vector<CommandEntry> table = {
+        command("list_accounts", list_accounts),
+        command("login_account", login_account, argument("payload", read_login_account_payload)),
+        command("create_account", create_account, argument("payload", read_create_account_payload)),
+        command("list_projects", list_projects, text_argument("accountId")),
+        command("create_project", create_project, argument("payload", read_create_project_payload)),
+        command("delete_project", delete_project, text_argument("projectId"), text_argument("accountId")),
+        command("claim_unassigned_projects", claim_unassigned_projects, text_argument("accountId")),
+        command("update_project_workflow", update_project_workflow,
+                argument("payload", read_update_project_workflow_payload)),
+        command("update_project_manual_settings", update_project_manual_settings,
+                argument("payload", read_update_project_manual_settings_payload)),
+        command("unlink_project_folder", unlink_project_folder, text_argument("projectId")),
+        command("get_project_photos", get_project_photos, text_argument("projectId")),
+        command("query_project_photos", query_project_photos, text_argument("projectId"),
+                text_argument("searchTerm"), text_argument("extensionFilter"), text_argument("statusFilter")),
+        command("import_photo_files", import_photo_files, text_argument("projectId")),
+        command("import_photo_folder", import_photo_folder, text_argument("projectId")),
+        command("reimport_photo_folder", reimport_photo_folder, text_argument("projectId")),
+        command("update_photo_selection", update_photo_selection,
+                argument("payload", read_update_photo_selection_payload)),
+    };
     return table;
 }
 

@@ -36,19 +36,10 @@ Outcome<std::optional<StoredAccount>> stored_account_of_login(sql::Connection& d
 }  // namespace
 
 Outcome<Account> account_from_row(const sql::Statement& row) {
-    Account account;
-    auto id = row.text(0);
-    if (!id) return fail(id.error());
-    auto name = row.text(1);
-    if (!name) return fail(name.error());
-    auto email = row.text(2);
-    if (!email) return fail(email.error());
-    auto created_at = row.text(3);
-    if (!created_at) return fail(created_at.error());
-    auto last_login_at = row.optional_text(4);
-    if (!last_login_at) return fail(last_login_at.error());
-    return Account{std::move(*id), std::move(*name), std::move(*email), std::move(*created_at),
-                   std::move(*last_login_at)};
+    sql::RowReader read(row);
+    Account account{read.text(0), read.text(1), read.text(2), read.text(3), read.optional_text(4)};
+    if (!read.status()) return fail(read.status().error());
+    return account;
 }
 
 Status ensure_account_exists(sql::Connection& db, std::string_view account_id) {
@@ -65,21 +56,8 @@ Outcome<std::vector<Account>> list_accounts(const AppHandle& app) {
         "SELECT id, name, email, created_at, last_login_at FROM accounts"
         " ORDER BY COALESCE(last_login_at, created_at) DESC");
     if (!query) return fail("Nao consegui carregar as contas locais: " + query.error());
-    std::vector<Account> accounts;
-    while (true) {
-        auto row = query->step();
-        if (!row) {
-            // The first step is the one that starts the query.
-            const char* step =
-                accounts.empty() ? "Nao consegui ler as contas locais: " : "Nao consegui montar as contas locais: ";
-            return fail(step + row.error());
-        }
-        if (!*row) break;
-        auto account = account_from_row(*query);
-        if (!account) return fail("Nao consegui montar as contas locais: " + account.error());
-        accounts.push_back(std::move(*account));
-    }
-    return accounts;
+    return sql::collect_rows(*query, account_from_row, "Nao consegui ler as contas locais: ",
+                             "Nao consegui montar as contas locais: ");
 }
 
 Outcome<Account> create_account(const AppHandle& app, CreateAccountPayload payload) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/outcome.h"
 
@@ -62,6 +63,49 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
 };
+
+// Reads the columns of one row in turn, keeping the first failure: read
+// every field, then look at status().
+class RowReader {
+public:
+    explicit RowReader(const Statement& row) : row_(row) {}
+
+    std::string text(int column) { return take(row_.text(column)); }
+    std::optional<std::string> optional_text(int column) { return take(row_.optional_text(column)); }
+    std::int64_t int64(int column) { return take(row_.int64(column)); }
+    std::optional<double> optional_real(int column) { return take(row_.optional_real(column)); }
+
+    const Status& status() const { return status_; }
+
+private:
+    template <class T>
+    T take(Outcome<T> value) {
+        if (value) return std::move(*value);
+        if (status_) status_ = fail(std::move(value.error()));
+        return T{};
+    }
+
+    const Statement& row_;
+    Status status_;
+};
+
+// Steps a query to its end and maps every row with `map` (a function of the
+// statement giving an Outcome). A failure of the first step is reported
+// after `start_failure`, any later failure after `row_failure`; the rows
+// mapped so far are dropped.
+template <class Map>
+auto collect_rows(Statement& query, Map map, std::string_view start_failure, std::string_view row_failure)
+    -> Outcome<std::vector<typename decltype(map(query))::value_type>> {
+    std::vector<typename decltype(map(query))::value_type> rows;
+    for (bool first = true;; first = false) {
+        auto row = query.step();
+        if (!row) return fail(std::string(first ? start_failure : row_failure) + row.error());
+        if (!*row) return rows;
+        auto mapped = map(query);
+        if (!mapped) return fail(std::string(row_failure) + mapped.error());
+        rows.push_back(std::move(*mapped));
+    }
+}
 
 // One open database connection, closed with the object (a failing close is
 // ignored).

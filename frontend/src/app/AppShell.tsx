@@ -1,13 +1,36 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
+import {
+  applyAgentPreset,
+  changeBatchConsistency,
+  changePrompt,
+  changeReferenceStrength,
+  chooseReference,
+  restoreAgent,
+  runLookTest,
+  updateWorkflow,
+} from "../agent/agentActions";
+import { AgentPanel } from "../agent/AgentPanel";
 import { AuthScreen } from "../screens/AuthScreen";
 import { DashboardScreen } from "../screens/DashboardScreen";
 import { ExportScreen } from "../screens/ExportScreen";
 import { NewProjectForm } from "../screens/NewProjectForm";
+import { PreEditScreen } from "../screens/PreEditScreen";
 import { ProjectHub } from "../screens/ProjectHub";
 import { ProjectsScreen } from "../screens/ProjectsScreen";
 import { SelectionScreen } from "../screens/SelectionScreen";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
+import { defaultSettings } from "../settings/settings";
+import {
+  changeHsl,
+  changeSetting,
+  projectSettings,
+  replaceSettings,
+  saveManualSettings,
+  toggleHsl,
+  toggleHslColour,
+  toggleSetting,
+} from "../settings/settingsActions";
 import { chooseAuthMode, loadAccounts, logout, submitAuth } from "./authActions";
 import { shellValues } from "./derived";
 import { exportPhotos, listenExportProgress, loadExportHistory, openFolder } from "./exportActions";
@@ -30,7 +53,7 @@ import type { View } from "./workspaceState";
 // the screens receive state and handlers.
 export function AppShell() {
   const [store] = useState(createShellStore);
-  const { auth, workspace, exporting } = useSyncExternalStore(store.subscribe, store.get);
+  const { auth, workspace, exporting, agent } = useSyncExternalStore(store.subscribe, store.get);
   const values = shellValues(workspace);
   const { activeProject, libraryTotals: totals } = values;
   const activeProjectId = activeProject?.id ?? "";
@@ -49,6 +72,14 @@ export function AppShell() {
   }, [store, activeProjectId]);
 
   useLibraryQuerySchedule(store, workspace, activeProject, values.hasPhotos);
+
+  // The settings being edited follow the open project and its stored settings;
+  // the look agent's inputs follow the open project's memory.
+  const activeManualSettings = activeProject?.manualSettings;
+  useEffect(() => {
+    store.patch("workspace", { settings: projectSettings(shellValues(store.get().workspace).activeProject) });
+  }, [store, activeProjectId, activeManualSettings]);
+  useEffect(() => restoreAgent(store, activeProjectId), [store, activeProjectId]);
 
   if (auth.isLoading || !auth.activeAccount) {
     return (
@@ -151,11 +182,47 @@ export function AppShell() {
             onClearFilters={() => patchWorkspace({ searchTerm: "", extensionFilter: "all", statusFilter: "all" })}
             onUpdateSelection={(photo, status, rating) => void updateSelection(store, photo, status, rating)}
             {...filterHandlers}
+            agentPanel={
+              <AgentPanel
+                project={activeProject}
+                agent={agent}
+                selectedCount={totals.selectedTotal}
+                rejectedCount={totals.rejectedTotal}
+                unreviewedCount={totals.unreviewedTotal}
+                onEditMode={(mode) => void updateWorkflow(store, mode)}
+                onAiProfile={(profile) => void updateWorkflow(store, activeProject.editMode, profile)}
+                onPreset={(preset) => applyAgentPreset(store, preset)}
+                onReference={(file) => void chooseReference(store, file)}
+                onPromptChange={(text) => changePrompt(store, text)}
+                onReferenceStrengthChange={(value) => changeReferenceStrength(store, value)}
+                onBatchConsistencyChange={(value) => changeBatchConsistency(store, value)}
+                onRunLookTest={() => void runLookTest(store)}
+                onContinue={() => patchWorkspace({ view: "preedit" })}
+              />
+            }
           />
         ) : null;
       case "preedit":
-        // The pre-edit screen is drawn here once it is part of the page.
-        return null;
+        return activeProject ? (
+          <PreEditScreen
+            activeProject={activeProject}
+            photos={totals.photos}
+            selectedTotal={totals.selectedTotal}
+            isLibraryLoading={workspace.isLibraryLoading}
+            isSettingsSaving={workspace.isSettingsSaving}
+            settings={workspace.settings}
+            onSettingChange={(name, value) => changeSetting(store, name, value)}
+            onSettingCommit={(settings) => void saveManualSettings(store, settings)}
+            onSettingToggle={(name, flag) => toggleSetting(store, name, flag)}
+            onHslChange={(colour, channel, value) => changeHsl(store, colour, channel, value)}
+            onHslCommit={(settings) => void saveManualSettings(store, settings)}
+            onHslToggle={(colour, channel, flag) => toggleHsl(store, colour, channel, flag)}
+            onHslColorToggle={(colour, flag) => toggleHslColour(store, colour, flag)}
+            onReset={() => void replaceSettings(store, defaultSettings())}
+            onSettingsReplace={(settings) => void replaceSettings(store, settings)}
+            onContinue={() => patchWorkspace({ view: "export" })}
+          />
+        ) : null;
       case "export":
         return activeProject ? (
           <ExportScreen

@@ -1,4 +1,5 @@
 // Project handlers: loading the account's projects, opening, creating, importing, unlinking, deleting.
+import { forgetDeletedProject, forgetUnlinkedProject } from "../agent/agentActions";
 import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { PhotoLibrary, Project } from "../types";
@@ -151,6 +152,7 @@ export async function unlinkProject(store: ShellStore, project: Project | null =
     const { projects, activeProjectId } = store.get().workspace;
     store.patch("workspace", { projects: replaceById(projects, unlinked) });
     if (unlinked.id === activeProjectId) forgetProjectView(store);
+    forgetUnlinkedProject(store, unlinked.id);
   } catch (error) {
     store.patch("workspace", { errorMessage: errorText(error, "Nao consegui desvincular a pasta.") });
   } finally {
@@ -165,6 +167,7 @@ export async function deleteProject(store: ShellStore, project: Project): Promis
   store.patch("workspace", { errorMessage: "" });
   try {
     const remaining = await invoke<Project[]>("delete_project", { accountId: account.id, projectId: project.id });
+    forgetDeletedProject(project.id);
     const wasActive = project.id === store.get().workspace.activeProjectId;
     const nextId = nextActiveProjectId(remaining, project.id, store.get().workspace.activeProjectId);
     store.patch("workspace", { projects: remaining, activeProjectId: nextId });

@@ -1,5 +1,6 @@
 // The page's state, kept outside React so that a handler still running after an
 // await reads the state as it is now, not as it was when the handler started.
+import { initialAgentState, type AgentState } from "../agent/agentState";
 import { initialAuthState, type AuthState } from "./authState";
 import { initialExportState, type ExportState } from "./exportState";
 import { initialWorkspaceState, type WorkspaceState } from "./workspaceState";
@@ -8,6 +9,7 @@ export interface ShellState {
   auth: AuthState;
   workspace: WorkspaceState;
   exporting: ExportState;
+  agent: AgentState;
 }
 
 export interface ShellStore {
@@ -21,6 +23,7 @@ export function createShellStore(): ShellStore {
     auth: initialAuthState,
     workspace: initialWorkspaceState,
     exporting: initialExportState,
+    agent: initialAgentState,
   };
   const listeners = new Set<() => void>();
   return {

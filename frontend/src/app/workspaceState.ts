@@ -1,3 +1,4 @@
+import { defaultSettings, type ManualEditSettings } from "../settings/settings";
 import type { PhotoLibrary, Project } from "../types";
 
 export type View = "dashboard" | "new-project" | "import" | "selection" | "preedit" | "export";
@@ -19,6 +20,9 @@ export interface WorkspaceState {
   isImportingFiles: boolean;
   isReimporting: boolean;
   isLibraryLoading: boolean;
+  // The manual settings being edited, and whether a save of them is running.
+  isSettingsSaving: boolean;
+  settings: ManualEditSettings;
   errorMessage: string;
   queryCounter: number;
 }
@@ -40,6 +44,8 @@ export const initialWorkspaceState: WorkspaceState = {
   isImportingFiles: false,
   isReimporting: false,
   isLibraryLoading: false,
+  isSettingsSaving: false,
+  settings: defaultSettings(),
   errorMessage: "",
   queryCounter: 0,
 };

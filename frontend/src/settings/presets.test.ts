@@ -1,9 +1,10 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { MANUAL_PRESETS_KEY } from "../app/storageKeys";
+import { installMemoryStorage, type MemoryStorage } from "../testing/memoryStorage";
 import { reduceCubeLut } from "./cube";
 import {
   appendLocalPreset,
   buildPresetFile,
-  LOCAL_PRESETS_KEY,
   makeLocalPreset,
   parsePresetFile,
   presetFileSlug,
@@ -12,23 +13,9 @@ import {
 } from "./presets";
 import { defaultSettings, normalizeSettings } from "./settings";
 
-class MemoryStorage {
-  items = new Map<string, string>();
-  getItem(key: string) {
-    return this.items.get(key) ?? null;
-  }
-  setItem(key: string, value: string) {
-    this.items.set(key, String(value));
-  }
-  removeItem(key: string) {
-    this.items.delete(key);
-  }
-}
-
 let storage: MemoryStorage;
 beforeEach(() => {
-  storage = new MemoryStorage();
-  (globalThis as { window?: unknown }).window = { localStorage: storage };
+  storage = installMemoryStorage();
 });
 
 describe("local presets", () => {
@@ -43,11 +30,11 @@ describe("local presets", () => {
     expect(read.map((p) => p.name)).toEqual(Array.from({ length: 12 }, (_, i) => `P${i + 2}`));
     expect(read[0]).toMatchObject({ id: String(Date.UTC(2026, 0, 1, 0, 0, 2)), createdAt: "2026-01-01T00:00:02.000Z" });
     expect(read[0].settings.exposure).toBe(2);
-    expect(storage.getItem(LOCAL_PRESETS_KEY)).not.toMatch(/\n/);
+    expect(storage.getItem(MANUAL_PRESETS_KEY)).not.toMatch(/\n/);
   });
 
   it.each(["not json", "{}", '"text"', "[null, 3]"])("reads unusable stored text %j as no presets", (text) => {
-    storage.setItem(LOCAL_PRESETS_KEY, text);
+    storage.setItem(MANUAL_PRESETS_KEY, text);
     expect(readLocalPresets()).toEqual([]);
   });
 

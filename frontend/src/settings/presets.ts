@@ -1,7 +1,7 @@
 // The user's local presets and the preset file that is downloaded and imported.
+import { MANUAL_PRESETS_KEY } from "../app/storageKeys";
 import { normalizeSettings, type ManualEditSettings } from "./settings";
 
-export const LOCAL_PRESETS_KEY = "lu-ia-photo-manual-presets";
 export const LOCAL_PRESET_LIMIT = 12;
 export const PRESET_FILE_SUFFIX = ".zempreset.json";
 
@@ -15,7 +15,7 @@ export interface LocalPreset {
 /** The stored presets, oldest first; an empty list when nothing usable is stored. */
 export function readLocalPresets(): LocalPreset[] {
   try {
-    const stored = window.localStorage.getItem(LOCAL_PRESETS_KEY);
+    const stored = window.localStorage.getItem(MANUAL_PRESETS_KEY);
     if (stored === null) return [];
     const parsed: unknown = JSON.parse(stored);
     // Anything but a list of objects would break the preset selector.
@@ -28,7 +28,7 @@ export function readLocalPresets(): LocalPreset[] {
 
 /** Stores the list; a refused write reaches the caller. */
 export function writeLocalPresets(presets: LocalPreset[]): void {
-  window.localStorage.setItem(LOCAL_PRESETS_KEY, JSON.stringify(presets));
+  window.localStorage.setItem(MANUAL_PRESETS_KEY, JSON.stringify(presets));
 }
 
 export function makeLocalPreset(name: string, settings: unknown, now: Date = new Date()): LocalPreset {

@@ -1,0 +1,70 @@
+// Times one create_account followed by one login_account against a real
+// database file in a temporary data folder.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/accounts.h"
+
+namespace {
+
+class BenchApp : public luia::AppHandle {
+public:
+    explicit BenchApp(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    luia::Outcome<std::filesystem::path> app_data_dir() const override { return folder_; }
+    std::optional<std::filesystem::path> pick_folder(std::string_view) override { return std::nullopt; }
+    std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view, const luia::FileFilter&) override {
+        return std::nullopt;
+    }
+    void emit_event(std::string_view, std::string) override {}
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    std::string pattern = (std::filesystem::temp_directory_path() / "luia-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    const std::filesystem::path root = pattern;
+    BenchApp app(root / "data");
+
+    using clock = std::chrono::steady_clock;
+    std::vector<double> create_ms, login_ms;
+    for (int i = 0; i < rounds; ++i) {
+        const std::string login = "fotografo" + std::to_string(i) + "@exemplo.com";
+        const auto start = clock::now();
+        auto created = luia::create_account(app, {"Fotografo", login, "senha-secreta"});
+        const auto between = clock::now();
+        auto logged_in = luia::login_account(app, {login, "senha-secreta"});
+        const auto end = clock::now();
+        if (!created || !logged_in) {
+            std::fprintf(stderr, "round %d failed: %s\n", i, (!created ? created.error() : logged_in.error()).c_str());
+            return 1;
+        }
+        create_ms.push_back(std::chrono::duration<double, std::milli>(between - start).count());
+        login_ms.push_back(std::chrono::duration<double, std::milli>(end - between).count());
+    }
+    std::filesystem::remove_all(root);
+
+    auto report = [](const char* what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        double sum = 0;
+        for (double v : ms) sum += v;
+        std::printf("%-14s mean %7.2f ms  median %7.2f ms  min %7.2f ms  max %7.2f ms\n", what, sum / ms.size(),
+                    ms[ms.size() / 2], ms.front(), ms.back());
+    };
+    std::printf("%d rounds\n", rounds);
+    report("create_account", create_ms);
+    report("login_account", login_ms);
+    std::vector<double> both;
+    for (std::size_t i = 0; i < create_ms.size(); ++i) both.push_back(create_ms[i] + login_ms[i]);
+    report("round trip", both);
+    return 0;
+}

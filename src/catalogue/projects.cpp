@@ -1,0 +1,99 @@
+#include "catalogue/projects.h"
+
+#include <initializer_list>
+
+#include "catalogue/unicode_text.h"
+#include "model/manual_settings_json.h"
+
+namespace luia {
+
+namespace {
+
+std::string kept_or_default(const std::optional<std::string>& text, std::initializer_list<std::string_view> kept,
+                            std::string_view fallback) {
+    const std::string_view trimmed = trim_white_space(text.value_or(""));
+    for (std::string_view word : kept)
+        if (trimmed == word) return std::string(word);
+    return std::string(fallback);
+}
+
+std::string select_projects_where(std::string_view condition) {
+    return "SELECT " + std::string(PROJECT_COLUMNS) + " FROM projects WHERE " + std::string(condition);
+}
+
+}  // namespace
+
+Outcome<Project> project_from_row(const sql::Statement& row) {
+    sql::RowReader read(row);
+    Project project{
+        .id = read.text(0),
+        .accountId = read.optional_text(1),
+        .name = read.text(2),
+        .client = read.text(3),
+        .shootDate = read.text(4),
+        .status = read.text(5),
+        .createdAt = read.text(6),
+        .folderPath = read.optional_text(7),
+        .photoCount = read.int64(8),
+        .editMode = read.text(9),
+        .aiProfile = read.text(10),
+    };
+    const std::string settings = read.text(11);
+    if (!read.status()) return fail(read.status().error());
+    project.manualSettings = parse_manual_settings(settings);
+    return project;
+}
+
+Outcome<Project> load_project(sql::Connection& db, std::string_view project_id) {
+    constexpr const char* failure = "Nao consegui carregar o projeto: ";
+    auto query = db.prepare(select_projects_where("id = ?1"));
+    if (!query) return fail(failure + query.error());
+    if (auto bound = query->bind(1, project_id); !bound) return fail(failure + bound.error());
+    auto row = query->step();
+    if (!row) return fail(failure + row.error());
+    if (!*row) return fail(PROJECT_NOT_FOUND);
+    auto project = project_from_row(*query);
+    if (!project) return fail(failure + project.error());
+    return project;
+}
+
+Status ensure_project_exists(sql::Connection& db, std::string_view project_id) {
+    auto found = db.has_row("SELECT id FROM projects WHERE id = ?1", project_id);
+    if (!found) return fail("Nao consegui conferir o projeto: " + found.error());
+    if (!*found) return fail(PROJECT_NOT_FOUND);
+    return {};
+}
+
+Outcome<std::vector<Project>> list_account_projects(sql::Connection& db, std::string_view account_id) {
+    auto query = db.prepare(select_projects_where("account_id = ?1 ORDER BY created_at DESC"));
+    if (!query) return fail("Nao consegui carregar os projetos: " + query.error());
+    if (auto bound = query->bind(1, account_id); !bound) return fail("Nao consegui ler os projetos: " + bound.error());
+    return sql::collect_rows(*query, project_from_row, "Nao consegui ler os projetos: ",
+                             "Nao consegui montar um projeto: ");
+}
+
+Outcome<bool> insert_project(sql::Connection& db, const Project& project) {
+    const std::string settings = serialize_manual_settings(project.manualSettings);
+    auto inserted = db.run("INSERT OR IGNORE INTO projects (" + std::string(PROJECT_COLUMNS) +
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                           project.id, project.accountId, project.name, project.client, project.shootDate, project.status,
+                           project.createdAt, project.folderPath, project.photoCount, project.editMode,
+                           project.aiProfile, settings);
+    if (!inserted) return fail("Nao consegui salvar o projeto: " + inserted.error());
+    return db.changes() > 0;
+}
+
+std::string normalize_edit_mode(const std::optional<std::string>& text) {
+    return kept_or_default(text, {"assisted", "automatic"}, "manual");
+}
+
+std::string normalize_ai_profile(const std::optional<std::string>& text) {
+    return kept_or_default(text, {"conservative", "fast"}, "balanced");
+}
+
+std::string client_or_default(std::string_view client) {
+    const std::string_view trimmed = trim_white_space(client);
+    return trimmed.empty() ? "Cliente nao informado" : std::string(trimmed);
+}
+
+}  // namespace luia
