@@ -68,9 +68,23 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.waitForFunction(() => [...document.querySelectorAll(".photo-grid img")].some((img) => img.naturalWidth > 0));
   await screenshot(page, "projects-library");
 
-  // Search and extension filter reach the native side after the pause.
-  await page.getByPlaceholder("Buscar arquivo").fill("img_000");
+  // Search and extension filter reach the native side only once typing pauses for 220 ms.
+  await page.evaluate(() => {
+    window.__queryDelays = [];
+    let lastInput = 0;
+    document.addEventListener("input", () => (lastInput = performance.now()), true);
+    const pill = () => document.querySelector(".photo-browser .status-pill")?.textContent ?? "";
+    let shown = pill();
+    new MutationObserver(() => {
+      const now = pill();
+      if (now !== shown && now.includes("Carregando")) window.__queryDelays.push(performance.now() - lastInput);
+      shown = now;
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.getByPlaceholder("Buscar arquivo").pressSequentially("img_000", { delay: 60 });
   await page.waitForFunction(() => document.querySelectorAll(".photo-grid .photo-tile").length === 3);
+  const delays = await page.evaluate(() => window.__queryDelays);
+  assert.ok(delays.length >= 1 && delays.every((delay) => delay >= 215), `query delays ${delays}`);
   await page.getByLabel("Extensao").selectOption("cr2");
   await page.getByText("Nenhum arquivo encontrado").waitFor();
   await page.getByRole("button", { name: "Limpar filtros" }).click();
