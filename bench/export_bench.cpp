@@ -4,7 +4,8 @@
 //
 // Writes camera-like JPEG files (24 MP and a few smaller ones) into folder
 // (default: a fresh folder under /tmp), then measures, each in a child
-// process of its own so that peak memory is that phase's alone:
+// process of its own so that peak memory is that phase's alone, best of
+// three runs:
 //   (a) decode + encode only, with the renderer's own libraries;
 //   (b) the full export with default settings;
 //   (c) the full export with settings that turn on every stage;
@@ -221,8 +222,13 @@ int main(int argc, char** argv) {
     double one_worker[3] = {};
     for (char phase : {'a', 'b', 'c'}) {
         for (std::size_t workers : {std::size_t{1}, all}) {
-            const Measured m =
-                run_child({self, "--phase", std::string(1, phase), std::to_string(workers), folder.string()}, true);
+            // Best of three: other programs on the machine only ever slow a run down.
+            Measured m;
+            for (int run = 0; run < 3; ++run) {
+                const Measured r =
+                    run_child({self, "--phase", std::string(1, phase), std::to_string(workers), folder.string()}, true);
+                if (run == 0 || r.seconds < m.seconds) m = r;
+            }
             const char* name = phase == 'a'   ? "(a) decode + encode only"
                                : phase == 'b' ? "(b) export, default settings"
                                               : "(c) export, every stage";
