@@ -51,8 +51,8 @@ bool is_phc_string(std::string_view text) {
     if (fields.empty() || !is_identifier(fields[at++])) return false;
     if (at < fields.size() && fields[at].starts_with("v=") && !fields[at].contains(',')) {
         const std::string_view version = fields[at++].substr(2);
-        if (version.empty() || !std::ranges::all_of(version, [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
+        const bool digits = std::ranges::all_of(version, [](char c) { return c >= '0' && c <= '9'; });
+        if (version.empty() || !digits || (version.size() > 1 && version.front() == '0')) return false;
     }
     if (at < fields.size() && fields[at].contains('=')) {
         std::vector<std::string_view> names;

@@ -85,6 +85,7 @@ TEST(VerifyPassword, UsesTheStoredStringsOwnAlgorithmAndTellsBrokenStringsApart)
     for (const char* broken : {"plain text", "", "$", "$Argon2id$v=19$m=1,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
                                "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA$extra",
                                "$argon2id$v=19$m=19456,m=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                               "$argon2id$v=019$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
                                "$argon2id$v=19$m=19456,t=2,p=1$c2Fsd$aGFz*aA"})
         EXPECT_EQ(verify_password(broken, "x").error(), "Decoding failed") << broken;
     for (const char* unverifiable : {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdA", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA",
