@@ -13,6 +13,8 @@ export default defineConfig({
   },
   test: {
     environment: "node",
+    // A zone west of UTC, where reading a date-only text as UTC midnight would show the day before.
+    env: { TZ: "America/Sao_Paulo" },
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
   },
 });

@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
-(cd frontend && npm test)
+(cd frontend && npm run typecheck && npm test)
+# The browser end-to-end tests drive the page through build/tests/host/luia_test_host.
+(cd frontend && node --test e2e/)

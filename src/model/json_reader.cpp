@@ -72,8 +72,7 @@ std::string quoted_text(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
+// The {found} piece of a reason.
 std::string describe_json_value(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
@@ -90,6 +89,8 @@ std::string describe_json_value(const nlohmann::json& value) {
     }
     return "null";
 }
+
+}  // namespace
 
 std::string invalid_type_reason(const nlohmann::json& value, std::string_view expected) {
     return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);

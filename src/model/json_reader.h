@@ -18,11 +18,9 @@ namespace luia {
 // reader stops with its reason text, worded as the page has always seen it
 // ("invalid type: integer `5`, expected a string").
 
-// The {found} piece of a reason: "null", "boolean `true`", "integer `5`",
-// "floating point `12.0`", "string \"abc\"", "sequence", "map".
-std::string describe_json_value(const nlohmann::json& value);
-
-// "invalid type: {found}, expected {expected}"
+// "invalid type: {found}, expected {expected}", where {found} is "null",
+// "boolean `true`", "integer `5`", "floating point `12.0`", "string \"abc\"",
+// "sequence" or "map".
 std::string invalid_type_reason(const nlohmann::json& value, std::string_view expected);
 
 Status read_json_value(const nlohmann::json& value, std::string& out);   // expects "a string"

@@ -102,6 +102,8 @@ std::string serialize_manual_settings(const ManualEditSettings& settings) {
 }
 
 ManualEditSettings parse_manual_settings(std::string_view text) {
+    // The library would skip a leading byte-order mark; the text is not JSON.
+    if (text.starts_with("\xEF\xBB\xBF")) return default_manual_settings();
     StrictDomBuilder builder;
     // Strict: only whitespace (space, tab, line feed, carriage return) may
     // follow the value.

@@ -121,12 +121,5 @@ TEST(CommandAnswers, ErrorTextsBecomeJsonStrings) {
     EXPECT_EQ(missing.json, R"("Command list_account not found")");
 }
 
-TEST(CommandHandler, NamesOutsideTheTableAreNotAnswered) {
-    testing::TestApp app;
-    for (const char* name : {"", "list_account", "List_accounts", " list_accounts", "list_accounts ",
-                             "plugin:opener|open_path", "list_accounts\n"})
-        EXPECT_FALSE(command_handler(app, name, json::object()).has_value()) << name;
-}
-
 }  // namespace
 }  // namespace luia

@@ -97,6 +97,9 @@ TEST(ParseManualSettings, AnyFaultAnywhereGivesTheWholeDefault) {
         R"({"contrast":5} x)",
         R"({"contrast":5},)",
         R"({"contrast":5)",
+        "\xEF\xBB\xBF{\"contrast\":5}",
+        "{\"contrast\":5}\f",
+        "{\"contrast\":5}\xC2\xA0",
         "[0,5,0,0,0,0,0,0,0,0,0,0,0,220,0,40,0,48,0,0,0,0,0,0,0,{},{},0]",
     };
     for (const char* text : texts) EXPECT_EQ(parse_manual_settings(text), default_manual_settings()) << text;

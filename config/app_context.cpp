@@ -1,0 +1,66 @@
+#include "config/app_context.h"
+
+namespace luia {
+namespace {
+
+// A dark rounded square holding an amber ring and dot, like the page icon.
+constexpr WindowIcon draw_window_icon() {
+    WindowIcon icon{};
+    for (int y = 0; y < kWindowIconSize; ++y) {
+        for (int x = 0; x < kWindowIconSize; ++x) {
+            const int dx = 2 * x - (kWindowIconSize - 1), dy = 2 * y - (kWindowIconSize - 1);
+            const int distance2 = dx * dx + dy * dy;  // four times the squared distance to the centre
+            const bool corner = (x == 0 || x == kWindowIconSize - 1) && (y == 0 || y == kWindowIconSize - 1);
+            const bool amber = (distance2 >= 81 && distance2 <= 169) || distance2 <= 16;
+            const std::size_t at = static_cast<std::size_t>(y * kWindowIconSize + x) * 4;
+            icon[at + 0] = amber ? 0xe9 : 0x15;
+            icon[at + 1] = amber ? 0xb4 : 0x18;
+            icon[at + 2] = amber ? 0x4c : 0x1d;
+            icon[at + 3] = corner ? 0 : 0xff;
+        }
+    }
+    return icon;
+}
+
+std::string content_security_policy() {
+    std::string bridge = std::string(kBridgeScheme) + ": http://" + std::string(kBridgeScheme) + "." +
+                         std::string(kShellHost);
+    std::string files = std::string(kAssetScheme) + ": http://" + std::string(kAssetScheme) + "." +
+                        std::string(kShellHost) + " https://" + std::string(kAssetScheme) + "." +
+                        std::string(kShellHost);
+    // blob: lets the page show the reference image that the user picks.
+    return "default-src 'self' " + bridge + "; img-src 'self' " + files + " blob:";
+}
+
+}  // namespace
+
+AppContext generated_context() {
+    return {
+        .package =
+            {
+                .product_name = "ZEM Photo Editor",
+                .version = "0.1.0",
+                .description = "ZEM Photo Editor desktop app",
+                .authors = "Tidewell Brasil",
+                .package_name = "lu-ia-photo",
+            },
+        .identifier = kAppIdentifier,
+        .windows = {{
+            .label = "main",
+            .url = "index.html",
+            .title = "ZEM Photo Editor",
+            .width = 1180,
+            .height = 760,
+            .min_width = 980,
+            .min_height = 680,
+        }},
+        .content_security_policy = content_security_policy(),
+        .local_file_scope = {"**"},
+        .permissions = default_permission_set(),
+        .installer_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png"},
+        .default_window_icon = draw_window_icon(),
+        .assets = embedded_assets(),
+    };
+}
+
+}  // namespace luia

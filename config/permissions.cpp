@@ -1,0 +1,53 @@
+#include "config/permissions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace luia {
+
+PermissionSet default_permission_set() {
+    return {
+        .window = "main",
+        .grants =
+            {
+                // events, default set (as far as the shell provides it)
+                {"event", "listen"},
+                {"event", "unlisten"},
+                // opener, default set: URLs of the schemes below
+                {"opener", "open_url"},
+                // opener, open a path within the export-folder scope
+                {"opener", "open_path"},
+            },
+    };
+}
+
+bool is_granted(const PermissionSet& permissions, std::string_view plugin, std::string_view command) {
+    return std::any_of(permissions.grants.begin(), permissions.grants.end(),
+                       [&](const PluginGrant& grant) { return grant.plugin == plugin && grant.command == command; });
+}
+
+bool is_open_path_in_scope(const std::filesystem::path& path) {
+    if (!path.is_absolute()) return false;
+    for (const auto& part : path.relative_path())
+        if (part == "." || part == ".." || part.empty()) return false;
+    const std::string name = path.filename().string();
+    constexpr std::string_view marker = "_LU_EXPORT";
+    const auto at = name.rfind(marker);
+    if (at == std::string::npos) return false;
+    const std::string_view rest = std::string_view(name).substr(at + marker.size());
+    if (rest.empty()) return true;
+    return rest.size() > 1 && rest[0] == '_' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool is_open_url_in_scope(std::string_view url) {
+    constexpr std::array<std::string_view, 4> prefixes = {"http://", "https://", "mailto:", "tel:"};
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view prefix) {
+        return url.size() > prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    });
+}
+
+}  // namespace luia

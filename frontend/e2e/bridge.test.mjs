@@ -1,0 +1,106 @@
+// The page-side bridge in a real browser, through the test host: refusals,
+// the opener's scope, listening, and local files that a canvas may read.
+import assert from "node:assert/strict";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { after, before, test } from "node:test";
+import { launchBrowser, startHost } from "./support/host.mjs";
+
+const icon = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../config/icons/32x32.png");
+
+let host;
+let browser;
+let page;
+
+before(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  await page.goto(host.url);
+  await page.waitForFunction(() => window.__LUIA_BRIDGE__ !== undefined);
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+// Resolves to ["ok", value] or ["error", value] so that rejections can be compared.
+function call(command, args) {
+  return page.evaluate(
+    ([command, args]) =>
+      window.__LUIA_BRIDGE__.invoke(command, args).then(
+        (value) => ["ok", value],
+        (error) => ["error", error],
+      ),
+    [command, args],
+  );
+}
+
+test("the bridge answers refusals as error texts", async () => {
+  assert.deepEqual(await call("list_account", {}), ["error", "Command list_account not found"]);
+  assert.deepEqual(await call("plugin:menu|new", {}), ["error", "Command plugin:menu|new not allowed by ACL"]);
+  assert.deepEqual(await call("plugin:event|emit", { event: "x" }), [
+    "error",
+    "Command plugin:event|emit not allowed by ACL",
+  ]);
+});
+
+test("a call without the page's invoke key gets no answer", async () => {
+  const outcome = await page.evaluate(() =>
+    fetch("/__luia/ipc/list_accounts", { method: "POST", body: "{}", headers: { "X-Luia-Invoke-Key": "wrong" } }).then(
+      (response) => response.status,
+    ),
+  );
+  assert.equal(outcome, 403);
+  assert.match(host.stderr(), /dropped a call to "list_accounts"/);
+});
+
+test("the opener opens export folders only", async () => {
+  assert.deepEqual(await call("plugin:opener|open_path", { path: "/srv/fotos/Casamento_LU_EXPORT_1765872000123" }), [
+    "ok",
+    null,
+  ]);
+  assert.deepEqual(await call("plugin:opener|open_path", { path: "/etc" }), ["error", "Not allowed to open path /etc"]);
+  assert.deepEqual(await host.opened(), [{ path: "/srv/fotos/Casamento_LU_EXPORT_1765872000123" }]);
+});
+
+test("listen resolves with an unlisten function", async () => {
+  const kind = await page.evaluate(async () => {
+    const unlisten = await window.__LUIA_BRIDGE__.listen("lu-export-progress", () => {});
+    unlisten();
+    return typeof unlisten;
+  });
+  assert.equal(kind, "function");
+});
+
+test("a local file loads through its URL and a canvas may read its pixels", async () => {
+  const pixel = await page.evaluate(async (file) => {
+    const image = new Image();
+    image.crossOrigin = "anonymous";
+    image.src = window.__LUIA_BRIDGE__.convertFileSrc(file, "asset");
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    return [image.width, Array.from(context.getImageData(16, 16, 1, 1).data)];
+  }, icon);
+  // The amber centre of the icon (the browser may shift a channel by a step or two).
+  const [width, rgba] = pixel;
+  assert.equal(width, 32);
+  [0xe9, 0xb4, 0x4c, 255].forEach((expected, channel) => assert.ok(Math.abs(rgba[channel] - expected) <= 3, `${rgba}`));
+});
+
+test("a missing local file fails as an image load", async () => {
+  const loaded = await page.evaluate((file) => {
+    const image = new Image();
+    image.src = window.__LUIA_BRIDGE__.convertFileSrc(file, "asset");
+    return image.decode().then(
+      () => true,
+      () => false,
+    );
+  }, "/nonexistent/photo.jpg");
+  assert.equal(loaded, false);
+});

@@ -1,0 +1,88 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { authMode, authSubmit, createAccount, errorLine, openPage, screenshot, useTestHost } from "./support/flows.mjs";
+
+const LEGACY_KEY = "lu-ia-photo-projects";
+
+const env = useTestHost();
+
+const legacyKey = (page) => page.evaluate((key) => window.localStorage.getItem(key), LEGACY_KEY);
+const setLegacy = (page, list) =>
+  page.evaluate(([key, text]) => window.localStorage.setItem(key, text), [LEGACY_KEY, JSON.stringify(list)]);
+const recentProjects = (page) => page.locator(".recent-project strong").allTextContents();
+
+test("first start, account creation, legacy migration, logout and login", async () => {
+  const { page, errors } = await openPage(env);
+
+  // No account yet: the card opens in create mode and login is not offered.
+  await page.getByRole("heading", { name: "Criar conta" }).waitFor();
+  assert.equal(await authMode(page, "Entrar").isDisabled(), true);
+  await screenshot(page, "login-create");
+
+  // The page refuses a short password before any call: no account appears.
+  await page.getByLabel("Nome").fill("Marina Costa");
+  await page.getByLabel("Email ou usuario").fill("marina@estudio.com");
+  await page.getByLabel("Senha").fill("12345");
+  await authSubmit(page).click();
+  await page.getByText("A senha precisa ter pelo menos 6 caracteres.").waitFor();
+  await page.getByLabel("Nome").fill("  ");
+  await authSubmit(page).click();
+  await page.getByText("Informe o nome da conta.").waitFor();
+
+  // A legacy list in local storage is migrated on the first login, then removed.
+  await setLegacy(page, [{ name: "Casamento Antigo", client: "Familia Souza", shootDate: "2025-10-01" }]);
+  await page.reload();
+  await page.getByRole("heading", { name: "Criar conta" }).waitFor();
+  await createAccount(page);
+  await page.locator(".recent-project", { hasText: "Casamento Antigo" }).waitFor();
+  assert.equal(await legacyKey(page), null);
+  assert.match(await page.locator(".recent-project small").first().textContent(), /Familia Souza - 1 de out\. de 2025/);
+  await screenshot(page, "dashboard-migrated");
+
+  // Logout keeps the e-mail for the next login.
+  await page.getByRole("button", { name: "Sair da conta" }).click();
+  await authMode(page, "Entrar").click();
+  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "marina@estudio.com");
+  assert.equal(await page.getByLabel("Senha").inputValue(), "");
+
+  // With projects in the account, a stored legacy list stays untouched.
+  await setLegacy(page, [{ name: "Outro Legado", client: "", shootDate: "" }]);
+  await page.getByLabel("Senha").fill("senha errada");
+  await authSubmit(page).click();
+  await page.locator(".auth-error").waitFor();
+  const refusal = await page.locator(".auth-error").textContent();
+  assert.notEqual(refusal, "Nao consegui acessar a conta.", "the native refusal is shown as it came");
+  await page.getByLabel("Senha").fill("segredo1");
+  await authSubmit(page).click();
+  await page.getByRole("heading", { name: "Dashboard" }).waitFor();
+  await page.locator(".recent-project", { hasText: "Casamento Antigo" }).waitFor();
+  assert.deepEqual(await recentProjects(page), ["Casamento Antigo"]);
+  assert.notEqual(await legacyKey(page), null);
+
+  // A reload prefills the stored e-mail of the last account.
+  await page.reload();
+  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "marina@estudio.com");
+  await screenshot(page, "login-prefilled");
+  assert.deepEqual(errors, []);
+});
+
+test("a failed migration shows the native text and keeps the legacy list", async () => {
+  const { page } = await openPage(env);
+  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  // A stored e-mail that no account has gives way to the most recent account's e-mail.
+  await page.evaluate(() => window.localStorage.setItem("zem-photo-editor-last-account-email", "ninguem@x.com"));
+  await page.reload();
+  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "marina@estudio.com");
+
+  // The second account has no project; its legacy entry lacks the name the migration requires.
+  await setLegacy(page, [{ client: "Sem nome" }]);
+  await createAccount(page, { name: "Bruno Lima", email: "bruno", password: "segredo2" });
+  await errorLine(page).waitFor();
+  assert.match(await errorLine(page).textContent(), /^invalid args `projects` for command `migrate_legacy_projects`: /);
+  assert.notEqual(await legacyKey(page), null);
+  await page.getByText("Nenhum projeto salvo").waitFor();
+  await screenshot(page, "dashboard-migration-failed");
+});

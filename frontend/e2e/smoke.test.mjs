@@ -1,0 +1,29 @@
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { launchBrowser, startHost } from "./support/host.mjs";
+
+let host;
+let browser;
+
+before(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+test("the page loads through the host and its first call creates the database", async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(host.url);
+  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  assert.deepEqual(await page.evaluate(() => window.__LUIA_BRIDGE__.invoke("list_accounts")), []);
+  assert.ok(existsSync(path.join(host.dataDir, "lu-ia-photo.sqlite3")));
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,58 @@
+// The photo-library query shared by every library view, and the culling update behind it.
+import { invoke } from "../bridge";
+import { errorText } from "../format";
+import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
+import type { ShellStore } from "./shellStore";
+
+// Queries may overlap; only the answer of the newest one is kept.
+export async function queryLibrary(
+  store: ShellStore,
+  projectId: string,
+  searchTerm: string,
+  extensionFilter: string,
+  statusFilter: string,
+): Promise<void> {
+  const number = store.get().workspace.queryCounter + 1;
+  const isNewest = () => store.get().workspace.queryCounter === number;
+  store.patch("workspace", { queryCounter: number, isLibraryLoading: true });
+  try {
+    const library = await invoke<PhotoLibrary>("query_project_photos", {
+      projectId,
+      searchTerm,
+      extensionFilter,
+      statusFilter,
+    });
+    if (isNewest()) store.patch("workspace", { library });
+  } catch (error) {
+    if (isNewest()) store.patch("workspace", { errorMessage: errorText(error, "Nao consegui carregar a biblioteca.") });
+  } finally {
+    if (isNewest()) store.patch("workspace", { isLibraryLoading: false });
+  }
+}
+
+// The query with the filters of the current view: the status filter belongs to the selection view.
+export function queryCurrentLibrary(store: ShellStore, projectId: string): Promise<void> {
+  const { view, searchTerm, extensionFilter, statusFilter } = store.get().workspace;
+  return queryLibrary(store, projectId, searchTerm, extensionFilter, view === "selection" ? statusFilter : "all");
+}
+
+export async function updateSelection(
+  store: ShellStore,
+  photo: Photo,
+  selectionStatus: SelectionStatus,
+  rating: number = photo.rating,
+): Promise<void> {
+  const projectId = store.get().workspace.activeProjectId;
+  if (!projectId) return;
+  store.patch("workspace", { errorMessage: "" });
+  try {
+    await invoke<Photo>("update_photo_selection", {
+      payload: { projectId, path: photo.path, selectionStatus, rating },
+    });
+  } catch (error) {
+    store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar a selecao da foto.") });
+    return;
+  }
+  const activeId = store.get().workspace.activeProjectId;
+  if (activeId) void queryCurrentLibrary(store, activeId);
+}

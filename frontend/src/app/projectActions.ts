@@ -1,0 +1,187 @@
+// Project handlers: loading the account's projects, opening, creating, importing, unlinking, deleting.
+import { forgetDeletedProject, forgetUnlinkedProject } from "../agent/agentActions";
+import { invoke } from "../bridge";
+import { errorText } from "../format";
+import type { PhotoLibrary, Project } from "../types";
+import { projectHasPhotos, shellValues } from "./derived";
+import { clearedExportRun } from "./exportState";
+import { queryLibrary } from "./libraryActions";
+import { putFirst, replaceById } from "./listUpdates";
+import { readLegacyProjects, removeLegacyProjects } from "./localAccountStorage";
+import { deleteQuestion, nextActiveProjectId, unlinkQuestion } from "./projectList";
+import type { ShellStore } from "./shellStore";
+import { clearedFilters } from "./workspaceState";
+
+function activeProject(store: ShellStore): Project | null {
+  return shellValues(store.get().workspace).activeProject;
+}
+
+// The library and the last export belong to the project that was active before.
+function forgetProjectView(store: ShellStore): void {
+  store.patch("workspace", { library: null, ...clearedFilters });
+  store.patch("exporting", clearedExportRun);
+}
+
+export async function loadProjects(store: ShellStore, preferredProjectId: string): Promise<void> {
+  const account = store.get().auth.activeAccount;
+  if (!account) return;
+  const stillSameAccount = () => store.get().auth.activeAccount?.id === account.id;
+  store.patch("workspace", { isProjectsLoading: true, errorMessage: "" });
+  try {
+    let projects = await invoke<Project[]>("claim_unassigned_projects", { accountId: account.id });
+    const legacy = readLegacyProjects();
+    if (projects.length === 0 && legacy.length > 0) {
+      projects = await invoke<Project[]>("migrate_legacy_projects", { accountId: account.id, projects: legacy });
+      removeLegacyProjects();
+    }
+    if (!stillSameAccount()) return;
+    const activeProjectId = projects.some((project) => project.id === preferredProjectId)
+      ? preferredProjectId
+      : (projects[0]?.id ?? "");
+    store.patch("workspace", { projects, activeProjectId });
+  } catch (error) {
+    if (stillSameAccount()) {
+      store.patch("workspace", { errorMessage: errorText(error, "Nao consegui carregar o banco local.") });
+    }
+  } finally {
+    if (stillSameAccount()) store.patch("workspace", { isProjectsLoading: false });
+  }
+}
+
+export function openProject(store: ShellStore, project: Project): void {
+  store.patch("workspace", { activeProjectId: project.id, errorMessage: "", view: "import" });
+  forgetProjectView(store);
+  if (projectHasPhotos(project)) void queryLibrary(store, project.id, "", "all", "all");
+}
+
+export async function createProject(store: ShellStore): Promise<void> {
+  const account = store.get().auth.activeAccount;
+  if (!account) return;
+  const { newProjectName, newProjectClient, newProjectShootDate } = store.get().workspace;
+  if (!newProjectName.trim()) {
+    store.patch("workspace", { errorMessage: "Informe o nome do projeto." });
+    return;
+  }
+  store.patch("workspace", { isCreatingProject: true, errorMessage: "" });
+  try {
+    const project = await invoke<Project>("create_project", {
+      payload: {
+        accountId: account.id,
+        name: newProjectName.trim(),
+        client: newProjectClient.trim(),
+        shootDate: newProjectShootDate,
+      },
+    });
+    store.patch("workspace", {
+      projects: putFirst(store.get().workspace.projects, project),
+      activeProjectId: project.id,
+      newProjectName: "",
+      newProjectClient: "",
+      newProjectShootDate: "",
+      view: "import",
+    });
+    forgetProjectView(store);
+  } catch (error) {
+    store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar o projeto.") });
+  } finally {
+    store.patch("workspace", { isCreatingProject: false });
+  }
+}
+
+type ImportCommand = "import_photo_folder" | "import_photo_files" | "reimport_photo_folder";
+type ImportFlag = "isImportingFolder" | "isImportingFiles" | "isReimporting";
+
+async function importPhotos(
+  store: ShellStore,
+  project: Project,
+  command: ImportCommand,
+  busyFlag: ImportFlag,
+  fallback: string,
+): Promise<void> {
+  store.patch("workspace", { [busyFlag]: true, errorMessage: "" });
+  try {
+    const library = await invoke<PhotoLibrary>(command, { projectId: project.id });
+    const { projects, activeProjectId } = store.get().workspace;
+    const current = projects.find((item) => item.id === project.id);
+    if (current) {
+      const imported = { ...current, folderPath: library.folderPath, photoCount: library.total, status: "ready" };
+      store.patch("workspace", { projects: replaceById(projects, imported) });
+    }
+    // An answer for a project that is no longer open must not become the shown library.
+    if (activeProjectId === project.id) {
+      forgetProjectView(store);
+      store.patch("workspace", { library });
+    }
+  } catch (error) {
+    store.patch("workspace", { errorMessage: errorText(error, fallback) });
+  } finally {
+    store.patch("workspace", { [busyFlag]: false });
+  }
+}
+
+export function importFolder(store: ShellStore): Promise<void> {
+  const project = activeProject(store);
+  if (!project) return Promise.resolve();
+  return importPhotos(store, project, "import_photo_folder", "isImportingFolder", "Importacao cancelada ou indisponivel.");
+}
+
+export function importFiles(store: ShellStore): Promise<void> {
+  const project = activeProject(store);
+  if (!project) return Promise.resolve();
+  return importPhotos(
+    store,
+    project,
+    "import_photo_files",
+    "isImportingFiles",
+    "Selecao de fotos cancelada ou indisponivel.",
+  );
+}
+
+export function reimportFolder(store: ShellStore): Promise<void> {
+  const project = activeProject(store);
+  if (!project?.folderPath) return Promise.resolve();
+  return importPhotos(store, project, "reimport_photo_folder", "isReimporting", "Nao consegui reimportar a pasta salva.");
+}
+
+export async function unlinkProject(store: ShellStore, project: Project | null = activeProject(store)): Promise<void> {
+  if (!project) return;
+  if (!window.confirm(unlinkQuestion(project))) return;
+  store.patch("workspace", { errorMessage: "", isLibraryLoading: true });
+  try {
+    const unlinked = await invoke<Project>("unlink_project_folder", { projectId: project.id });
+    const { projects, activeProjectId } = store.get().workspace;
+    store.patch("workspace", { projects: replaceById(projects, unlinked) });
+    if (unlinked.id === activeProjectId) forgetProjectView(store);
+    forgetUnlinkedProject(store, unlinked.id);
+  } catch (error) {
+    store.patch("workspace", { errorMessage: errorText(error, "Nao consegui desvincular a pasta.") });
+  } finally {
+    store.patch("workspace", { isLibraryLoading: false });
+  }
+}
+
+export async function deleteProject(store: ShellStore, project: Project): Promise<void> {
+  const account = store.get().auth.activeAccount;
+  if (!account) return;
+  if (!window.confirm(deleteQuestion(project))) return;
+  store.patch("workspace", { errorMessage: "" });
+  try {
+    const remaining = await invoke<Project[]>("delete_project", { accountId: account.id, projectId: project.id });
+    forgetDeletedProject(project.id);
+    const wasActive = project.id === store.get().workspace.activeProjectId;
+    const nextId = nextActiveProjectId(remaining, project.id, store.get().workspace.activeProjectId);
+    store.patch("workspace", { projects: remaining, activeProjectId: nextId });
+    if (wasActive || remaining.length === 0) forgetProjectView(store);
+    if (remaining.length === 0) {
+      store.patch("workspace", { view: "new-project" });
+      return;
+    }
+    if (wasActive) {
+      store.patch("workspace", { view: "import" });
+      const next = remaining.find((item) => item.id === nextId);
+      if (next && projectHasPhotos(next)) void queryLibrary(store, next.id, "", "all", "all");
+    }
+  } catch (error) {
+    store.patch("workspace", { errorMessage: errorText(error, "Nao consegui remover o projeto.") });
+  }
+}

@@ -1,0 +1,41 @@
+// The page's state, kept outside React so that a handler still running after an
+// await reads the state as it is now, not as it was when the handler started.
+import { initialAgentState, type AgentState } from "../agent/agentState";
+import { initialAuthState, type AuthState } from "./authState";
+import { initialExportState, type ExportState } from "./exportState";
+import { initialWorkspaceState, type WorkspaceState } from "./workspaceState";
+
+export interface ShellState {
+  auth: AuthState;
+  workspace: WorkspaceState;
+  exporting: ExportState;
+  agent: AgentState;
+}
+
+export interface ShellStore {
+  get(): ShellState;
+  patch<K extends keyof ShellState>(part: K, change: Partial<ShellState[K]>): void;
+  subscribe(listener: () => void): () => void;
+}
+
+export function createShellStore(): ShellStore {
+  let state: ShellState = {
+    auth: initialAuthState,
+    workspace: initialWorkspaceState,
+    exporting: initialExportState,
+    agent: initialAgentState,
+  };
+  const listeners = new Set<() => void>();
+  return {
+    get: () => state,
+    patch(part, change) {
+      state = { ...state, [part]: { ...state[part], ...change } };
+      for (const listener of listeners) listener();
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+

@@ -1,0 +1,133 @@
+// Colour primitives of the preview and the reference analysis. Colours are
+// doubles on a 0..1 scale; hues are degrees.
+import { clamp, EPSILON } from "../settings/numbers";
+
+/** An (r, g, b) or (h, s, l) triple, rewritten in place by the pixel stages. */
+export type Triple = Float64Array;
+
+export function triple(a: number, b: number, c: number): Triple {
+  return Float64Array.of(a, b, c);
+}
+
+/** ((x mod 360) + 360) mod 360, the remainder taking the dividend's sign. */
+export function wrapHue(x: number): number {
+  // Within one turn the remainders are exact subtractions; spelling them out
+  // keeps the result bit for bit and spares the slow floating-point modulo.
+  if (x > -360 && x < 360) {
+    const t = x + 360;
+    if (t < 360) return t;
+    return t < 720 ? t - 360 : 0;
+  }
+  return ((x % 360) + 360) % 360;
+}
+
+export function hueDistance(a: number, b: number): number {
+  return wrappedHueDistance(wrapHue(a), wrapHue(b));
+}
+
+/** hueDistance of two hues already passed through wrapHue. */
+export function wrappedHueDistance(a: number, b: number): number {
+  const e = Math.abs(a - b);
+  return Math.min(e, 360 - e);
+}
+
+/** Rec. 709 luma, clamped to 0..1. */
+export function luma709(r: number, g: number, b: number): number {
+  return clamp(0.2126 * r + 0.7152 * g + 0.0722 * b, 0, 1);
+}
+
+export function smoothstep(a: number, b: number, x: number): number {
+  const t = clamp((x - a) / (b - a), 0, 1);
+  return t * t * (3 - 2 * t);
+}
+
+export function toByte(c: number): number {
+  return Math.round(clamp(c, 0, 1) * 255);
+}
+
+/** Writes (h, s, l) of the colour into out. A grey has hue 0; l is not clamped. */
+export function rgbToHslInto(out: Triple, r: number, g: number, b: number): Triple {
+  const mx = Math.max(r, g, b);
+  const mn = Math.min(r, g, b);
+  const l = (mx + mn) / 2;
+  const d = mx - mn;
+  if (d <= EPSILON) {
+    out[0] = 0;
+    out[1] = 0;
+    out[2] = l;
+    return out;
+  }
+  const s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+  let hue: number;
+  if (Math.abs(mx - r) <= EPSILON) {
+    // (g - b) / d lies within -1..1 here, where the remainder by 6 is the value itself.
+    const q = (g - b) / d;
+    hue = 60 * (q > -6 && q < 6 ? q : q % 6);
+  }
+  else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
+  else hue = 60 * ((r - g) / d + 4);
+  out[0] = wrapHue(hue);
+  out[1] = clamp(s, 0, 1);
+  out[2] = l;
+  return out;
+}
+
+export function rgbToHsl(r: number, g: number, b: number): Triple {
+  return rgbToHslInto(new Float64Array(3), r, g, b);
+}
+
+/** hp mod 2 for a sector position hp in 0..6, where the remainder is an exact subtraction. */
+function remainder2(hp: number): number {
+  if (hp >= 0 && hp < 2) return hp;
+  if (hp >= 2 && hp < 4) return hp - 2;
+  if (hp >= 4 && hp < 6) return hp - 4;
+  return hp % 2;
+}
+
+/** Writes (r, g, b) of the HSL colour into out, each channel clamped to 0..1. */
+export function hslToRgbInto(out: Triple, h: number, s: number, l: number): Triple {
+  const hp = wrapHue(h) / 60;
+  return sectorToRgbInto(out, hp, sectorFactor(hp), s, l);
+}
+
+/** 1 - |hp mod 2 - 1|: how far a sector position hp lies between two primaries. */
+export function sectorFactor(hp: number): number {
+  return 1 - Math.abs(remainder2(hp) - 1);
+}
+
+/** The second half of hslToRgbInto, for callers that fix the hue once (hp = hue / 60). */
+export function sectorToRgbInto(out: Triple, hp: number, factor: number, s: number, l: number): Triple {
+  const c = (1 - Math.abs(2 * l - 1)) * s;
+  const x = c * factor;
+  let r = 0;
+  let g = 0;
+  let b = 0;
+  if (hp < 1) {
+    r = c;
+    g = x;
+  } else if (hp < 2) {
+    r = x;
+    g = c;
+  } else if (hp < 3) {
+    g = c;
+    b = x;
+  } else if (hp < 4) {
+    g = x;
+    b = c;
+  } else if (hp < 5) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
+  const m = l - c / 2;
+  out[0] = clamp(r + m, 0, 1);
+  out[1] = clamp(g + m, 0, 1);
+  out[2] = clamp(b + m, 0, 1);
+  return out;
+}
+
+export function hslToRgb(h: number, s: number, l: number): Triple {
+  return hslToRgbInto(new Float64Array(3), h, s, l);
+}

@@ -1,0 +1,12 @@
+export function CountCards({ className, counts, label }: { className: string; counts: [string, number][]; label?: string }) {
+  return (
+    <div className={className} role={label ? "group" : undefined} aria-label={label}>
+      {counts.map(([name, value]) => (
+        <div key={name}>
+          <strong>{value}</strong>
+          <span>{name}</span>
+        </div>
+      ))}
+    </div>
+  );
+}

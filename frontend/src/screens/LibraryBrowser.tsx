@@ -1,0 +1,85 @@
+import type { LibraryTotals } from "../app/derived";
+import type { PhotoLibrary } from "../types";
+import { CountCards } from "./CountCards";
+import { EmptyState } from "./EmptyState";
+import { LibraryHeader } from "./LibraryHeader";
+import { GRID_TILE_LIMIT, LibraryToolbar, type LibraryFilterProps } from "./LibraryToolbar";
+import { PhotoCaption } from "./PhotoCaption";
+import { PhotoThumbnail } from "./PhotoThumbnail";
+
+interface LibraryBrowserProps extends Omit<LibraryFilterProps, "extensionCounts"> {
+  library: PhotoLibrary | null;
+  totals: LibraryTotals;
+  fullLibraryTotal: number;
+  hasLibrary: boolean;
+  isLibraryLoading: boolean;
+  onClearFilters: () => void;
+}
+
+export function LibraryBrowser(props: LibraryBrowserProps) {
+  const { totals } = props;
+  const loaded = totals.photos.length;
+  const tiles = totals.photos.slice(0, GRID_TILE_LIMIT);
+  return (
+    <section className="editor-panel photo-browser">
+      <LibraryHeader
+        eyebrow="Biblioteca"
+        total={props.fullLibraryTotal}
+        isLoading={props.isLibraryLoading}
+        idleText="IA em breve"
+      />
+      {!props.hasLibrary ? (
+        <EmptyState
+          title="Nenhuma pasta importada ainda"
+          text="Selecione a pasta do evento para carregar as primeiras fotos."
+        />
+      ) : (
+        <>
+          <CountCards
+            className="library-stats"
+            label="Resumo da biblioteca"
+            counts={[
+              ["Total", props.fullLibraryTotal],
+              ["Preview", totals.previewableTotal],
+              ["RAW/outros", totals.rawTotal],
+              ["Visiveis", loaded],
+            ]}
+          />
+          {props.library && props.library.skipped > 0 ? (
+            <p className="muted-line">
+              {props.library.skipped} item(ns) da pasta foram ignorados por estarem bloqueados ou indisponiveis.
+            </p>
+          ) : null}
+          <LibraryToolbar
+            className="library-toolbar"
+            searchTerm={props.searchTerm}
+            extensionFilter={props.extensionFilter}
+            extensionCounts={totals.extensionCounts}
+            onSearchChange={props.onSearchChange}
+            onExtensionChange={props.onExtensionChange}
+            onClear={props.onClearFilters}
+          />
+          {loaded === 0 ? (
+            <EmptyState title="Nenhum arquivo encontrado" text="Ajuste a busca ou o filtro de extensao." />
+          ) : (
+            <>
+              {totals.filteredTotal > tiles.length ? (
+                <p className="muted-line">
+                  Mostrando {tiles.length} de {totals.filteredTotal} arquivo(s). Use busca ou filtro para refinar.
+                </p>
+              ) : null}
+              <div className="photo-grid">
+                {tiles.map((photo) => (
+                  <figure key={photo.path} className={`photo-tile ${photo.selectionStatus}`}>
+                    <PhotoThumbnail photo={photo} />
+                    <PhotoCaption photo={photo} />
+                  </figure>
+                ))}
+              </div>
+            </>
+          )}
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,109 @@
+import { RotateCcw } from "lucide-react";
+import type { CSSProperties } from "react";
+import { HSL_CHANNELS, HSL_COLOR_BANDS, type HslColorBand } from "../settings/controls";
+import type { HslChannelKey, HslColorKey, ManualEditSettings } from "../settings/settings";
+import { allHslFlags, withHslFlags, withHslValue } from "../settings/settingsActions";
+import { AdjustmentSlider } from "./AdjustmentSlider";
+import { ControlToggle } from "./ControlToggle";
+
+const HUE_TRACK =
+  "linear-gradient(to right, #d452cd 0%, #d94d4d 15%, #df9044 30%, #e0df36 45%, #47d663 60%, #40d6d5 75%, #4f8cdc 88%, #d452cd 100%)";
+
+export function hslTrackStyle(band: HslColorBand, channel: HslChannelKey): CSSProperties {
+  const track =
+    channel === "hue"
+      ? HUE_TRACK
+      : channel === "saturation"
+        ? `linear-gradient(to right, #707773 0%, ${band.swatch} 100%)`
+        : `linear-gradient(to right, #050706 0%, ${band.swatch} 50%, #f4efe6 100%)`;
+  return { "--slider-track": track } as CSSProperties;
+}
+
+interface PreEditHslPanelProps {
+  settings: ManualEditSettings;
+  colour: HslColorKey;
+  onColourChoose: (colour: HslColorKey) => void;
+  onHslChange: (colour: HslColorKey, channel: HslChannelKey, value: number) => void;
+  onHslToggle: (colour: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
+  onHslColorToggle: (colour: HslColorKey, flag: boolean) => void;
+  onHslCommit: (settings: ManualEditSettings) => void;
+}
+
+// The HSL tab: one colour band at a time, hue, saturation and brightness.
+export function PreEditHslPanel(props: PreEditHslPanelProps) {
+  const { settings, colour } = props;
+  const band = HSL_COLOR_BANDS.find((candidate) => candidate.key === colour) ?? HSL_COLOR_BANDS[0];
+  const flags = settings.enabled.hsl[colour];
+  const allOn = flags.hue === true && flags.saturation === true && flags.luminance === true;
+  const masterText = `${allOn ? "Desativar" : "Ativar"} HSL ${band.label}`;
+
+  const toggleColour = (flag: boolean) => {
+    props.onHslColorToggle(colour, flag);
+    props.onHslCommit(withHslFlags(settings, colour, allHslFlags(flag)));
+  };
+  const resetColour = () => {
+    let reset = settings;
+    for (const channel of HSL_CHANNELS) {
+      props.onHslChange(colour, channel.key, 0);
+      reset = withHslValue(reset, colour, channel.key, 0);
+    }
+    props.onHslCommit(reset);
+  };
+
+  return (
+    <div className="hsl-panel">
+      <div className="hsl-master-row">
+        <ControlToggle active={allOn} label={masterText} onToggle={toggleColour} />
+        <span>Basico</span>
+        <button
+          type="button"
+          className="icon-action reset-hsl-color"
+          aria-label={`Zerar ${band.label}`}
+          title={`Zerar ${band.label}`}
+          onClick={resetColour}
+        >
+          <RotateCcw aria-hidden="true" />
+        </button>
+      </div>
+      <div className="hsl-swatches" role="group" aria-label="Cores HSL">
+        {HSL_COLOR_BANDS.map((candidate) => (
+          <button
+            key={candidate.key}
+            type="button"
+            className={`hsl-swatch${candidate.key === colour ? " active" : ""}`}
+            aria-label={candidate.label}
+            title={candidate.label}
+            aria-pressed={candidate.key === colour}
+            style={{ "--swatch-color": candidate.swatch } as CSSProperties}
+            onClick={() => props.onColourChoose(candidate.key)}
+          />
+        ))}
+      </div>
+      <div className="hsl-chosen">
+        <span className="hsl-chosen-swatch" style={{ "--swatch-color": band.swatch } as CSSProperties} />
+        <strong>{band.label}</strong>
+      </div>
+      {HSL_CHANNELS.map((channel) => (
+        <AdjustmentSlider
+          key={channel.key}
+          label={channel.label}
+          min={channel.min}
+          max={channel.max}
+          value={settings.hsl[colour][channel.key]}
+          enabled={flags[channel.key] === true}
+          trackClassName="colorful"
+          trackStyle={hslTrackStyle(band, channel.key)}
+          onChange={(value) => props.onHslChange(colour, channel.key, value)}
+          onCommit={(value) => {
+            props.onHslChange(colour, channel.key, value);
+            props.onHslCommit(withHslValue(settings, colour, channel.key, value));
+          }}
+          onToggle={(flag) => {
+            props.onHslToggle(colour, channel.key, flag);
+            props.onHslCommit(withHslFlags(settings, colour, { [channel.key]: flag }));
+          }}
+        />
+      ))}
+    </div>
+  );
+}

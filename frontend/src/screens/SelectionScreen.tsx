@@ -1,0 +1,90 @@
+import { Images, Search } from "lucide-react";
+import type { ReactNode } from "react";
+import type { LibraryTotals } from "../app/derived";
+import { editModeLabel } from "../format";
+import type { Photo, Project, SelectionStatus } from "../types";
+import { EmptyState } from "./EmptyState";
+import { LibraryHeader } from "./LibraryHeader";
+import { GRID_TILE_LIMIT, LibraryToolbar } from "./LibraryToolbar";
+import { SelectionTile } from "./SelectionTile";
+
+interface SelectionScreenProps {
+  project: Project;
+  // The look agent's panel, drawn as the left column.
+  agentPanel?: ReactNode;
+  totals: LibraryTotals;
+  fullLibraryTotal: number;
+  hasLibrary: boolean;
+  isLibraryLoading: boolean;
+  searchTerm: string;
+  extensionFilter: string;
+  statusFilter: string;
+  onSearchChange: (text: string) => void;
+  onExtensionChange: (extension: string) => void;
+  onStatusChange: (status: string) => void;
+  onClearFilters: () => void;
+  onUpdateSelection: (photo: Photo, status: SelectionStatus, rating?: number) => void;
+}
+
+export function SelectionScreen(props: SelectionScreenProps) {
+  const { totals } = props;
+  const tiles = totals.photos.slice(0, GRID_TILE_LIMIT);
+  return (
+    <div className="selection-layout">
+      {props.agentPanel}
+      <section className="editor-panel photo-browser">
+        <LibraryHeader
+          eyebrow="Selecao"
+          total={props.fullLibraryTotal}
+          isLoading={props.isLibraryLoading}
+          idleText={editModeLabel(props.project.editMode)}
+        />
+        {!props.hasLibrary ? (
+          <EmptyState
+            icon={<Images aria-hidden="true" />}
+            title="Nenhuma pasta importada ainda"
+            text="Importe uma pasta antes de iniciar a selecao."
+          />
+        ) : (
+          <>
+            <LibraryToolbar
+              className="library-toolbar selection-toolbar"
+              searchTerm={props.searchTerm}
+              extensionFilter={props.extensionFilter}
+              extensionCounts={totals.extensionCounts}
+              status={{ value: props.statusFilter, onChange: props.onStatusChange }}
+              onSearchChange={props.onSearchChange}
+              onExtensionChange={props.onExtensionChange}
+              onClear={props.onClearFilters}
+            />
+            {totals.filteredTotal > tiles.length ? (
+              <p className="muted-line">
+                Mostrando {tiles.length} de {totals.filteredTotal} arquivo(s).
+              </p>
+            ) : null}
+            {tiles.length === 0 ? (
+              <EmptyState
+                icon={<Search aria-hidden="true" />}
+                title="Nenhum arquivo encontrado"
+                text="Ajuste a busca ou o filtro de selecao."
+              />
+            ) : (
+              <div className="photo-grid selection-grid">
+                {tiles.map((photo) => (
+                  <SelectionTile
+                    key={photo.path}
+                    photo={photo}
+                    onSelect={() => props.onUpdateSelection(photo, "selected")}
+                    onReject={() => props.onUpdateSelection(photo, "rejected")}
+                    onReset={() => props.onUpdateSelection(photo, "unreviewed", 0)}
+                    onRate={(level) => props.onUpdateSelection(photo, photo.selectionStatus, level)}
+                  />
+                ))}
+              </div>
+            )}
+          </>
+        )}
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import { CircleCheck, Trash2, X } from "lucide-react";
+import { useEffect, useState, type CSSProperties, type SyntheticEvent } from "react";
+import { normalizeRating } from "../format";
+import type { Photo } from "../types";
+import { PhotoCaption } from "./PhotoCaption";
+import { PhotoThumbnail } from "./PhotoThumbnail";
+
+interface SelectionTileProps {
+  photo: Photo;
+  onSelect: () => void;
+  onReject: () => void;
+  onReset: () => void;
+  onRate: (level: number) => void;
+}
+
+// Keys that move the level and then store it once released.
+const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
+
+export function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: SelectionTileProps) {
+  const [level, setLevel] = useState(() => normalizeRating(photo.rating));
+  useEffect(() => setLevel(normalizeRating(photo.rating)), [photo.path, photo.rating]);
+
+  const commit = (event: SyntheticEvent<HTMLInputElement>) => {
+    const committed = normalizeRating(Number(event.currentTarget.value));
+    setLevel(committed);
+    onRate(committed);
+  };
+
+  return (
+    <figure className={`photo-tile selection-tile ${photo.selectionStatus}`}>
+      <PhotoThumbnail photo={photo} />
+      <PhotoCaption photo={photo} />
+      <div className="level-control" role="group" aria-label="Nivel manual">
+        <span>Forca</span>
+        <input
+          type="range"
+          min={0}
+          max={100}
+          step={1}
+          value={level}
+          aria-label="Porcentagem manual"
+          aria-valuetext={`${level}%`}
+          style={{ "--rating-percent": `${level}%` } as CSSProperties}
+          onChange={(event) => setLevel(Number(event.currentTarget.value))}
+          onPointerUp={commit}
+          onBlur={commit}
+          onKeyUp={(event) => {
+            if (COMMIT_KEYS.has(event.key)) commit(event);
+          }}
+        />
+        <output>{level}%</output>
+      </div>
+      <div className="tile-actions">
+        <button type="button" className="icon-button select" title="Selecionar" aria-label="Selecionar foto" onClick={onSelect}>
+          <CircleCheck aria-hidden="true" />
+        </button>
+        <button type="button" className="icon-button reject" title="Rejeitar" aria-label="Rejeitar foto" onClick={onReject}>
+          <X aria-hidden="true" />
+        </button>
+        <button type="button" className="icon-button" title="Limpar selecao" aria-label="Limpar selecao" onClick={onReset}>
+          <Trash2 aria-hidden="true" />
+        </button>
+      </div>
+    </figure>
+  );
+}

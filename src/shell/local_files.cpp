@@ -1,0 +1,93 @@
+#include "shell/local_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "shell/content_types.h"
+#include "shell/percent_encoding.h"
+
+namespace luia {
+namespace fs = std::filesystem;
+
+bool matches_path_pattern(std::string_view pattern, std::string_view path) {
+    if (pattern.empty()) return path.empty();
+    if (pattern.starts_with("**")) {
+        const auto rest = pattern.substr(2);
+        for (std::size_t skip = 0; skip <= path.size(); ++skip)
+            if (matches_path_pattern(rest, path.substr(skip))) return true;
+        return false;
+    }
+    if (pattern[0] == '*') {
+        const auto rest = pattern.substr(1);
+        for (std::size_t skip = 0; skip <= path.size(); ++skip) {
+            if (matches_path_pattern(rest, path.substr(skip))) return true;
+            if (skip < path.size() && path[skip] == '/') break;
+        }
+        return false;
+    }
+    if (path.empty()) return false;
+    if (pattern[0] == '?' ? path[0] == '/' : pattern[0] != path[0]) return false;
+    return matches_path_pattern(pattern.substr(1), path.substr(1));
+}
+
+Outcome<fs::path> local_file_path(std::string_view encoded_path, const std::vector<std::string>& scope) {
+    const auto decoded = percent_decode(encoded_path);
+    if (!decoded) return fail("the local-file URL is not a valid encoded path");
+    const fs::path named(*decoded);
+    if (!named.is_absolute()) return fail("the local-file URL does not name an absolute path");
+    const fs::path plain = named.lexically_normal();
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(plain, error);
+    const auto in_scope = [&](const fs::path& path) {
+        return std::any_of(scope.begin(), scope.end(),
+                           [&](const std::string& pattern) { return matches_path_pattern(pattern, path.string()); });
+    };
+    // Both the path as named and where its links lead must lie in the scope.
+    if (!in_scope(plain) || (!error && !in_scope(resolved)))
+        return fail("the path is outside the local-file scope");
+    return plain;
+}
+
+LocalFile::~LocalFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+LocalFile::LocalFile(LocalFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), content_type_(std::move(other.content_type_)) {}
+
+int LocalFile::release() { return std::exchange(fd_, -1); }
+
+Outcome<std::string> LocalFile::read_all() {
+    std::string bytes(size_, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::pread(fd_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+Outcome<LocalFile> open_local_file(const fs::path& path) {
+    // Non-blocking open so that a FIFO cannot hang the request.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(std::string("cannot open the file: ") + std::strerror(errno));
+    LocalFile file(fd, 0, std::string(content_type_for(path.filename().string())));
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return LocalFile(file.release(), static_cast<std::uint64_t>(info.st_size),
+                     std::string(content_type_for(path.filename().string())));
+}
+
+}  // namespace luia

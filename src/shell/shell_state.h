@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "config/app_context.h"
+#include "shell/bridge_protocol.h"
+#include "shell/command_queue.h"
+#include "shell/plugin_commands.h"
+#include "shell/window_app_handle.h"
+
+namespace luia {
+
+// What the window's callbacks share; lives on the main thread for the whole run.
+struct ShellState {
+    AppContext context;
+    BridgeGuard guard;
+    CommandHandlerFn command_handler;
+    PluginServices plugins;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;  // null once the window is gone
+    std::unique_ptr<WindowAppHandle> app;
+    CommandQueue commands;  // last member: its thread stops before the rest goes
+};
+
+}  // namespace luia

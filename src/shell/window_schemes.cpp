@@ -1,0 +1,205 @@
+#include "shell/window_schemes.h"
+
+#include <gio/gunixinputstream.h>
+
+#include <functional>
+
+#include "shell/asset_serving.h"
+#include "shell/content_types.h"
+#include "shell/glib_handles.h"
+#include "shell/local_files.h"
+
+namespace luia {
+namespace {
+
+using RequestPtr = GObjectPtr<WebKitURISchemeRequest>;
+
+void finish_with(WebKitURISchemeRequest* request, int status, std::string_view content_type,
+                 const std::vector<HttpHeader>& headers, GInputStream* stream, gint64 length) {
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream, length));
+    webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+    const std::string type(content_type);
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    // The page sees only the headers set here, Content-Type included.
+    SoupMessageHeaders* out = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(out, "Content-Type", type.c_str());
+    for (const auto& header : headers) soup_message_headers_replace(out, header.name.c_str(), header.value.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), out);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void finish_with_bytes(WebKitURISchemeRequest* request, int status, std::string_view content_type,
+                       const std::vector<HttpHeader>& headers, std::string body) {
+    const auto length = static_cast<gint64>(body.size());
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    finish_with(request, status, content_type, headers, stream.get(), length);
+}
+
+void finish_failed(WebKitURISchemeRequest* request, GIOErrorEnum code, const std::string& text) {
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, code, text.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string request_body(WebKitURISchemeRequest* request) {
+    GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
+    std::string body;
+    if (!stream) return body;
+    char chunk[16384];
+    for (;;) {
+        const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
+        if (got <= 0) break;
+        body.append(chunk, static_cast<std::size_t>(got));
+    }
+    return body;
+}
+
+// The path of a request on one of our schemes, without its leading slash.
+std::string_view path_after_host(WebKitURISchemeRequest* request) {
+    std::string_view path = webkit_uri_scheme_request_get_path(request);
+    if (path.starts_with('/')) path.remove_prefix(1);
+    return path;
+}
+
+// Runs one bridge request: plugin calls at once on the main thread,
+// application commands on the command thread, answered back on the main thread.
+void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request,
+                             std::function<void(const BridgeReply*)> answer) {
+    auto decision = check_bridge_request(request, shell.guard);
+    if (std::holds_alternative<BridgeDrop>(decision)) return answer(nullptr);
+    if (auto* reply = std::get_if<BridgeReply>(&decision)) return answer(reply);
+    auto call = std::get<BridgeCall>(std::move(decision));
+    if (call.plugin) {
+        const auto reply = bridge_reply(answer_plugin_call(call, shell.plugins));
+        return answer(&reply);
+    }
+    shell.commands.post([&shell, call = std::move(call), answer = std::move(answer)] {
+        auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
+        run_on_main_loop([answer, reply = std::move(reply)] { answer(&reply); });
+    });
+}
+
+void serve_app(WebKitURISchemeRequest* request, gpointer data) {
+    auto& shell = *static_cast<ShellState*>(data);
+    const auto& asset = embedded_asset_for(shell.context.assets, webkit_uri_scheme_request_get_path(request));
+    auto bytes = decompress_asset(asset);
+    if (!bytes) return finish_failed(request, G_IO_ERROR_FAILED, bytes.error());
+    std::vector<HttpHeader> headers;
+    if (asset.path == "/index.html") headers.push_back({"Content-Security-Policy", shell.context.content_security_policy});
+    finish_with_bytes(request, 200, content_type_for(asset.path), headers, std::move(*bytes));
+}
+
+void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
+    auto& shell = *static_cast<ShellState*>(data);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    const BridgeRequest bridge_request{
+        .method = method ? method : "GET",
+        .command = command_from_path(path_after_host(request)),
+        .origin = request_header(request, "Origin"),
+        .invoke_key = request_header(request, std::string(kInvokeKeyHeader).c_str()),
+        .content_type = request_header(request, "Content-Type").value_or(""),
+        .body = request_body(request),
+    };
+    auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+    dispatch_bridge_request(shell, bridge_request, [held](const BridgeReply* reply) {
+        if (!reply) return finish_failed(held->get(), G_IO_ERROR_PERMISSION_DENIED, "refused");
+        finish_with_bytes(held->get(), reply->status, "application/json", reply->headers, reply->body);
+    });
+}
+
+void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
+    auto& shell = *static_cast<ShellState*>(data);
+    const auto named = local_file_path(path_after_host(request), shell.context.local_file_scope);
+    if (!named) return finish_failed(request, G_IO_ERROR_PERMISSION_DENIED, named.error());
+    auto file = open_local_file(*named);
+    if (!file) return finish_failed(request, G_IO_ERROR_NOT_FOUND, file.error());
+    const auto length = static_cast<gint64>(file->size());
+    GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file->release(), TRUE));
+    // The preview reads the pixels back from a canvas, which needs CORS.
+    finish_with(request, 200, file->content_type(), {{"Access-Control-Allow-Origin", "*"}}, stream.get(), length);
+}
+
+std::string origin_of(const char* uri) {
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    if (!parsed) return {};
+    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
+    g_uri_unref(parsed);
+    return origin;
+}
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+    GCharPtr text(jsc_value_to_string(value.get()));
+    return std::string(text.get());
+}
+
+std::optional<std::string> byte_property(JSCValue* object, const char* name) {
+    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    if (!value || !jsc_value_is_array(value.get())) return std::nullopt;
+    GCharPtr json(jsc_value_to_json(value.get(), 0));
+    const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
+    if (!numbers.is_array()) return std::nullopt;
+    std::string bytes;
+    for (const auto& number : numbers) bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
+    return bytes;
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    auto& shell = *static_cast<ShellState*>(data);
+    if (!jsc_value_is_object(message)) return FALSE;
+    const auto bytes = byte_property(message, "bytes");
+    const BridgeRequest request{
+        .method = "POST",
+        .command = string_property(message, "command").value_or(""),
+        // The channel belongs to the window's own page; its origin is the view's.
+        .origin = origin_of(shell.view ? webkit_web_view_get_uri(shell.view) : nullptr),
+        .invoke_key = string_property(message, "key"),
+        .content_type = bytes ? "application/octet-stream" : "application/json",
+        .body = bytes ? *bytes : string_property(message, "body").value_or(""),
+    };
+    webkit_script_message_reply_ref(reply);
+    auto context = std::make_shared<GObjectPtr<JSCContext>>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
+    dispatch_bridge_request(shell, request, [reply, context](const BridgeReply* answer) {
+        if (answer) {
+            const std::string json = nlohmann::json{{"ok", answer->status == 200}, {"json", answer->body}}.dump();
+            GObjectPtr<JSCValue> value(jsc_value_new_from_json(context->get(), json.c_str()));
+            webkit_script_message_reply_return_value(reply, value.get());
+        }
+        webkit_script_message_reply_unref(reply);
+    });
+    return TRUE;
+}
+
+}  // namespace
+
+void register_shell_schemes(WebKitWebContext* context, ShellState& shell) {
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    for (const auto scheme : {kAppScheme, kBridgeScheme, kAssetScheme}) {
+        const std::string name(scheme);
+        webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+    }
+    webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), serve_app, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(kBridgeScheme).c_str(), serve_bridge, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(), serve_local_file, &shell, nullptr);
+}
+
+void register_message_channel(WebKitUserContentManager* manager, ShellState& shell) {
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageChannel, nullptr);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kMessageChannel).c_str(),
+                     G_CALLBACK(on_script_message), &shell);
+}
+
+}  // namespace luia

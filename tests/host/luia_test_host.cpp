@@ -1,0 +1,267 @@
+// Browser test host: serves the embedded page, the command bridge, local
+// files and events over loopback HTTP, so that a browser can drive the
+// application in end-to-end tests. A test tool, not part of the program.
+//
+//   luia_test_host --data-dir DIR      prints "http://127.0.0.1:PORT/" when ready
+//
+// Test routes: POST /__test/dialogs (a JSON list of dialog answers),
+// GET /__test/dialogs (the dialogs shown so far), GET /__test/opened (what
+// the opener was asked to open).
+
+#include <libsoup/soup.h>
+
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bridge/command_handler.h"
+#include "config/app_context.h"
+#include "host_app_handle.h"
+#include "shell/asset_serving.h"
+#include "shell/bridge_protocol.h"
+#include "shell/command_queue.h"
+#include "shell/content_types.h"
+#include "shell/glib_handles.h"
+#include "shell/invoke_key.h"
+#include "shell/local_files.h"
+#include "shell/page_bridge_script.h"
+#include "shell/plugin_commands.h"
+
+namespace luia::host {
+namespace {
+
+constexpr std::string_view kIpcBase = "/__luia/ipc/";
+constexpr std::string_view kFileBase = "/__luia/asset/";
+constexpr std::string_view kEventsPath = "/__luia/events";
+constexpr std::string_view kBridgeScriptPath = "/__luia/bridge.js";
+
+struct Host {
+    AppContext context;
+    BridgeGuard guard;
+    std::string bridge_script;
+    std::unique_ptr<HostAppHandle> app;
+    PluginServices plugins;
+    nlohmann::json opened = nlohmann::json::array();
+    std::vector<SoupServerMessage*> event_clients;
+    std::vector<std::string> unsent_events;  // held until a page listens on the stream
+    CommandQueue commands;
+};
+
+void set_headers(SoupServerMessage* msg, const std::vector<HttpHeader>& headers) {
+    auto* out = soup_server_message_get_response_headers(msg);
+    for (const auto& header : headers) soup_message_headers_replace(out, header.name.c_str(), header.value.c_str());
+}
+
+void respond(SoupServerMessage* msg, int status, std::string_view content_type, std::string_view body) {
+    soup_server_message_set_status(msg, status, nullptr);
+    soup_server_message_set_response(msg, std::string(content_type).c_str(), SOUP_MEMORY_COPY, body.data(),
+                                     body.size());
+}
+
+void respond_bridge(SoupServerMessage* msg, const BridgeReply& reply) {
+    set_headers(msg, reply.headers);
+    respond(msg, reply.status, "application/json", reply.body);
+}
+
+std::optional<std::string> request_header(SoupServerMessage* msg, const char* name) {
+    const char* value = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string request_body(SoupServerMessage* msg) {
+    GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string body(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return body;
+}
+
+// A reply that another thread produces later: the message stays paused until then.
+struct PendingReply {
+    GObjectPtr<SoupServerMessage> msg;
+    bool finished = false;
+};
+
+void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
+    const BridgeRequest request{
+        .method = soup_server_message_get_method(msg),
+        .command = command_from_path(path.substr(kIpcBase.size())),
+        .origin = request_header(msg, "Origin"),
+        .invoke_key = request_header(msg, std::string(kInvokeKeyHeader).c_str()),
+        .content_type = request_header(msg, "Content-Type").value_or(""),
+        .body = request_body(msg),
+    };
+    auto decision = check_bridge_request(request, host.guard);
+    if (std::holds_alternative<BridgeDrop>(decision)) {
+        // No answer: a bare refusal without CORS headers, which the page cannot read.
+        soup_server_message_set_status(msg, 403, nullptr);
+        return;
+    }
+    if (auto* reply = std::get_if<BridgeReply>(&decision)) return respond_bridge(msg, *reply);
+    auto call = std::get<BridgeCall>(std::move(decision));
+    if (call.plugin) return respond_bridge(msg, bridge_reply(answer_plugin_call(call, host.plugins)));
+
+    auto pending = std::make_shared<PendingReply>();
+    pending->msg.reset(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
+    // The message keeps only a weak link to the pending reply, so neither keeps the other alive.
+    g_signal_connect_data(
+        msg, "finished",
+        G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+            if (auto reply = static_cast<std::weak_ptr<PendingReply>*>(data)->lock()) reply->finished = true;
+        }),
+        new std::weak_ptr<PendingReply>(pending),
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<PendingReply>*>(data); }, GConnectFlags(0));
+    soup_server_message_pause(msg);
+    host.commands.post([&host, pending, call = std::move(call)] {
+        auto answer = answer_application_call(call, *host.app, command_handler);
+        run_on_main_loop([pending, answer = std::move(answer)] {
+            if (pending->finished) return;
+            respond_bridge(pending->msg.get(), bridge_reply(answer));
+            soup_server_message_unpause(pending->msg.get());
+        });
+    });
+}
+
+void serve_local_file(Host& host, SoupServerMessage* msg, std::string_view path) {
+    set_headers(msg, {{"Access-Control-Allow-Origin", "*"}});
+    const auto named = local_file_path(path.substr(kFileBase.size()), host.context.local_file_scope);
+    if (!named) return respond(msg, 403, "text/plain", named.error());
+    auto file = open_local_file(*named);
+    if (!file) return respond(msg, 404, "text/plain", file.error());
+    auto bytes = file->read_all();
+    if (!bytes) return respond(msg, 404, "text/plain", bytes.error());
+    respond(msg, 200, file->content_type(), *bytes);
+}
+
+void write_event(SoupServerMessage* client, const std::string& frame) {
+    soup_message_body_append(soup_server_message_get_response_body(client), SOUP_MEMORY_COPY, frame.data(),
+                             frame.size());
+    soup_server_message_unpause(client);
+}
+
+void send_event(Host& host, const std::string& event, const std::string& payload) {
+    const std::string frame = "data: " + nlohmann::json::array({event, payload}).dump() + "\n\n";
+    if (host.event_clients.empty()) {
+        host.unsent_events.push_back(frame);
+        return;
+    }
+    for (auto* client : host.event_clients) write_event(client, frame);
+}
+
+void serve_events(Host& host, SoupServerMessage* msg) {
+    soup_server_message_set_status(msg, 200, nullptr);
+    auto* headers = soup_server_message_get_response_headers(msg);
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_replace(headers, "Content-Type", "text/event-stream");
+    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+    soup_message_body_set_accumulate(soup_server_message_get_response_body(msg), FALSE);
+    host.event_clients.push_back(msg);
+    g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer data) {
+                         auto& clients = static_cast<Host*>(data)->event_clients;
+                         std::erase(clients, done);
+                     }),
+                     &host);
+    write_event(msg, ": open\n\n");
+    for (const auto& frame : std::exchange(host.unsent_events, {})) write_event(msg, frame);
+}
+
+void serve_embedded(Host& host, SoupServerMessage* msg, std::string_view path) {
+    const auto& asset = embedded_asset_for(host.context.assets, path);
+    auto bytes = decompress_asset(asset);
+    if (!bytes) return respond(msg, 500, "text/plain", bytes.error());
+    if (asset.path == "/index.html") {
+        // The bridge must exist before the page's own script runs.
+        const auto head = bytes->find("<head>");
+        const std::string tag = "<script src=\"" + std::string(kBridgeScriptPath) + "\"></script>";
+        bytes->insert(head == std::string::npos ? 0 : head + 6, tag);
+    }
+    set_headers(msg, {{"Content-Security-Policy", host.context.content_security_policy}});
+    respond(msg, 200, content_type_for(asset.path), *bytes);
+}
+
+void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path, std::string_view method) {
+    if (path == "/__test/dialogs" && method == "POST") {
+        auto answers = nlohmann::json::parse(request_body(msg), nullptr, false);
+        if (!answers.is_array()) return respond(msg, 400, "text/plain", "expected a JSON list of answers");
+        host.app->set_dialog_answers(std::move(answers));
+        return respond(msg, 204, "text/plain", "");
+    }
+    if (path == "/__test/dialogs") return respond(msg, 200, "application/json", host.app->dialogs().dump());
+    if (path == "/__test/opened") return respond(msg, 200, "application/json", host.opened.dump());
+    respond(msg, 404, "text/plain", "unknown test route");
+}
+
+void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
+    const std::string method = soup_server_message_get_method(msg);
+    if (path.starts_with(kIpcBase)) return serve_bridge(host, msg, path);
+    if (method != "GET" && method != "HEAD" && !path.starts_with("/__test/"))
+        return respond(msg, 405, "text/plain", "method not allowed");
+    if (path.starts_with(kFileBase)) return serve_local_file(host, msg, path);
+    if (path == kEventsPath) return serve_events(host, msg);
+    if (path == kBridgeScriptPath) return respond(msg, 200, content_type_for(".js"), host.bridge_script);
+    if (path.starts_with("/__test/")) return serve_test_route(host, msg, path, method);
+    serve_embedded(host, msg, path);
+}
+
+int run(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--data-dir") != 0) {
+        std::cerr << "usage: luia_test_host --data-dir DIR\n";
+        return 2;
+    }
+    Host host;
+    host.context = generated_context();
+    host.app = std::make_unique<HostAppHandle>(argv[2], [&host](std::string event, std::string payload) {
+        run_on_main_loop([&host, event = std::move(event), payload = std::move(payload)] {
+            send_event(host, event, payload);
+        });
+    });
+    host.plugins.open_url = [&host](const std::string& url) -> Status {
+        host.opened.push_back({{"url", url}});
+        return {};
+    };
+    host.plugins.open_path = [&host](const std::filesystem::path& path) -> Status {
+        host.opened.push_back({{"path", path.string()}});
+        return {};
+    };
+
+    GObjectPtr<SoupServer> server(soup_server_new("server-header", "luia-test-host", nullptr));
+    soup_server_add_handler(server.get(), nullptr, handle_request, &host, nullptr);
+    GError* raw_error = nullptr;
+    if (!soup_server_listen_local(server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw_error)) {
+        GErrorPtr error(raw_error);
+        std::cerr << "luia_test_host: cannot listen: " << error_text(error.get()) << "\n";
+        return 1;
+    }
+    GSList* uris = soup_server_get_uris(server.get());
+    const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+
+    host.guard = {.invoke_key = draw_invoke_key(), .allowed_origins = {origin}, .permissions = host.context.permissions};
+    host.bridge_script = page_bridge_script({
+                             .invoke_key = host.guard.invoke_key,
+                             .invoke_url = std::string(kIpcBase),
+                             .file_url = std::string(kFileBase),
+                             .message_handler = std::nullopt,
+                             .event_stream_url = std::string(kEventsPath),
+                             .page_origin = origin,
+                         }) +
+                         link_click_script();
+
+    std::cout << origin << "/" << std::endl;
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    return 0;
+}
+
+}  // namespace
+}  // namespace luia::host
+
+int main(int argc, char** argv) { return luia::host::run(argc, argv); }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real program in a real window: it starts with a temporary data folder,
+# the page loads and calls the native side, the window shows something, and
+# closing the window ends the process with 0. Run under xvfb-run.
+#
+#   window_test.sh PROGRAM CLOSE_WINDOW
+set -euo pipefail
+program=$1
+close_window=$2
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+export GSETTINGS_BACKEND=memory XDG_DATA_HOME="$work/data"
+
+fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+
+"$program" unused arguments are ignored >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+
+window=$(timeout 30 xdotool search --sync --name '^ZEM Photo Editor$' | head -1) || fail "no window"
+read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+[[ "$width" == 1180 && "$height" == 760 ]] || fail "window is ${width}x${height}"
+
+# The page has drawn once the window shows more than one colour.
+colours=1
+for _ in $(seq 100); do
+  colours=$(import -window "$window" png:- 2>/dev/null | convert png:- -format '%k' info: 2>/dev/null || echo 1)
+  (( colours > 1 )) && break
+  sleep 0.2
+done
+(( colours > 1 )) || fail "the window stayed blank"
+
+# The page's first call reaches the catalogue, which creates the database.
+database="$XDG_DATA_HOME/br.com.tidewell.luiaphoto/lu-ia-photo.sqlite3"
+for _ in $(seq 100); do [[ -f "$database" ]] && break; sleep 0.1; done
+[[ -f "$database" ]] || fail "no database at $database"
+
+"$close_window" "$window"
+status=0
+timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after its window closed"
+wait "$pid" || status=$?
+[[ "$status" == 0 ]] || fail "exit code $status"
+[[ ! -s "$work/stderr" ]] || { echo "standard error was not empty:" >&2; cat "$work/stderr" >&2; }
+echo "ok: window ${width}x${height}, $colours colours, database created, exit 0"
