@@ -104,3 +104,26 @@ test("a missing local file fails as an image load", async () => {
   }, "/nonexistent/photo.jpg");
   assert.equal(loaded, false);
 });
+
+test("links meant for a new window open with the desktop's handler; others stay with the page", async () => {
+  const before = (await host.opened()).length;
+  await page.evaluate(() => {
+    const add = (href, target) => {
+      const link = document.createElement("a");
+      link.href = href;
+      if (target) link.target = target;
+      link.textContent = href;
+      document.body.appendChild(link);
+      return link;
+    };
+    add("https://example.org/new-window", "_blank").click();
+    add("ftp://example.org/other-scheme", "_blank").click();
+    // A click the page handles itself is left alone.
+    const handled = add("https://example.org/handled", "_blank");
+    handled.addEventListener("click", (event) => event.preventDefault());
+    handled.click();
+  });
+  for (let tries = 0; tries < 100 && (await host.opened()).length === before; tries++) await page.waitForTimeout(100);
+  await page.waitForTimeout(300);
+  assert.deepEqual((await host.opened()).slice(before), [{ url: "https://example.org/new-window" }]);
+});
