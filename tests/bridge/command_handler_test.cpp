@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_handler.h"
+#include "bridge/command_table.h"
 #include "support/test_app.h"
 
 namespace luia {
@@ -28,6 +29,19 @@ TEST_F(CommandHandlerTest, MatchesOnlyTheWholeName) {
                              "list_accountsx", ""})
         EXPECT_FALSE(command_handler(app, name, json::object()).has_value()) << name;
     EXPECT_TRUE(command_handler(app, "list_accounts", json::object()).has_value());
+}
+
+TEST(CommandTable, HoldsEveryCommandOfTheApplication) {
+    for (const char* name :
+         {"list_accounts", "login_account", "create_account", "list_projects", "create_project", "delete_project",
+          "claim_unassigned_projects", "migrate_legacy_projects", "update_project_workflow",
+          "update_project_manual_settings", "unlink_project_folder", "get_project_photos", "query_project_photos",
+          "import_photo_files", "import_photo_folder", "reimport_photo_folder", "update_photo_selection",
+          "export_project_photos", "list_export_history"}) {
+        const CommandEntry* entry = find_command(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->name, name);
+    }
 }
 
 TEST_F(CommandHandlerTest, ListAccountsReadsNoArgument) {
@@ -96,6 +110,24 @@ TEST_F(CommandHandlerTest, ReadsArgumentsInTableOrder) {
          R"("invalid args `projectId` for command `delete_project`: command delete_project missing required key projectId")"},
         {"delete_project", R"({"projectId":"p"})",
          R"("invalid args `accountId` for command `delete_project`: command delete_project missing required key accountId")"},
+        {"list_export_history", "{}",
+         R"("invalid args `projectId` for command `list_export_history`: )"
+         R"(command list_export_history missing required key projectId")"},
+        {"migrate_legacy_projects", "{}",
+         R"("invalid args `projects` for command `migrate_legacy_projects`: )"
+         R"(command migrate_legacy_projects missing required key projects")"},
+        {"migrate_legacy_projects", R"({"projects":{},"accountId":"a"})",
+         R"("invalid args `projects` for command `migrate_legacy_projects`: )"
+         R"(invalid type: map, expected a sequence")"},
+        {"migrate_legacy_projects", R"({"projects":[{"name":"n","client":"c","shootDate":"d","photoCount":12.5}]})",
+         R"("invalid args `projects` for command `migrate_legacy_projects`: )"
+         R"(invalid type: floating point `12.5`, expected i64")"},
+        {"migrate_legacy_projects", R"({"projects":[]})",
+         R"("invalid args `accountId` for command `migrate_legacy_projects`: )"
+         R"(command migrate_legacy_projects missing required key accountId")"},
+        {"export_project_photos", R"({"payload":{"projectId":"p","onlySelected":"true","outputMode":"new"}})",
+         R"("invalid args `payload` for command `export_project_photos`: )"
+         R"(invalid type: string \"true\", expected a boolean")"},
         {"query_project_photos", R"({"projectId":"p","searchTerm":null,"extensionFilter":1})",
          R"("invalid args `searchTerm` for command `query_project_photos`: invalid type: null, expected a string")"},
         {"query_project_photos", R"({"projectId":5})",
