@@ -18,6 +18,8 @@
 
 #include "bridge/command_handler.h"
 #include "catalogue/database.h"
+#include "catalogue/photo_scan.h"
+#include "catalogue/photo_store.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +147,17 @@ int main(int argc, char** argv) {
     std::printf("import_photo_folder   median %8.1f ms wall %8.1f ms cpu  = %.2fx find (target <= 3x)\n", import_ms,
                 median(import_cpu), import_ms / find_ms);
 
+    // Where the import's time goes: the scan alone, then the store alone.
+    luia::Outcome<luia::PhotoLibrary> scanned;
+    const Timing scan = timed([&] { scanned = luia::scan_photo_folder(tree); });
     BenchApp app(root / "data", tree);
+    auto db = luia::open_database(app);
+    const Timing store = timed([&] {
+        if (!db || !scanned || !luia::store_import(*db, project, *scanned)) std::exit(1);
+    });
+    std::printf("  of which scan_photo_folder   %8.1f ms wall %8.1f ms cpu\n", scan.wall_ms, scan.cpu_ms);
+    std::printf("  and store_import (replacing) %8.1f ms wall %8.1f ms cpu\n", store.wall_ms, store.cpu_ms);
+
     const Timing again = timed([&] { call(app, "reimport_photo_folder", {{"projectId", project}}); });
     std::printf("reimport_photo_folder        %8.1f ms wall %8.1f ms cpu  (replaces 100,000 rows)\n", again.wall_ms,
                 again.cpu_ms);

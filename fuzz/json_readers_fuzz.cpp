@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The stored reader is the stricter one: what the argument reader
-    // refuses gives the default there too.
+    // refuses gives the default there, and what it reads otherwise agrees.
     const auto argument = luia::read_manual_settings(value);
+    if (stored != luia::default_manual_settings()) require(argument && *argument == stored);
     if (!argument) {
         require(!argument.error().empty());
-        require(stored == luia::default_manual_settings());
     } else {
         require(luia::clamp_manual_settings(luia::clamp_manual_settings(*argument)) ==
                 luia::clamp_manual_settings(*argument));

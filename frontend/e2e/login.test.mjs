@@ -81,7 +81,7 @@ test("a failed migration shows the native text and keeps the legacy list", async
   await setLegacy(page, [{ client: "Sem nome" }]);
   await createAccount(page, { name: "Bruno Lima", email: "bruno", password: "segredo2" });
   await errorLine(page).waitFor();
-  assert.match(await errorLine(page).textContent(), /migrate_legacy_projects/);
+  assert.match(await errorLine(page).textContent(), /^invalid args `projects` for command `migrate_legacy_projects`: /);
   assert.notEqual(await legacyKey(page), null);
   await page.getByText("Nenhum projeto salvo").waitFor();
   await screenshot(page, "dashboard-migration-failed");

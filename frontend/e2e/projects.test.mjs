@@ -52,7 +52,7 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
 
   // A cancelled folder dialog shows the native text as it came.
   await env.host.setDialogAnswers([null]);
-  await page.getByRole("button", { name: "Importar pasta" }).click();
+  await page.getByRole("button", { name: "Importar pasta", exact: true }).click();
   await errorLine(page).getByText("Selecao cancelada.").waitFor();
 
   await importFolder(page, env.host, path.join(env.work, "evento"), 6);
@@ -68,9 +68,23 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.waitForFunction(() => [...document.querySelectorAll(".photo-grid img")].some((img) => img.naturalWidth > 0));
   await screenshot(page, "projects-library");
 
-  // Search and extension filter reach the native side after the pause.
-  await page.getByPlaceholder("Buscar arquivo").fill("img_000");
+  // Search and extension filter reach the native side only once typing pauses for 220 ms.
+  await page.evaluate(() => {
+    window.__queryDelays = [];
+    let lastInput = 0;
+    document.addEventListener("input", () => (lastInput = performance.now()), true);
+    const pill = () => document.querySelector(".photo-browser .status-pill")?.textContent ?? "";
+    let shown = pill();
+    new MutationObserver(() => {
+      const now = pill();
+      if (now !== shown && now.includes("Carregando")) window.__queryDelays.push(performance.now() - lastInput);
+      shown = now;
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.getByPlaceholder("Buscar arquivo").pressSequentially("img_000", { delay: 60 });
   await page.waitForFunction(() => document.querySelectorAll(".photo-grid .photo-tile").length === 3);
+  const delays = await page.evaluate(() => window.__queryDelays);
+  assert.ok(delays.length >= 1 && delays.every((delay) => delay >= 215), `query delays ${delays}`);
   await page.getByLabel("Extensao").selectOption("cr2");
   await page.getByText("Nenhum arquivo encontrado").waitFor();
   await page.getByRole("button", { name: "Limpar filtros" }).click();
@@ -85,7 +99,8 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.locator(".photo-browser h2", { hasText: "2 fotos" }).waitFor();
   await page.getByText("Fotos selecionadas manualmente no Explorer").waitFor();
   assert.equal(await page.getByRole("button", { name: "Reimportar pasta" }).isDisabled(), true);
-  assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - sem cliente/);
+  // Without a client the native side stores a text of its own.
+  assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - Cliente nao informado/);
 
   // Unlinking asks first; a refusal changes nothing.
   const questions = [];

@@ -69,9 +69,10 @@ void start_application() {
     builder.command_handler = command_handler;
 
     AppContext context = context_from_own_thread();
-    const ShellFailure failure = run_shell(std::move(builder), std::move(context));
-    fatal(failure.stage == ShellFailure::Stage::setup ? "Failed to setup app: " + failure.error
-                                                      : "error while running application: " + failure.error);
+    const auto failure = run_shell(std::move(builder), std::move(context));
+    if (!failure) std::exit(0);  // the last window closed
+    fatal(failure->stage == ShellFailure::Stage::setup ? "Failed to setup app: " + failure->error
+                                                       : "error while running application: " + failure->error);
 }
 
 }  // namespace luia

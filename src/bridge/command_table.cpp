@@ -1,9 +1,12 @@
 #include "bridge/command_table.h"
 
 #include "catalogue/accounts.h"
+#include "catalogue/legacy_migration.h"
 #include "catalogue/photo_import_commands.h"
 #include "catalogue/photo_library_commands.h"
 #include "catalogue/project_commands.h"
+#include "export/export_command.h"
+#include "export/export_history.h"
 #include "model/payload_json.h"
 
 namespace luia {
@@ -21,6 +24,8 @@ const std::vector<CommandEntry>& command_table() {
         command("create_project", create_project, argument("payload", read_create_project_payload)),
         command("delete_project", delete_project, text_argument("projectId"), text_argument("accountId")),
         command("claim_unassigned_projects", claim_unassigned_projects, text_argument("accountId")),
+        command("migrate_legacy_projects", migrate_legacy_projects, argument("projects", read_legacy_projects),
+                text_argument("accountId")),
         command("update_project_workflow", update_project_workflow,
                 argument("payload", read_update_project_workflow_payload)),
         command("update_project_manual_settings", update_project_manual_settings,
@@ -34,6 +39,8 @@ const std::vector<CommandEntry>& command_table() {
         command("reimport_photo_folder", reimport_photo_folder, text_argument("projectId")),
         command("update_photo_selection", update_photo_selection,
                 argument("payload", read_update_photo_selection_payload)),
+        command("export_project_photos", export_project_photos, argument("payload", read_export_project_payload)),
+        command("list_export_history", list_export_history, text_argument("projectId")),
     };
     return table;
 }

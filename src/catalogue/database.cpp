@@ -65,6 +65,15 @@ CREATE TABLE IF NOT EXISTS export_history (
 CREATE INDEX IF NOT EXISTS export_history_project_id_idx ON export_history(project_id);
 )sql";
 
+// Made once the photos columns exist. Beside the status index, two per-project
+// indexes let a library query read index pages only: by name for the page,
+// and by extension, status and preview for the counts.
+constexpr std::string_view PHOTO_INDEXES = R"sql(
+CREATE INDEX IF NOT EXISTS photos_selection_status_idx ON photos(selection_status);
+CREATE INDEX IF NOT EXISTS photos_project_name_idx ON photos(project_id, name);
+CREATE INDEX IF NOT EXISTS photos_project_library_idx ON photos(project_id, extension, selection_status, previewable);
+)sql";
+
 struct ColumnMigration {
     std::string_view column;
     std::string_view statement;
@@ -142,8 +151,7 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
     if (auto schema = db->execute(SCHEMA); !schema) return fail("Nao consegui preparar o banco local: " + schema.error());
     if (auto projects = add_missing_columns(*db, "projects", PROJECT_COLUMNS); !projects) return fail(projects.error());
     if (auto photos = migrate_photos_columns(*db); !photos) return fail(photos.error());
-    if (auto index = db->execute("CREATE INDEX IF NOT EXISTS photos_selection_status_idx ON photos(selection_status)");
-        !index)
+    if (auto index = db->execute(PHOTO_INDEXES); !index)
         return fail("Nao consegui preparar o banco local: " + index.error());
     return db;
 }

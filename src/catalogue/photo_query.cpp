@@ -1,5 +1,7 @@
 #include "catalogue/photo_query.h"
 
+#include <map>
+
 #include "catalogue/photo_extensions.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
@@ -23,47 +25,50 @@ Status bind_parameters(sql::Statement& stmt, const std::vector<QueryParameter>& 
 // Counts that the database keeps as signed integers, answered as unsigned.
 std::uint64_t count_value(std::int64_t value) { return value < 0 ? 0 : static_cast<std::uint64_t>(value); }
 
-struct Summary {
+// The project-wide counts of a library: the totals and one count per extension.
+struct LibraryCounts {
     std::uint64_t total = 0, previewable = 0, unreviewed = 0, selected = 0, rejected = 0;
+    std::vector<ExtensionCount> extensions;
 };
 
-Outcome<Summary> library_summary(sql::Connection& db, const std::string& project_id) {
+// One grouped pass over the project's rows gives the totals and the
+// per-extension counts together: the groups follow the index on (project_id,
+// extension, selection_status, previewable), so the database reads index
+// pages only and answers a few dozen rows however large the project is. The
+// status and preview tests are the SQL comparisons, made once per group.
+Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& project_id) {
+    const std::string failure = "Nao consegui resumir a biblioteca: ";
     auto stmt = db.prepare(
-        "SELECT COUNT(*), COALESCE(SUM(previewable <> 0), 0), COALESCE(SUM(selection_status = 'unreviewed'), 0), "
-        "COALESCE(SUM(selection_status = 'selected'), 0), COALESCE(SUM(selection_status = 'rejected'), 0) "
-        "FROM photos WHERE project_id = ?1");
-    if (!stmt) return fail(stmt.error());
-    if (auto bound = stmt->bind(1, project_id); !bound) return fail(bound.error());
-    auto row = stmt->step();
-    if (!row) return fail(row.error());
-    Summary summary;
-    std::uint64_t* fields[] = {&summary.total, &summary.previewable, &summary.unreviewed, &summary.selected,
-                               &summary.rejected};
-    for (int column = 0; column < 5; ++column) {
-        auto value = stmt->int64(column);
-        if (!value) return fail(value.error());
-        *fields[column] = count_value(*value);
-    }
-    return summary;
-}
-
-Outcome<std::vector<ExtensionCount>> library_extension_counts(sql::Connection& db, const std::string& project_id) {
-    auto stmt = db.prepare(
-        "SELECT extension, COUNT(*) FROM photos WHERE project_id = ?1 GROUP BY extension ORDER BY extension");
-    if (!stmt) return fail("Nao consegui preparar os filtros da biblioteca: " + stmt.error());
-    if (auto bound = stmt->bind(1, project_id); !bound)
-        return fail("Nao consegui ler os filtros da biblioteca: " + bound.error());
-    std::vector<ExtensionCount> counts;
+        "SELECT extension, COUNT(*), previewable <> 0, selection_status = 'unreviewed', "
+        "selection_status = 'selected', selection_status = 'rejected' FROM photos WHERE project_id = ?1 "
+        "GROUP BY extension, selection_status, previewable");
+    if (!stmt) return fail(failure + stmt.error());
+    if (auto bound = stmt->bind(1, project_id); !bound) return fail(failure + bound.error());
+    LibraryCounts counts;
+    std::map<std::string, std::uint64_t> per_extension;
     for (;;) {
         auto row = stmt->step();
-        if (!row) return fail("Nao consegui montar um filtro: " + row.error());
-        if (!*row) return counts;
+        if (!row) return fail(failure + row.error());
+        if (!*row) break;
         auto extension = stmt->text(0);
-        auto count = stmt->int64(1);
         if (!extension) return fail("Nao consegui montar um filtro: " + extension.error());
-        if (!count) return fail("Nao consegui montar um filtro: " + count.error());
-        counts.push_back({std::move(*extension), count_value(*count)});
+        std::int64_t values[5];
+        for (int column = 1; column <= 5; ++column) {
+            auto value = stmt->int64(column);
+            if (!value) return fail(failure + value.error());
+            values[column - 1] = *value;
+        }
+        const std::uint64_t rows = count_value(values[0]);
+        counts.total += rows;
+        per_extension[*extension] += rows;
+        if (values[1] != 0) counts.previewable += rows;
+        if (values[2] != 0) counts.unreviewed += rows;
+        if (values[3] != 0) counts.selected += rows;
+        if (values[4] != 0) counts.rejected += rows;
     }
+    // std::map orders by the extension's bytes, as the database's text order does.
+    for (auto& [extension, count] : per_extension) counts.extensions.push_back({extension, count});
+    return counts;
 }
 
 Outcome<std::uint64_t> filtered_count(sql::Connection& db, const PhotoFilterConditions& conditions) {
@@ -158,10 +163,8 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
     auto folder = project_folder_path(db, project_id);
     if (!folder) return fail(folder.error());
 
-    auto summary = library_summary(db, project_id);
-    if (!summary) return fail("Nao consegui resumir a biblioteca: " + summary.error());
-    auto extension_counts = library_extension_counts(db, project_id);
-    if (!extension_counts) return fail(extension_counts.error());
+    auto counts = library_counts(db, project_id);
+    if (!counts) return fail(counts.error());
 
     PhotoFilterConditions conditions = photo_filter_conditions(project_id, search_text, extension_filter, status_filter);
     auto matching = filtered_count(db, conditions);
@@ -176,15 +179,15 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
 
     PhotoLibrary library;
     library.folderPath = folder->value_or("");
-    library.total = summary->total;
+    library.total = counts->total;
     library.filteredTotal = *matching;
     library.skipped = 0;
-    library.previewableTotal = summary->previewable;
-    library.rawTotal = summary->total > summary->previewable ? summary->total - summary->previewable : 0;
-    library.unreviewedTotal = summary->unreviewed;
-    library.selectedTotal = summary->selected;
-    library.rejectedTotal = summary->rejected;
-    library.extensionCounts = std::move(*extension_counts);
+    library.previewableTotal = counts->previewable;
+    library.rawTotal = counts->total - counts->previewable;
+    library.unreviewedTotal = counts->unreviewed;
+    library.selectedTotal = counts->selected;
+    library.rejectedTotal = counts->rejected;
+    library.extensionCounts = std::move(counts->extensions);
     library.photos = std::move(*photos);
     return library;
 }

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,23 +37,6 @@ std::optional<std::string> lower_extension(std::string_view name) {
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension;
-}
-
-// The photo of a file whose metadata (links followed) has been read.
-std::optional<Photo> photo_from_metadata(std::string path_text, std::string_view name, const struct stat& metadata) {
-    if (!S_ISREG(metadata.st_mode)) return std::nullopt;
-    std::optional<std::string> extension = lower_extension(name);
-    if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
-    Photo photo;
-    photo.name = strict_utf8(name).value_or("foto");
-    photo.path = std::move(path_text);
-    photo.previewable = is_previewable_photo_extension(*extension);
-    photo.extension = std::move(*extension);
-    photo.sizeBytes = metadata.st_size < 0 ? std::numeric_limits<std::int64_t>::max()
-                                           : static_cast<std::int64_t>(metadata.st_size);
-    photo.selectionStatus = "unreviewed";
-    photo.rating = 0;
-    return photo;
 }
 
 std::string join_path(std::string_view folder, std::string_view name) {
@@ -172,7 +154,20 @@ void for_blocks_in_parallel(std::size_t count, const std::function<void(std::siz
 Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& path) {
     struct stat metadata;
     if (::stat(path.c_str(), &metadata) != 0) return fail("Nao consegui ler uma foto: " + errno_text(errno));
-    return photo_from_metadata(path_text(path), path.filename().native(), metadata);
+    // Folders, and pipes or devices named like photos, are no photo files.
+    if (!S_ISREG(metadata.st_mode)) return std::nullopt;
+    const std::string name = path.filename().native();
+    std::optional<std::string> extension = lower_extension(name);
+    if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
+    Photo photo;
+    photo.name = strict_utf8(name).value_or("foto");
+    photo.path = path_text(path);
+    photo.previewable = is_previewable_photo_extension(*extension);
+    photo.extension = std::move(*extension);
+    photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
+    photo.selectionStatus = "unreviewed";
+    photo.rating = 0;
+    return photo;
 }
 
 Outcome<std::uint64_t> collect_photo_files(const std::filesystem::path& folder, std::vector<Photo>& photos) {

@@ -24,8 +24,9 @@ void append_json_optional_string(std::string& out, const std::optional<std::stri
 // The JSON string holding `text`, e.g. an error answer.
 std::string json_string(std::string_view text);
 
-// "{" key ":" value "," ... "}" with the keys in call order. Keys are the
-// records' own ASCII names and are written without escaping.
+// "{" key ":" value "," ... "}" with the keys in call order; the object is
+// closed when the writer goes out of scope. Keys are the records' own ASCII
+// names and are written without escaping.
 class JsonObjectWriter {
 public:
     explicit JsonObjectWriter(std::string& out) : out_(out) { out_ += '{'; }

@@ -28,6 +28,8 @@ void show_native_dialog(GtkWindow* parent, const DialogRequest& request, DialogA
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
+    // Start at home: GTK's own start, the recent files, cannot pick a folder.
+    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
     if (!folder) gtk_file_chooser_set_select_multiple(chooser, TRUE);
     if (request.filter) {
         GtkFileFilter* filter = gtk_file_filter_new();

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
 
 #include "shell/glib_handles.h"
 #include "shell/invoke_key.h"
@@ -82,6 +81,16 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
                      }),
                      &shell);
 
+    if (builder.on_page_loaded) {
+        auto* hook = new std::function<void(WebKitWebView*)>(builder.on_page_loaded);
+        g_signal_connect_data(
+            view, "load-changed", G_CALLBACK(+[](WebKitWebView* loaded, WebKitLoadEvent event, gpointer data) {
+                if (event == WEBKIT_LOAD_FINISHED) (*static_cast<std::function<void(WebKitWebView*)>*>(data))(loaded);
+            }),
+            hook, [](gpointer data, GClosure*) { delete static_cast<std::function<void(WebKitWebView*)>*>(data); },
+            GConnectFlags(0));
+    }
+
     const std::string url = scheme_origin(kAppScheme) + "/" + std::string(config.url);
     webkit_web_view_load_uri(shell.view, url.c_str());
     gtk_widget_show_all(window);
@@ -94,16 +103,16 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
 
 ShellBuilder make_shell_builder() { return {.invoke_key = draw_invoke_key(), .opener_link_clicks = false, .command_handler = {}}; }
 
-ShellFailure run_shell(ShellBuilder builder, AppContext context) {
+std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context) {
     if (!gtk_init_check(nullptr, nullptr))
-        return {ShellFailure::Stage::setup, "cannot open the display (is DISPLAY set?)"};
-    if (context.windows.empty()) return {ShellFailure::Stage::setup, "the configuration has no window"};
+        return ShellFailure{ShellFailure::Stage::setup, "cannot open the display (is DISPLAY set?)"};
+    if (context.windows.empty()) return ShellFailure{ShellFailure::Stage::setup, "the configuration has no window"};
 
     std::unique_ptr<ShellState> shell;
     try {
         shell = std::make_unique<ShellState>();
     } catch (const std::exception& error) {
-        return {ShellFailure::Stage::run, error.what()};
+        return ShellFailure{ShellFailure::Stage::run, error.what()};
     }
     shell->context = std::move(context);
     shell->guard = {.invoke_key = builder.invoke_key,
@@ -113,14 +122,14 @@ ShellFailure run_shell(ShellBuilder builder, AppContext context) {
     shell->plugins.open_url = open_url_with_default_handler;
     shell->plugins.open_path = open_path_with_default_handler;
 
-    if (auto failed = open_main_window(*shell, builder)) return {ShellFailure::Stage::setup, *failed};
+    if (auto failed = open_main_window(*shell, builder)) return ShellFailure{ShellFailure::Stage::setup, *failed};
     gtk_main();
 
     // The window is gone: commands already sent still finish (their work is
     // kept); nothing more is answered.
     shell->app->close();
     shell->commands.finish();
-    std::exit(0);
+    return std::nullopt;
 }
 
 }  // namespace luia

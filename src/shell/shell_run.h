@@ -1,5 +1,9 @@
 #pragma once
 
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "config/app_context.h"
@@ -12,6 +16,8 @@ struct ShellBuilder {
     std::string invoke_key;  // drawn when the builder is made; never stored or logged
     bool opener_link_clicks = false;
     CommandHandlerFn command_handler;
+    // Called once the page has loaded; only tests and benchmarks set it.
+    std::function<void(WebKitWebView*)> on_page_loaded;
 };
 
 // Draws this launch's invoke key.
@@ -23,8 +29,8 @@ struct ShellFailure {
 };
 
 // Opens the window "main" of the context and runs the event loop on this
-// thread. When the last window closes it lets queued commands finish and ends
-// the process with exit code 0; it returns only when it fails before that.
-ShellFailure run_shell(ShellBuilder builder, AppContext context);
+// thread until the last window closes; commands already sent then finish.
+// The failure when the window could not be opened.
+std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context);
 
 }  // namespace luia

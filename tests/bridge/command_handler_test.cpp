@@ -86,5 +86,59 @@ TEST_F(CommandHandlerTest, UnreadableArgumentsFailBeforeTheBodyRuns) {
     EXPECT_EQ(call("list_accounts", json::object()).json, "[]");
 }
 
+TEST_F(CommandHandlerTest, ReadsArgumentsInTableOrder) {
+    const struct {
+        const char* command;
+        const char* args;
+        const char* answer;
+    } cases[] = {
+        {"delete_project", "{}",
+         R"("invalid args `projectId` for command `delete_project`: command delete_project missing required key projectId")"},
+        {"delete_project", R"({"projectId":"p"})",
+         R"("invalid args `accountId` for command `delete_project`: command delete_project missing required key accountId")"},
+        {"query_project_photos", R"({"projectId":"p","searchTerm":null,"extensionFilter":1})",
+         R"("invalid args `searchTerm` for command `query_project_photos`: invalid type: null, expected a string")"},
+        {"query_project_photos", R"({"projectId":5})",
+         R"("invalid args `projectId` for command `query_project_photos`: invalid type: integer `5`, expected a string")"},
+        {"update_photo_selection", R"({"payload":{"projectId":"p","path":"/a.jpg","selectionStatus":"selected","rating":3.0}})",
+         R"("invalid args `payload` for command `update_photo_selection`: )"
+         R"(invalid type: floating point `3.0`, expected i64")"},
+        {"update_project_manual_settings", R"({"payload":{"projectId":"p","settings":{"hsl":null}}})",
+         R"("invalid args `payload` for command `update_project_manual_settings`: )"
+         R"(invalid type: null, expected struct HslSettings")"},
+    };
+    for (const auto& c : cases) {
+        const CommandAnswer answer = call(c.command, json::parse(c.args));
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.json, c.answer);
+    }
+}
+
+TEST_F(CommandHandlerTest, EmptyTextsReachTheBody) {
+    const CommandAnswer answer = call(
+        "query_project_photos", json{{"projectId", ""}, {"searchTerm", ""}, {"extensionFilter", ""}, {"statusFilter", ""}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.json, R"("Projeto nao encontrado.")");
+}
+
+TEST_F(CommandHandlerTest, CommandsThePageNeverCallsStillAnswer) {
+    const CommandAnswer account = call("create_account", create_payload("ana@example.com"));
+    ASSERT_TRUE(account.ok) << account.json;
+    const std::string account_id = json::parse(account.json)["id"];
+    const CommandAnswer project = call(
+        "create_project",
+        json{{"payload", {{"accountId", account_id}, {"name", "Casamento"}, {"client", "Ana"}, {"shootDate", ""}}}});
+    ASSERT_TRUE(project.ok) << project.json;
+
+    const CommandAnswer projects = call("list_projects", json{{"accountId", account_id}});
+    ASSERT_TRUE(projects.ok) << projects.json;
+    EXPECT_EQ(projects.json, "[" + project.json + "]");
+
+    const CommandAnswer photos = call("get_project_photos", json{{"projectId", json::parse(project.json)["id"]}});
+    ASSERT_TRUE(photos.ok) << photos.json;
+    EXPECT_TRUE(photos.json.starts_with(R"({"folderPath":"","total":0,)")) << photos.json;
+    EXPECT_TRUE(photos.json.ends_with(R"("extensionCounts":[],"photos":[]})")) << photos.json;
+}
+
 }  // namespace
 }  // namespace luia

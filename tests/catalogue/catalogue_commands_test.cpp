@@ -103,5 +103,28 @@ TEST_F(CatalogueCommands, ProjectsRoundTripThroughTheBridge) {
     EXPECT_EQ(error("unlink_project_folder", {{"projectId", project_id}}), "Projeto nao encontrado.");
 }
 
+TEST_F(CatalogueCommands, LegacyProjectsAreMigratedFromTheirJson) {
+    const json account =
+        ok("create_account", {{"payload", {{"name", "Ana"}, {"email", "ana"}, {"password", "segredo"}}}});
+    const json projects = json::array({
+        {{"id", "demo-001"}, {"name", "Demo"}, {"client", "C"}, {"shootDate", ""}},
+        {{"id", "antigo"}, {"name", "Casamento"}, {"client", " Maria "}, {"shootDate", "2022-01-01"},
+         {"status", nullptr}, {"photoCount", 12}, {"editMode", "automatic"}},
+    });
+    const json migrated = ok("migrate_legacy_projects", {{"projects", projects}, {"accountId", account["id"]}});
+    ASSERT_EQ(migrated.size(), 1u);
+    EXPECT_EQ(migrated[0]["id"], "antigo");
+    EXPECT_EQ(migrated[0]["client"], "Maria");
+    EXPECT_EQ(migrated[0]["status"], "ready");
+    EXPECT_EQ(migrated[0]["photoCount"], 12);
+    EXPECT_EQ(migrated[0]["editMode"], "automatic");
+
+    EXPECT_EQ(error("migrate_legacy_projects", json::object()),
+              "invalid args `projects` for command `migrate_legacy_projects`: "
+              "command migrate_legacy_projects missing required key projects");
+    EXPECT_EQ(error("migrate_legacy_projects", {{"projects", json::array()}, {"accountId", "outra"}}),
+              "Conta local nao encontrada.");
+}
+
 }  // namespace
 }  // namespace luia

@@ -51,7 +51,8 @@ TEST(OpenDatabase, CreatesFolderFileTablesAndIndexesOnFirstOpen) {
     while (names->step().value_or(false)) objects.insert(names->text(0).value());
     EXPECT_EQ(objects, (std::set<std::string>{"accounts", "projects", "photos", "export_history", "accounts_email_idx",
                                               "photos_project_id_idx", "photos_extension_idx",
-                                              "photos_selection_status_idx", "export_history_project_id_idx"}));
+                                              "photos_selection_status_idx", "photos_project_name_idx",
+                                              "photos_project_library_idx", "export_history_project_id_idx"}));
     EXPECT_EQ(columns_of(db, "projects"),
               (std::vector<std::string>{"id", "account_id", "name", "client", "shoot_date", "status", "created_at",
                                         "folder_path", "photo_count", "edit_mode", "ai_profile", "manual_settings"}));

@@ -70,12 +70,15 @@ TEST(ClassifyPhotoFile, DecidesByTheLastExtensionOfTheName) {
     }
 }
 
-TEST(ClassifyPhotoFile, FolderIsNoPhotoAndMissingFileFails) {
+TEST(ClassifyPhotoFile, OnlyRegularFilesArePhotosAndMissingFileFails) {
     TempDir dir;
     fs::create_directory(dir.path() / "album.jpg");
-    auto folder = luia::classify_photo_file(dir.path() / "album.jpg");
-    ASSERT_TRUE(folder.has_value());
-    EXPECT_FALSE(folder->has_value());
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.jpg").c_str(), 0644), 0);  // reading it would block an export
+    for (const char* name : {"album.jpg", "pipe.jpg"}) {
+        auto outcome = luia::classify_photo_file(dir.path() / name);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_FALSE(outcome->has_value()) << name;
+    }
 
     auto missing = luia::classify_photo_file(dir.path() / "gone.jpg");
     ASSERT_FALSE(missing.has_value());
@@ -222,14 +225,14 @@ TEST(CollectPhotoFiles, UnlistableSubfolderCountsOnceAndTopFolderFails) {
     }
 }
 
-// Makes `levels` nested folders "d" below `top` relative to each other, so
-// the chain may grow longer than a path the system accepts whole; a file
-// named `leaf` goes into the last one.
-void make_chain(const fs::path& top, int levels, const char* leaf) {
+// Makes `levels` nested folders named `folder` below `top`, each relative to
+// the one before, so the chain may grow longer than a path the system
+// accepts whole; a file named `leaf` goes into the last one.
+void make_chain(const fs::path& top, int levels, const std::string& folder, const char* leaf) {
     int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
     for (int level = 0; level < levels; ++level) {
-        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::mkdirat(fd, folder.c_str(), 0755), 0);
+        const int next = ::openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY);
         ::close(fd);
         fd = next;
     }
@@ -239,7 +242,7 @@ void make_chain(const fs::path& top, int levels, const char* leaf) {
 
 TEST(CollectPhotoFiles, WalksAVeryDeepTreeAndSkipsWhatNoPathCanReach) {
     TempDir dir;
-    make_chain(dir.path(), 1800, "bottom.jpg");
+    make_chain(dir.path(), 1000, "d", "bottom.jpg");
     std::vector<luia::Photo> photos;
     auto skipped = luia::collect_photo_files(dir.path(), photos);
     ASSERT_TRUE(skipped.has_value());
@@ -248,7 +251,7 @@ TEST(CollectPhotoFiles, WalksAVeryDeepTreeAndSkipsWhatNoPathCanReach) {
     EXPECT_EQ(fs::path(photos[0].path).filename(), "bottom.jpg");
 
     TempDir deeper;
-    make_chain(deeper.path(), 2100, "lost.jpg");
+    make_chain(deeper.path(), 30, std::string(200, 'd'), "lost.jpg");  // 6000 bytes of path
     photos.clear();
     skipped = luia::collect_photo_files(deeper.path(), photos);
     ASSERT_TRUE(skipped.has_value());

@@ -2,6 +2,8 @@ import { FolderOpen, Images, Plus, RefreshCw, Save } from "lucide-react";
 import type { CSSProperties } from "react";
 import type { ExportMode, ExportScope } from "../app/exportState";
 import { formatFileSize, formatHistoryDate } from "../format";
+import { cssFilterApproximation } from "../preview/filterParams";
+import { normalizeSettings } from "../settings/settings";
 import type { ExportHistoryEntry, ExportProgress, ExportResult, Photo, Project } from "../types";
 import { CountCards } from "./CountCards";
 import { EmptyState } from "./EmptyState";
@@ -20,8 +22,6 @@ interface ExportScreenProps {
   previewableCount: number;
   rawCount: number;
   selectedCount: number;
-  // CSS filter that approximates the project's saved look on the queue thumbnails.
-  queueFilter?: string;
   onExportModeChange: (mode: ExportMode) => void;
   onExportSelected: () => void;
   onExportAll: () => void;
@@ -31,7 +31,8 @@ interface ExportScreenProps {
 export function ExportScreen(props: ExportScreenProps) {
   const { exportProgress: progress, exportResult: result, isExporting } = props;
   const view = exportView(props);
-  const thumbStyle: CSSProperties | undefined = props.queueFilter ? { filter: props.queueFilter } : undefined;
+  // The queue shows the look as saved in the project, not unsaved edits.
+  const thumbStyle = cssFilterApproximation(normalizeSettings(props.activeProject.manualSettings));
   const stagePhoto = view.currentPosition === null ? null : view.queue[view.currentPosition];
   const percentText = `${Math.round(view.percentage)}%`;
   return (

@@ -1,0 +1,66 @@
+#include "catalogue/legacy_migration.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/accounts.h"
+#include "catalogue/database.h"
+#include "catalogue/photo_scan.h"
+#include "catalogue/photo_store.h"
+#include "catalogue/projects.h"
+#include "catalogue/timestamp.h"
+#include "catalogue/unicode_text.h"
+#include "catalogue/uuid.h"
+
+namespace luia {
+
+namespace {
+
+// The sample project that older versions of the page kept in every list.
+constexpr std::string_view DEMO_PROJECT_ID = "demo-001";
+
+Project project_of_record(LegacyProject record, const std::string& account_id) {
+    return Project{
+        .id = record.id ? std::move(*record.id) : new_identifier(),
+        .accountId = account_id,
+        .name = std::string(trim_white_space(record.name)),
+        .client = client_or_default(record.client),
+        .shootDate = std::move(record.shootDate),
+        .status = record.status.value_or("ready"),
+        .createdAt = record.createdAt ? std::move(*record.createdAt) : timestamp_now(),
+        .folderPath = std::move(record.folderPath),
+        .photoCount = record.photoCount.value_or(0),
+        .editMode = normalize_edit_mode(record.editMode),
+        .aiProfile = normalize_ai_profile(record.aiProfile),
+        .manualSettings = default_manual_settings(),
+    };
+}
+
+bool is_existing_folder(const std::string& text) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(text), error);
+}
+
+}  // namespace
+
+Outcome<std::vector<Project>> migrate_legacy_projects(const AppHandle& app, std::vector<LegacyProject> projects,
+                                                      std::string accountId) {
+    auto db = open_database(app);
+    if (!db) return fail(db.error());
+    if (auto account = ensure_account_exists(*db, accountId); !account) return fail(account.error());
+
+    for (LegacyProject& record : projects) {
+        if (record.id == DEMO_PROJECT_ID) continue;
+        const Project project = project_of_record(std::move(record), accountId);
+        auto added = insert_project(*db, project);
+        if (!added) return fail(added.error());
+        // A project that was already there keeps its rows and is not scanned.
+        if (!*added || !project.folderPath || !is_existing_folder(*project.folderPath)) continue;
+        auto library = scan_photo_folder(*project.folderPath);
+        if (!library) return fail(library.error());
+        if (auto stored = store_import(*db, project.id, *library); !stored) return fail(stored.error());
+    }
+    return list_account_projects(*db, accountId);
+}
+
+}  // namespace luia

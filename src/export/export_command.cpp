@@ -1,0 +1,114 @@
+#include "export/export_command.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "catalogue/database.h"
+#include "catalogue/path_text.h"
+#include "catalogue/photo_query.h"
+#include "catalogue/projects.h"
+#include "catalogue/timestamp.h"
+#include "catalogue/uuid.h"
+#include "export/export_naming.h"
+#include "export/export_progress.h"
+#include "export/export_renderer.h"
+#include "export/export_workers.h"
+#include "model/manual_settings.h"
+
+namespace luia {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string export_photo_query(bool only_selected) {
+    return "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE project_id = ?1 AND previewable <> 0" +
+           (only_selected ? " AND selection_status = 'selected'" : "") + " ORDER BY name ASC";
+}
+
+// Only "update" exactly reuses the plain folder; a fresh export moves aside
+// when anything, folder or file, already has the plain name.
+fs::path choose_export_folder(const fs::path& chosen, const std::string& project_name, const std::string& mode) {
+    const fs::path plain = chosen / export_folder_name(project_name);
+    if (mode == "update") return plain;
+    std::error_code lookup;
+    if (!fs::exists(fs::status(plain, lookup))) return plain;
+    return chosen / export_folder_name(project_name, timestamp_now());
+}
+
+Status create_export_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && !fs::is_directory(folder, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) return fail("Nao consegui criar a pasta de exportacao: " + error.message());
+    return {};
+}
+
+struct Counts {
+    std::uint64_t exported = 0;
+    std::uint64_t skipped = 0;
+};
+
+Status insert_history_row(sql::Connection& db, const ExportProjectPayload& payload, const std::string& folder,
+                          std::uint64_t total, const Counts& counts) {
+    const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
+    auto inserted = db.run(
+        "INSERT INTO export_history (id, project_id, output_folder, source_total, exported_total, skipped_total,"
+        " output_mode, export_scope, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        new_identifier(), payload.projectId, folder, static_cast<std::int64_t>(total),
+        static_cast<std::int64_t>(counts.exported), static_cast<std::int64_t>(counts.skipped), payload.outputMode,
+        scope, timestamp_now());
+    if (!inserted) return fail("Nao consegui salvar o historico da exportacao: " + inserted.error());
+    return {};
+}
+
+}  // namespace
+
+Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectPayload& payload) {
+    auto db = open_database(app);
+    if (!db) return fail(db.error());
+    auto project = load_project(*db, payload.projectId);
+    if (!project) return fail(project.error());
+    auto photos = query_photos(*db, export_photo_query(payload.onlySelected), {payload.projectId});
+    if (!photos) return fail(photos.error());
+    if (photos->empty()) return fail("Nenhuma foto compativel encontrada para exportar.");
+
+    const std::optional<fs::path> chosen = app.pick_folder(EXPORT_FOLDER_DIALOG_TITLE);
+    if (!chosen) return fail("Exportacao cancelada.");
+    const fs::path folder = choose_export_folder(*chosen, project->name, payload.outputMode);
+    if (auto created = create_export_folder(folder); !created) return fail(created.error());
+
+    const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
+    const std::string output_folder = path_text(folder);
+    const std::uint64_t total = photos->size();
+    auto progress = [&](std::uint64_t processed, const Counts& counts, std::string_view status) {
+        emit_export_progress(app, payload.projectId, output_folder, total, processed, counts.exported,
+                             counts.skipped, status);
+    };
+    progress(0, {}, "preparing");
+
+    // Names are fixed before any worker starts: position j and the stem.
+    std::vector<fs::path> targets;
+    targets.reserve(photos->size());
+    for (std::size_t i = 0; i < photos->size(); ++i)
+        targets.push_back(folder / export_file_name(i + 1, export_stem((*photos)[i])));
+
+    Counts counts;
+    render_in_photo_order(
+        photos->size(), export_worker_count(photos->size()),
+        [&](std::size_t i, RenderScratch& scratch) {
+            return render_export_photo((*photos)[i], settings, targets[i], scratch).has_value();
+        },
+        [&](std::size_t i, bool written) {
+            (written ? counts.exported : counts.skipped) += 1;
+            progress(i + 1, counts, "exporting");
+        });
+    progress(total, counts, "done");
+
+    if (auto saved = insert_history_row(*db, payload, output_folder, total, counts); !saved) return fail(saved.error());
+    return ExportResult{output_folder, total, counts.exported, counts.skipped};
+}
+
+}  // namespace luia

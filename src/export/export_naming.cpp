@@ -1,0 +1,47 @@
+#include "export/export_naming.h"
+
+#include <filesystem>
+
+#include "catalogue/path_text.h"
+
+namespace luia {
+
+char sanitize_name_char(char32_t c) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    return keep ? static_cast<char>(c) : '_';
+}
+
+std::string sanitize_export_name(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char byte : text) {
+        const auto b = static_cast<unsigned char>(byte);
+        if ((b & 0xC0) == 0x80) continue;  // continues the character already mapped
+        out += b < 0x80 ? sanitize_name_char(b) : '_';
+    }
+    const std::size_t first = out.find_first_not_of('_');
+    if (first == std::string::npos) return "exportacao";
+    return out.substr(first, out.find_last_not_of('_') - first + 1);
+}
+
+std::string export_folder_name(std::string_view project_name) {
+    return sanitize_export_name(project_name) + "_LU_EXPORT";
+}
+
+std::string export_folder_name(std::string_view project_name, std::string_view timestamp) {
+    return export_folder_name(project_name) + "_" + std::string(timestamp);
+}
+
+std::string export_stem(const Photo& photo) {
+    const std::filesystem::path file_name = std::filesystem::path(photo.path).filename();
+    if (file_name.empty() || file_name == "." || file_name == "..") return photo.name;
+    return strict_utf8(file_name.stem().native()).value_or(photo.name);
+}
+
+std::string export_file_name(std::uint64_t position, std::string_view stem) {
+    std::string digits = std::to_string(position);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return digits + "_" + sanitize_export_name(stem) + "_LU.jpg";
+}
+
+}  // namespace luia

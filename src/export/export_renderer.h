@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "export/byte_buffer.h"
+#include "export/jpeg_encoder.h"
+#include "model/manual_settings.h"
+#include "model/outcome.h"
+#include "model/records.h"
+
+namespace luia {
+
+// Stored extensions (lower case, as imported) that are rendered.
+inline constexpr std::array<std::string_view, 5> EXPORTABLE_EXTENSIONS = {"jpg", "png", "bmp", "jpeg", "webp"};
+
+// Memory that one export worker reuses from photo to photo.
+struct RenderScratch {
+    ByteBuffer file;     // the photo file's bytes
+    ByteBuffer decoded;  // RGBA as decoded
+    ByteBuffer turned;   // RGBA after a quarter turn
+    JpegBuffer jpeg;     // the encoded output
+};
+
+// Renders one photo with the clamped settings into a JPEG file at target.
+// The target is created only once the photo decoded and rendered.
+Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
+                           const std::filesystem::path& target, RenderScratch& scratch);
+
+Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
+                           const std::filesystem::path& target);
+
+}  // namespace luia

@@ -1,0 +1,84 @@
+#include "export/pipeline_constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace luia {
+namespace {
+
+// Hue-rotation matrix of the W3C Filter Effects feColorMatrix.
+ColourMatrix hue_rotation_matrix(float degrees) {
+    const float radians = degrees * 0.017453292f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {0.213f + c * 0.787f - s * 0.213f, 0.715f - c * 0.715f - s * 0.715f, 0.072f - c * 0.072f + s * 0.928f,
+            0.213f - c * 0.213f + s * 0.143f, 0.715f + c * 0.285f + s * 0.140f, 0.072f - c * 0.072f - s * 0.283f,
+            0.213f - c * 0.213f - s * 0.787f, 0.715f - c * 0.715f + s * 0.715f, 0.072f + c * 0.928f + s * 0.072f};
+}
+
+// W3C sepia matrix of amount a: k x a off the diagonal, k x a + (1 - a) on it.
+ColourMatrix sepia_matrix(float a) {
+    constexpr ColourMatrix full = {0.393f, 0.769f, 0.189f, 0.349f, 0.686f, 0.168f, 0.272f, 0.534f, 0.131f};
+    ColourMatrix m{};
+    for (int i = 0; i < 9; ++i) m[i] = i % 4 == 0 ? full[i] * a + (1.f - a) : full[i] * a;
+    return m;
+}
+
+Rgb grading_tint(std::int64_t hue, bool enabled) { return hsl_to_rgb(setting_value(hue, enabled), 0.85f, 0.5f); }
+
+}  // namespace
+
+PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
+    const ManualEnabledSettings& on = s.enabled;
+    PipelineConstants k;
+    k.filter = compute_filter_params(s);
+
+    const float t = setting_value(s.temperature, on.temperature) / 100.f;
+    const float n = setting_value(s.tint, on.tint) / 100.f;
+    k.white_balance = std::abs(t) > EPS || std::abs(n) > EPS;
+    k.gain_r = 1.f + 0.32f * t + 0.16f * n;
+    k.gain_g = 1.f - 0.06f * std::abs(t) - 0.28f * n;
+    k.gain_b = 1.f - 0.36f * t + 0.16f * n;
+
+    k.shadows = setting_value(s.shadows, on.shadows) / 100.f * 0.42f;
+    k.highlights = setting_value(s.highlights, on.highlights) / 100.f * 0.36f;
+    k.whites = setting_value(s.whites, on.whites) / 100.f * 0.34f;
+    k.blacks = setting_value(s.blacks, on.blacks) / 100.f * 0.42f;
+
+    k.hue_rotation = std::abs(k.filter.hueDegrees) > EPS;
+    k.hue_matrix = hue_rotation_matrix(k.filter.hueDegrees);
+    k.sepia = k.filter.sepia > 0.f;
+    k.sepia_matrix = sepia_matrix(std::min(1.f, k.filter.sepia));
+
+    const std::array<const HslColorSettings*, HSL_BAND_COUNT> values = {
+        &s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue, &s.hsl.purple, &s.hsl.magenta};
+    const std::array<const HslColorEnabledSettings*, HSL_BAND_COUNT> flags = {
+        &on.hsl.red,  &on.hsl.orange, &on.hsl.yellow, &on.hsl.green,
+        &on.hsl.aqua, &on.hsl.blue,   &on.hsl.purple, &on.hsl.magenta};
+    for (int i = 0; i < HSL_BAND_COUNT; ++i) {
+        k.band_hue[i] = setting_value(values[i]->hue, flags[i]->hue) * 0.55f;
+        k.band_saturation[i] = setting_value(values[i]->saturation, flags[i]->saturation) / 100.f * 0.6f;
+        k.band_luminance[i] = setting_value(values[i]->luminance, flags[i]->luminance) / 100.f * 0.46f;
+        k.hsl_adjusted = k.hsl_adjusted || k.band_hue[i] != 0.f || k.band_saturation[i] != 0.f ||
+                         k.band_luminance[i] != 0.f;
+    }
+
+    k.tint_shadows = grading_tint(s.shadowsHue, on.shadowsHue);
+    k.tint_midtones = grading_tint(s.midtonesHue, on.midtonesHue);
+    k.tint_highlights = grading_tint(s.highlightsHue, on.highlightsHue);
+    k.grade_shadows = setting_value(s.shadowsSaturation, on.shadowsSaturation) / 100.f;
+    k.grade_midtones = setting_value(s.midtonesSaturation, on.midtonesSaturation) / 100.f;
+    k.grade_highlights = setting_value(s.highlightsSaturation, on.highlightsSaturation) / 100.f;
+    k.colour_balance = std::max(setting_value(s.colorBalance, on.colorBalance) / 100.f, 0.f) * 0.45f;
+    k.grading = k.grade_shadows > 0.f || k.grade_midtones > 0.f || k.grade_highlights > 0.f;
+
+    k.studio = setting_value(s.studioLight, on.studioLight) / 100.f;
+    k.background = setting_value(s.backgroundDepth, on.backgroundDepth) / 100.f;
+    k.subject = setting_value(s.subjectFocus, on.subjectFocus) / 100.f;
+    k.rim = setting_value(s.rimLight, on.rimLight) / 100.f;
+    k.vignette = setting_value(s.vignette, on.vignette) / 100.f;
+    k.effects = std::max({k.studio, k.background, k.subject, k.rim, k.vignette}) > EPS;
+    return k;
+}
+
+}  // namespace luia

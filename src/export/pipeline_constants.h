@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+
+#include "export/colour_math.h"
+#include "export/filter_params.h"
+#include "model/manual_settings.h"
+
+namespace luia {
+
+inline constexpr int HSL_BAND_COUNT = 8;
+// red, orange, yellow, green, aqua, blue, purple, magenta
+inline constexpr std::array<float, HSL_BAND_COUNT> HSL_BAND_CENTRES = {0.f,   30.f,  60.f,  120.f,
+                                                                       180.f, 240.f, 280.f, 320.f};
+
+// Row-major 3 x 3 colour matrix.
+using ColourMatrix = std::array<float, 9>;
+
+// Everything the pixel stages need that depends only on the settings,
+// computed once per photo.
+struct PipelineConstants {
+    FilterParams filter;
+
+    bool white_balance = false;
+    float gain_r = 1.f, gain_g = 1.f, gain_b = 1.f;
+
+    float shadows = 0.f, highlights = 0.f, whites = 0.f, blacks = 0.f;  // tone-region strengths
+
+    bool hue_rotation = false;
+    ColourMatrix hue_matrix{};
+    bool sepia = false;
+    ColourMatrix sepia_matrix{};
+
+    // Per band: hue value x 0.55, saturation / 100 x 0.6, luminance / 100 x 0.46.
+    std::array<float, HSL_BAND_COUNT> band_hue{}, band_saturation{}, band_luminance{};
+    bool hsl_adjusted = false;  // some band value is not 0
+
+    Rgb tint_shadows{}, tint_midtones{}, tint_highlights{};
+    float grade_shadows = 0.f, grade_midtones = 0.f, grade_highlights = 0.f;  // saturations / 100
+    float colour_balance = 0.f;
+    bool grading = false;  // some grading saturation is above 0
+
+    float studio = 0.f, background = 0.f, subject = 0.f, rim = 0.f, vignette = 0.f;
+    bool effects = false;
+};
+
+PipelineConstants make_pipeline_constants(const ManualEditSettings& settings);
+
+}  // namespace luia

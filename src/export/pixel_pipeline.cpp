@@ -1,0 +1,87 @@
+#include "export/pixel_pipeline.h"
+
+#include <vector>
+
+#include "export/pixel_stages.h"
+
+namespace luia {
+namespace {
+
+// Pixels of one row are taken in blocks of planar floats, small enough for
+// the first-level cache, and each stage runs over a whole block. Stages that
+// the settings switch off are skipped per photo, which a per-pixel branch
+// would not allow once vectorised.
+constexpr std::size_t BLOCK = 256;
+
+struct Block {
+    alignas(64) float r[BLOCK];
+    alignas(64) float g[BLOCK];
+    alignas(64) float b[BLOCK];
+};
+
+template <class Stage>
+[[gnu::always_inline]] inline void run_stage(Block& blk, std::size_t n, Stage stage) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const Rgb c = stage(Rgb{blk.r[i], blk.g[i], blk.b[i]}, i);
+        blk.r[i] = c.r;
+        blk.g[i] = c.g;
+        blk.b[i] = c.b;
+    }
+}
+
+// xs holds the horizontal positions of the block's pixels.
+[[gnu::always_inline]] inline void render_block(std::uint8_t* px, const float* xs, std::size_t n, float yn,
+                                                 const PipelineConstants& k, Block& blk) {
+    for (std::size_t i = 0; i < n; ++i) {
+        blk.r[i] = brighten(px[4 * i], k);
+        blk.g[i] = brighten(px[4 * i + 1], k);
+        blk.b[i] = brighten(px[4 * i + 2], k);
+    }
+    run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_regions(c, k); });
+    if (k.white_balance) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_white_balance(c, k); });
+    run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_saturation(apply_contrast(c, k), k); });
+    if (k.hue_rotation) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.hue_matrix, c); });
+    if (k.sepia) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.sepia_matrix, c); });
+    if (k.hsl_adjusted) {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_bands(c, k); });
+    } else {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_identity(c); });
+    }
+    if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_colour_grading(c, k); });
+    if (k.effects) {
+        run_stage(blk, n, [&](Rgb c, std::size_t i) {
+            return apply_studio_effects(c, xs[i], yn, k);
+        });
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        px[4 * i] = to_byte(blk.r[i]);
+        px[4 * i + 1] = to_byte(blk.g[i]);
+        px[4 * i + 2] = to_byte(blk.b[i]);
+    }
+}
+
+// Built for AVX2 and for the baseline; the loader picks one at start-up.
+// Every stage is inlined, so that each stage loop vectorises.
+[[gnu::target_clones("avx2", "default"), gnu::flatten]] void render_rows(RgbaView image, const PipelineConstants& k) {
+    Block blk;
+    // Column positions once per photo: 64-bit integers do not convert to
+    // floats in vector registers.
+    std::vector<float> xs(k.effects ? image.width : 0);
+    for (std::size_t x = 0; x < xs.size(); ++x) xs[x] = axis_position(x, image.width);
+    for (std::size_t y = 0; y < image.height; ++y) {
+        const float yn = axis_position(y, image.height);
+        std::uint8_t* row = image.pixels + y * image.width * 4;
+        for (std::size_t x0 = 0; x0 < image.width; x0 += BLOCK) {
+            const std::size_t n = std::min(BLOCK, image.width - x0);
+            render_block(row + 4 * x0, xs.data() + x0, n, yn, k, blk);
+        }
+    }
+}
+
+}  // namespace
+
+void render_export_pixels(RgbaView image, const ManualEditSettings& settings) {
+    render_rows(image, make_pipeline_constants(settings));
+}
+
+}  // namespace luia

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+// Real image files for the export tests, written with the same libraries
+// that the renderer reads them with.
+
+namespace luia::testing {
+
+struct RgbaImage {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA
+
+    std::vector<std::uint8_t> pixel(std::size_t x, std::size_t y) const;
+};
+
+// A width x height image of one colour.
+RgbaImage solid_image(std::size_t width, std::size_t height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                      std::uint8_t a = 255);
+
+// Noise and gradients, like a photo (not a flat colour).
+RgbaImage photo_like_image(std::size_t width, std::size_t height, std::uint32_t seed);
+
+// Quadrants red (top left), green (top right), blue (bottom left), white.
+RgbaImage quadrant_image(std::size_t width, std::size_t height);
+
+std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality = 95);
+// The JPEG with an EXIF APP1 segment recording the orientation right after SOI.
+std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation);
+
+enum class PngLayout { rgba8, rgb8, rgb16, grey8, grey_alpha8, palette_with_transparency };
+std::vector<std::uint8_t> encode_png_file(const RgbaImage& image, PngLayout layout);
+std::vector<std::uint8_t> encode_webp_file(const RgbaImage& image);  // lossless, colour under alpha 0 kept
+// The TIFF body of an EXIF block recording one orientation.
+std::vector<std::uint8_t> exif_tiff(int orientation);
+// A simple WebP of image in the extended container with an EXIF chunk; the
+// chunk claims claimed_extra more bytes than the file holds.
+std::vector<std::uint8_t> webp_with_exif(const std::vector<std::uint8_t>& simple, const RgbaImage& image,
+                                         int orientation, std::size_t claimed_extra = 0);
+// The PNG with an eXIf chunk right after IHDR.
+std::vector<std::uint8_t> png_with_exif(const std::vector<std::uint8_t>& png, int orientation);
+std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image);   // 24-bit
+std::vector<std::uint8_t> gif_file();                                // a 1 x 1 GIF
+
+void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
+
+// Decodes a JPEG file that the renderer wrote.
+RgbaImage decode_jpeg_file(const std::filesystem::path& path);
+
+}  // namespace luia::testing

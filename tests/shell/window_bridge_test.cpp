@@ -1,0 +1,147 @@
+// The page-side bridge in the real web view: calls and their answers, the
+// order of commands, early events, the fallback channel, the content policy
+// and canvas-readable local files. Run under Xvfb.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "config/app_context.h"
+#include "shell/shell_run.h"
+#include "support/test_app.h"
+
+namespace luia {
+namespace {
+
+constexpr const char* kChecks = R"js(
+const bridge = window.__LUIA_BRIDGE__;
+const settle = (promise) => promise.then((value) => ["ok", value], (error) => ["error", error]);
+const result = {};
+
+result.echo = await settle(bridge.invoke("echo", { a: [1, "\u00e9"], b: null }));
+result.notFound = await settle(bridge.invoke("nothing", {}));
+result.acl = await settle(bridge.invoke("plugin:tray|new", {}));
+result.ordered = await Promise.all([bridge.invoke("slow", {}), bridge.invoke("echo", { i: 1 }), bridge.invoke("echo", { i: 2 })]);
+
+// Events sent before anyone listens reach the first listener, in order.
+await bridge.invoke("emit_twice", {});
+result.events = [];
+const unlisten = await bridge.listen("lu-test", (event) => result.events.push(event));
+unlisten();
+
+const channel = window.webkit.messageHandlers.luia;
+result.message = await channel.postMessage({ command: "echo", key: key, body: "{\"m\":1}", bytes: null });
+result.messageWithoutKey = await settle(channel.postMessage({ command: "echo", key: "wrong", body: "{}", bytes: null }));
+
+result.blocked = await new Promise((resolve) => {
+  document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true });
+  const script = document.createElement("script");
+  script.src = "https://example.org/outside.js";
+  document.head.appendChild(script);
+});
+
+const image = new Image();
+image.crossOrigin = "anonymous";
+image.src = bridge.convertFileSrc(icon, "asset");
+await image.decode();
+const canvas = document.createElement("canvas");
+canvas.width = image.width;
+canvas.height = image.height;
+canvas.getContext("2d").drawImage(image, 0, 0);
+result.pixel = Array.from(canvas.getContext("2d").getImageData(16, 16, 1, 1).data);
+
+return JSON.stringify(result);
+)js";
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::string> commands;
+};
+
+TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
+    Recorder recorder;
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = [&](AppHandle& app, std::string_view command,
+                                  const CommandArguments& args) -> std::optional<CommandAnswer> {
+        {
+            std::lock_guard lock(recorder.mutex);
+            recorder.commands.emplace_back(command);
+        }
+        if (command == "list_accounts") return CommandAnswer{true, "[]"};
+        if (command == "echo") return CommandAnswer{true, std::get<nlohmann::json>(args).dump()};
+        if (command == "slow") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return CommandAnswer{true, "\"slow\""};
+        }
+        if (command == "emit_twice") {
+            app.emit_event("lu-test", R"({"n":1})");
+            app.emit_event("lu-test", R"({"n":2})");
+            return CommandAnswer{true, "null"};
+        }
+        return std::nullopt;
+    };
+    std::string outcome;
+    const std::string key = builder.invoke_key;
+    bool ran = false;
+    builder.on_page_loaded = [&](WebKitWebView* view) {
+        if (std::exchange(ran, true)) return;
+        GVariantBuilder values;
+        g_variant_builder_init(&values, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&values, "{sv}", "key", g_variant_new_string(key.c_str()));
+        g_variant_builder_add(&values, "{sv}", "icon", g_variant_new_string(LUIA_TEST_ICON));
+        webkit_web_view_call_async_javascript_function(
+            view, kChecks, -1, g_variant_builder_end(&values), nullptr, nullptr, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                auto& out = *static_cast<std::string*>(data);
+                if (value) {
+                    gchar* text = jsc_value_to_string(value);
+                    out = text;
+                    g_free(text);
+                    g_object_unref(value);
+                } else {
+                    out = std::string("script failed: ") + error->message;
+                    g_error_free(error);
+                }
+                gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(source)));
+            },
+            &outcome);
+    };
+
+    testing::TempDir data;  // the web view keeps its storage in the data folder
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    const auto failure = run_shell(std::move(builder), generated_context());
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(failure.has_value()) << failure->error;
+    const auto result = nlohmann::json::parse(outcome, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << outcome;
+
+    EXPECT_EQ(result["echo"], nlohmann::json::parse(R"(["ok",{"a":[1,"\u00e9"],"b":null}])"));
+    EXPECT_EQ(result["notFound"], nlohmann::json::parse(R"(["error","Command nothing not found"])"));
+    EXPECT_EQ(result["acl"], nlohmann::json::parse(R"(["error","Command plugin:tray|new not allowed by ACL"])"));
+    EXPECT_EQ(result["ordered"], nlohmann::json::parse(R"(["slow",{"i":1},{"i":2}])"));
+    EXPECT_EQ(result["events"], nlohmann::json::parse(
+                                    R"([{"event":"lu-test","payload":{"n":1}},{"event":"lu-test","payload":{"n":2}}])"));
+    EXPECT_EQ(result["message"], nlohmann::json::parse(R"({"ok":true,"json":"{\"m\":1}"})"));
+    EXPECT_EQ(result["blocked"], "script-src-elem");
+    const std::vector<int> amber = {0xe9, 0xb4, 0x4c, 255};
+    ASSERT_EQ(result["pixel"].size(), 4u);
+    for (std::size_t channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(result["pixel"][channel].get<int>(), amber[channel], 3) << result["pixel"];
+
+    std::lock_guard lock(recorder.mutex);
+    const auto& seen = recorder.commands;
+    const auto slow = std::find(seen.begin(), seen.end(), "slow");
+    ASSERT_LT(slow + 2, seen.end());
+    EXPECT_EQ(*(slow + 1), "echo");  // commands run one at a time, in the order they were sent
+    EXPECT_EQ(*(slow + 2), "echo");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "echo"), 4);  // the call without the key never ran
+    EXPECT_NE(logged.find("dropped a call to \"echo\""), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(key), std::string::npos);
+}
+
+}  // namespace
+}  // namespace luia
