@@ -17,7 +17,7 @@ const PROJECT = "Ensaio Agente";
 
 const env = useTestHost((work) => {
   makePhotoFolder(path.join(work, "fotos"), ["a.jpg", "b.jpg", "c.jpg"]);
-  makePhotoFolder(path.join(work, "referencias"), ["referencia.jpg"]);
+  makePhotoFolder(path.join(work, "referencias"), ["referencia.jpg", "nao-imagem.txt"]);
 });
 
 const panel = (page) => page.locator(".ai-agent-panel");
@@ -80,5 +80,14 @@ test("look agent: preset, reference image and look test up to the pre-edit view"
   await panel(page).getByRole("button", { name: "Remover referencia" }).click();
   await panel(page).locator(".ai-reference-card").waitFor({ state: "detached" });
   assert.equal((await storedMemory(page, project.id)).referenceName, "");
+
+  // A file that is no image: the analysis's own text, and no reference kept.
+  await panel(page).locator(".ai-reference-drop input[type=file]").setInputFiles(path.join(env.work, "referencias", "nao-imagem.txt"));
+  await page.locator(".error-message", { hasText: "Nao consegui abrir a referencia." }).waitFor();
+  await panel(page).locator(".ai-reference-drop strong", { hasText: "Referencia visual" }).waitFor();
+  assert.deepEqual(
+    [(await storedMemory(page, project.id)).analysis, (await storedMemory(page, project.id)).referenceName],
+    [null, ""],
+  );
   assert.deepEqual(errors, []);
 });
