@@ -6,25 +6,27 @@
 
 namespace luia {
 
+// The shell's other built-in groups (application, images, menus, paths,
+// resources, tray, web views, windows) have no commands in this shell, so
+// they grant nothing.
 PermissionSet default_permission_set() {
     return {
         .window = "main",
-        .grants =
+        .groups =
             {
-                // events, default set (as far as the shell provides it)
-                {"event", "listen"},
-                {"event", "unlisten"},
-                // opener, default set: URLs of the schemes below
-                {"opener", "open_url"},
-                // opener, open a path within the export-folder scope
-                {"opener", "open_path"},
+                {"events, default set", {{"event", "listen"}, {"event", "unlisten"}}},
+                {"opener, default set", {{"opener", "open_url"}}},
+                {"opener, open a path within the export-folder scope", {{"opener", "open_path"}}},
             },
     };
 }
 
 bool is_granted(const PermissionSet& permissions, std::string_view plugin, std::string_view command) {
-    return std::any_of(permissions.grants.begin(), permissions.grants.end(),
-                       [&](const PluginGrant& grant) { return grant.plugin == plugin && grant.command == command; });
+    return std::any_of(permissions.groups.begin(), permissions.groups.end(), [&](const PermissionGroup& group) {
+        return std::any_of(group.grants.begin(), group.grants.end(), [&](const PluginGrant& grant) {
+            return grant.plugin == plugin && grant.command == command;
+        });
+    });
 }
 
 bool is_open_path_in_scope(const std::filesystem::path& path) {

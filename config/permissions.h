@@ -12,11 +12,17 @@ struct PluginGrant {
     std::string_view command;  // "listen"
 };
 
+// A named set of grants, as the configuration lists them.
+struct PermissionGroup {
+    std::string_view name;
+    std::vector<PluginGrant> grants;
+};
+
 // The window's capability: granted plugin commands, for the application's
 // own pages in the window "main". The application's own commands need no grant.
 struct PermissionSet {
     std::string_view window;
-    std::vector<PluginGrant> grants;
+    std::vector<PermissionGroup> groups;
 };
 
 PermissionSet default_permission_set();

@@ -65,13 +65,27 @@ test("the opener opens export folders only", async () => {
   assert.deepEqual(await host.opened(), [{ path: "/srv/fotos/Casamento_LU_EXPORT_1765872000123" }]);
 });
 
-test("listen resolves with an unlisten function", async () => {
-  const kind = await page.evaluate(async () => {
-    const unlisten = await window.__LUIA_BRIDGE__.listen("lu-export-progress", () => {});
-    unlisten();
-    return typeof unlisten;
+test("events reach listeners in order, those sent before the first listener included", async () => {
+  await host.emit("lu-test-early", { n: 1 });
+  await host.emit("lu-test-early", { n: 2 });
+  await page.waitForTimeout(300);
+  const received = await page.evaluate(async () => {
+    const events = [];
+    const unlisten = await window.__LUIA_BRIDGE__.listen("lu-test-early", (event) => events.push(event));
+    window.__received = events;
+    window.__unlisten = unlisten;
+    return events.slice();
   });
-  assert.equal(kind, "function");
+  assert.deepEqual(received, [
+    { event: "lu-test-early", payload: { n: 1 } },
+    { event: "lu-test-early", payload: { n: 2 } },
+  ]);
+  await host.emit("lu-test-early", { n: 3 });
+  await page.waitForFunction(() => window.__received.length === 3);
+  await page.evaluate(() => window.__unlisten());
+  await host.emit("lu-test-early", { n: 4 });
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.__received.length), 3);
 });
 
 test("a local file loads through its URL and a canvas may read its pixels", async () => {
@@ -103,4 +117,27 @@ test("a missing local file fails as an image load", async () => {
     );
   }, "/nonexistent/photo.jpg");
   assert.equal(loaded, false);
+});
+
+test("links meant for a new window open with the desktop's handler; others stay with the page", async () => {
+  const before = (await host.opened()).length;
+  await page.evaluate(() => {
+    const add = (href, target) => {
+      const link = document.createElement("a");
+      link.href = href;
+      if (target) link.target = target;
+      link.textContent = href;
+      document.body.appendChild(link);
+      return link;
+    };
+    add("https://example.org/new-window", "_blank").click();
+    add("ftp://example.org/other-scheme", "_blank").click();
+    // A click the page handles itself is left alone.
+    const handled = add("https://example.org/handled", "_blank");
+    handled.addEventListener("click", (event) => event.preventDefault());
+    handled.click();
+  });
+  for (let tries = 0; tries < 100 && (await host.opened()).length === before; tries++) await page.waitForTimeout(100);
+  await page.waitForTimeout(300);
+  assert.deepEqual((await host.opened()).slice(before), [{ url: "https://example.org/new-window" }]);
 });

@@ -86,8 +86,8 @@ Outcome<LocalFile> open_local_file(const fs::path& path) {
     if (::fstat(fd, &info) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return LocalFile(file.release(), static_cast<std::uint64_t>(info.st_size),
-                     std::string(content_type_for(path.filename().string())));
+    file.set_size(static_cast<std::uint64_t>(info.st_size));
+    return file;
 }
 
 }  // namespace luia

@@ -29,8 +29,8 @@ public:
 
     // Hands the descriptor over; the object no longer closes it.
     int release();
-    int fd() const { return fd_; }
     std::uint64_t size() const { return size_; }
+    void set_size(std::uint64_t size) { size_ = size; }
     const std::string& content_type() const { return content_type_; }
     Outcome<std::string> read_all();
 

@@ -129,6 +129,9 @@ std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context) 
     // kept); nothing more is answered.
     shell->app->close();
     shell->commands.finish();
+    // Answers and events still queued for the main loop refer to the shell: run them now, while it exists.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     return std::nullopt;
 }
 

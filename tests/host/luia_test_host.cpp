@@ -6,7 +6,8 @@
 //
 // Test routes: POST /__test/dialogs (a JSON list of dialog answers),
 // GET /__test/dialogs (the dialogs shown so far), GET /__test/opened (what
-// the opener was asked to open).
+// the opener was asked to open), POST /__test/emit ({"event", "payload"}:
+// sends an event to the page as a command would).
 
 #include <libsoup/soup.h>
 
@@ -188,6 +189,13 @@ void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path,
         auto answers = nlohmann::json::parse(request_body(msg), nullptr, false);
         if (!answers.is_array()) return respond(msg, 400, "text/plain", "expected a JSON list of answers");
         host.app->set_dialog_answers(std::move(answers));
+        return respond(msg, 204, "text/plain", "");
+    }
+    if (path == "/__test/emit" && method == "POST") {
+        const auto event = nlohmann::json::parse(request_body(msg), nullptr, false);
+        if (!event.is_object() || !event.contains("event") || !event["event"].is_string() || !event.contains("payload"))
+            return respond(msg, 400, "text/plain", "expected {\"event\": text, \"payload\": JSON}");
+        host.app->emit_event(event["event"].get<std::string>(), event["payload"].dump());
         return respond(msg, 204, "text/plain", "");
     }
     if (path == "/__test/dialogs") return respond(msg, 200, "application/json", host.app->dialogs().dump());

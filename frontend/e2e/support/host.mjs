@@ -13,7 +13,8 @@ const defaultHostBinary = path.join(repoRoot, "build/tests/host/luia_test_host")
 
 // Starts a host over dataDir (a fresh temporary folder when none is given).
 // setDialogAnswers takes a list: null cancels a dialog, a path answers a
-// folder dialog, a list of paths answers a file dialog.
+// folder dialog, a list of paths answers a file dialog. emit sends an event
+// to the page as a command would.
 export async function startHost({ dataDir, binary = process.env.LUIA_TEST_HOST ?? defaultHostBinary } = {}) {
   const ownDataDir = dataDir === undefined;
   const folder = dataDir ?? (await mkdtemp(path.join(tmpdir(), "luia-e2e-")));
@@ -45,6 +46,7 @@ export async function startHost({ dataDir, binary = process.env.LUIA_TEST_HOST ?
       request("/__test/dialogs", { method: "POST", body: JSON.stringify(answers) }),
     dialogs: () => request("/__test/dialogs"),
     opened: () => request("/__test/opened"),
+    emit: (event, payload) => request("/__test/emit", { method: "POST", body: JSON.stringify({ event, payload }) }),
     async stop() {
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
       await exited;
