@@ -76,7 +76,8 @@ int main() {
     const auto failure = luia::run_shell(std::move(builder), luia::generated_context());
     std::filesystem::remove_all(data);
     if (failure || report.empty()) {
-        std::fprintf(stderr, "the benchmark did not run%s%s\n", failure ? ": " : "", failure ? failure->error.c_str() : "");
+        std::fprintf(stderr, "the benchmark did not run%s%s\n", failure ? ": " : "",
+                     failure ? failure->error.c_str() : "");
         return 1;
     }
     std::printf("bridge round trip, 1000 sequential calls (ms): %s\n", report.c_str());
