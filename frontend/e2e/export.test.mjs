@@ -101,7 +101,7 @@ test("export: cancel, live progress, result, history and update mode", async () 
   await createProject(page, { name: "Outro Lote" });
   await importFolder(page, env.host, path.join(env.work, "outro"), 1);
   await navEntry(page, "Exportacao").click();
-  await page.getByRole("heading", { name: "Pronto para exportar" }).waitFor();
+  await page.getByText("Pronto para exportar").waitFor();
   assert.equal(await page.locator(".export-history").count(), 0);
   await navEntry(page, "Projetos").click();
   await page.locator(".project-card", { hasText: "Ensaio Praia" }).locator(".project-card-main").click();

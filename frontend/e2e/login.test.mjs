@@ -39,9 +39,8 @@ test("first start, account creation, legacy migration, logout and login", async 
   assert.match(await page.locator(".recent-project small").first().textContent(), /Familia Souza - 1 de out\. de 2025/);
   await screenshot(page, "dashboard-migrated");
 
-  // Logout keeps the e-mail for the next login.
+  // Logout opens the card in login mode and keeps the e-mail for the next login.
   await page.getByRole("button", { name: "Sair da conta" }).click();
-  await authMode(page, "Entrar").click();
   await page.getByRole("heading", { name: "Entrar" }).waitFor();
   assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "marina@estudio.com");
   assert.equal(await page.getByLabel("Senha").inputValue(), "");

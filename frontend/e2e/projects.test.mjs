@@ -68,6 +68,16 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.waitForFunction(() => [...document.querySelectorAll(".photo-grid img")].some((img) => img.naturalWidth > 0));
   await screenshot(page, "projects-library");
 
+  // Narrow windows put the sidebar on top of the screen, in one column.
+  for (const width of [880, 600]) {
+    await page.setViewportSize({ width, height: 760 });
+    const sidebar = await page.locator(".sidebar").boundingBox();
+    const workspace = await page.locator(".workspace").boundingBox();
+    assert.ok(sidebar.y + sidebar.height <= workspace.y + 1, `sidebar above the screen at ${width}px`);
+    await screenshot(page, `projects-library-${width}`);
+  }
+  await page.setViewportSize({ width: 1180, height: 760 });
+
   // Search and extension filter reach the native side only once typing pauses for 220 ms.
   await page.evaluate(() => {
     window.__queryDelays = [];

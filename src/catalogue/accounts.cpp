@@ -56,8 +56,7 @@ Outcome<std::vector<Account>> list_accounts(const AppHandle& app) {
         "SELECT id, name, email, created_at, last_login_at FROM accounts"
         " ORDER BY COALESCE(last_login_at, created_at) DESC");
     if (!query) return fail("Nao consegui carregar as contas locais: " + query.error());
-    return sql::collect_rows(*query, account_from_row, "Nao consegui ler as contas locais: ",
-                             "Nao consegui montar as contas locais: ");
+    return sql::collect_rows(*query, account_from_row, "Nao consegui montar as contas locais: ");
 }
 
 Outcome<Account> create_account(const AppHandle& app, CreateAccountPayload payload) {

@@ -2,6 +2,11 @@
 
 #include <argon2.h>
 
+#include <algorithm>
+#include <optional>
+#include <ranges>
+#include <vector>
+
 #include "catalogue/uuid.h"
 
 namespace luia {
@@ -17,9 +22,60 @@ bool is_salt_error(int code) {
     return code == ARGON2_SALT_TOO_SHORT || code == ARGON2_SALT_TOO_LONG || code == ARGON2_SALT_PTR_MISMATCH;
 }
 
-// Failures of the computation itself, after the string was read.
-bool is_verification_failure(int code) {
-    return code == ARGON2_VERIFY_MISMATCH || code == ARGON2_MEMORY_ALLOCATION_ERROR || code == ARGON2_THREAD_FAIL;
+bool is_identifier(std::string_view text) {
+    return !text.empty() && text.size() <= 32 && std::ranges::all_of(text, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+bool is_value(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '+' ||
+               c == '.' || c == '-';
+    });
+}
+
+bool is_b64(std::string_view text) {
+    return !text.empty() && text.size() % 4 != 1 && std::ranges::all_of(text, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '+';
+    });
+}
+
+// The PHC string form: $id[$v=version][$name=value(,name=value)*][$salt[$hash]].
+// Whether the named function accepts the string is the verifier's concern.
+bool is_phc_string(std::string_view text) {
+    if (!text.starts_with('$')) return false;
+    std::vector<std::string_view> fields;
+    for (const auto field : std::views::split(text.substr(1), '$')) fields.emplace_back(field.begin(), field.end());
+    std::size_t at = 0;
+    if (fields.empty() || !is_identifier(fields[at++])) return false;
+    if (at < fields.size() && fields[at].starts_with("v=") && !fields[at].contains(',')) {
+        const std::string_view version = fields[at++].substr(2);
+        const bool digits = std::ranges::all_of(version, [](char c) { return c >= '0' && c <= '9'; });
+        if (version.empty() || !digits || (version.size() > 1 && version.front() == '0')) return false;
+    }
+    if (at < fields.size() && fields[at].contains('=')) {
+        std::vector<std::string_view> names;
+        for (const auto pair : std::views::split(fields[at++], ',')) {
+            const std::string_view item(pair.begin(), pair.end());
+            const std::size_t equals = item.find('=');
+            if (equals == std::string_view::npos) return false;
+            const std::string_view name = item.substr(0, equals);
+            if (!is_identifier(name) || !is_value(item.substr(equals + 1))) return false;
+            if (std::ranges::find(names, name) != names.end()) return false;
+            names.push_back(name);
+        }
+    }
+    if (at < fields.size() && !is_value(fields[at++])) return false;
+    if (at < fields.size() && !is_b64(fields[at++])) return false;
+    return at == fields.size();
+}
+
+std::optional<argon2_type> argon2_variant(std::string_view identifier) {
+    if (identifier == "argon2id") return Argon2_id;
+    if (identifier == "argon2i") return Argon2_i;
+    if (identifier == "argon2d") return Argon2_d;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -40,20 +96,13 @@ Outcome<std::string> hash_password(std::string_view password) {
 }
 
 Outcome<bool> verify_password(const std::string& stored_hash, std::string_view password) {
-    argon2_type type;
-    if (stored_hash.starts_with("$argon2id$")) {
-        type = Argon2_id;
-    } else if (stored_hash.starts_with("$argon2i$")) {
-        type = Argon2_i;
-    } else if (stored_hash.starts_with("$argon2d$")) {
-        type = Argon2_d;
-    } else {
-        return fail(argon2_error_message(ARGON2_DECODING_FAIL));
-    }
-    const int code = argon2_verify(stored_hash.c_str(), password.data(), password.size(), type);
-    if (code == ARGON2_OK) return true;
-    if (is_verification_failure(code)) return false;
-    return fail(argon2_error_message(code));
+    if (!is_phc_string(stored_hash)) return fail(argon2_error_message(ARGON2_DECODING_FAIL));
+    // A readable string that this hasher cannot check (another function, costs
+    // or lengths it refuses, no hash part) matches no password.
+    const std::string_view identifier = std::string_view(stored_hash).substr(1, stored_hash.find('$', 1) - 1);
+    const auto type = argon2_variant(identifier);
+    if (!type) return false;
+    return argon2_verify(stored_hash.c_str(), password.data(), password.size(), *type) == ARGON2_OK;
 }
 
 }  // namespace luia

@@ -13,7 +13,8 @@ Outcome<std::string> hash_password(std::string_view password);
 
 // Whether the password matches a stored PHC string, under the string's own
 // algorithm, version, costs and salt. The error is the hasher's text for a
-// string that cannot be read.
+// text that is not a PHC string; a PHC string that cannot be checked matches
+// nothing.
 Outcome<bool> verify_password(const std::string& stored_hash, std::string_view password);
 
 }  // namespace luia

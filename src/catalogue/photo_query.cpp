@@ -92,31 +92,18 @@ std::string_view normalize_selection_status(std::string_view text) {
 }
 
 Outcome<Photo> photo_from_row(const sql::Statement& row) {
-    Photo photo;
-    auto name = row.text(0);
-    auto path = row.text(1);
-    auto extension = row.text(2);
-    auto size = row.int64(3);
-    auto previewable = row.int64(4);
-    auto status = row.text(5);
-    auto score = row.optional_real(6);
-    auto rating = row.int64(7);
-    if (!name) return fail(name.error());
-    if (!path) return fail(path.error());
-    if (!extension) return fail(extension.error());
-    if (!size) return fail(size.error());
-    if (!previewable) return fail(previewable.error());
-    if (!status) return fail(status.error());
-    if (!score) return fail(score.error());
-    if (!rating) return fail(rating.error());
-    photo.name = std::move(*name);
-    photo.path = std::move(*path);
-    photo.extension = std::move(*extension);
-    photo.sizeBytes = *size;
-    photo.previewable = *previewable != 0;
-    photo.selectionStatus = std::move(*status);
-    photo.aiScore = *score;
-    photo.rating = *rating;
+    sql::RowReader read(row);
+    Photo photo{
+        .name = read.text(0),
+        .path = read.text(1),
+        .extension = read.text(2),
+        .sizeBytes = read.int64(3),
+        .previewable = read.int64(4) != 0,
+        .selectionStatus = read.text(5),
+        .aiScore = read.optional_real(6),
+        .rating = read.int64(7),
+    };
+    if (!read.status()) return fail(read.status().error());
     return photo;
 }
 
@@ -126,15 +113,7 @@ Outcome<std::vector<Photo>> query_photos(sql::Connection& db, std::string_view q
     if (!stmt) return fail("Nao consegui preparar a lista de fotos: " + stmt.error());
     if (auto bound = bind_parameters(*stmt, parameters); !bound)
         return fail("Nao consegui ler a lista de fotos: " + bound.error());
-    std::vector<Photo> photos;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row) return fail("Nao consegui montar uma foto: " + row.error());
-        if (!*row) return photos;
-        auto photo = photo_from_row(*stmt);
-        if (!photo) return fail("Nao consegui montar uma foto: " + photo.error());
-        photos.push_back(std::move(*photo));
-    }
+    return sql::collect_rows(*stmt, photo_from_row, "Nao consegui montar uma foto: ", "Nao consegui montar uma foto: ");
 }
 
 PhotoFilterConditions photo_filter_conditions(const std::string& project_id, std::string_view search_text,

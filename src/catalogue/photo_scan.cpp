@@ -5,15 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
+#include <variant>
 
 #include "catalogue/import_library.h"
 #include "catalogue/path_text.h"
@@ -39,6 +36,24 @@ std::optional<std::string> lower_extension(std::string_view name) {
     return extension;
 }
 
+// The photo of a path (its bytes, and those of its final component) whose
+// metadata, links followed, has been read.
+std::optional<Photo> photo_of_file(std::string_view path, std::string_view name, const struct stat& metadata) {
+    // Folders, and pipes or devices named like photos, are no photo files.
+    if (!S_ISREG(metadata.st_mode)) return std::nullopt;
+    std::optional<std::string> extension = lower_extension(name);
+    if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
+    Photo photo;
+    photo.name = strict_utf8(name).value_or("foto");
+    photo.path = lossy_utf8(path);
+    photo.previewable = is_previewable_photo_extension(*extension);
+    photo.extension = std::move(*extension);
+    photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
+    photo.selectionStatus = "unreviewed";
+    photo.rating = 0;
+    return photo;
+}
+
 std::string join_path(std::string_view folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
@@ -52,15 +67,15 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-struct FolderEntry {
-    std::string name;
-    bool is_folder = false;
-};
+// A folder's listing as the walk needs it: photos, and subfolders (their
+// path bytes) still to be walked, in listing order.
+using FolderItem = std::variant<std::string, Photo>;
 
-// Lists one folder: its entries' names and whether each is a folder of its
-// own (links are not). Entries that cannot be read are added to `skipped`;
-// the error is the listing's own.
-Outcome<std::vector<FolderEntry>> list_folder(const std::string& folder, bool follow_link, std::uint64_t& skipped) {
+// Lists one folder and reads its files' metadata relative to the open folder,
+// then closes it, so the walk holds one descriptor however deep the tree is.
+// Unreadable entries and files are added to `skipped`; the error is the
+// listing's own.
+Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool follow_link, std::uint64_t& skipped) {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
     const int fd = ::open(folder.c_str(), flags);
     if (fd < 0) return fail(errno_text(errno));
@@ -70,13 +85,13 @@ Outcome<std::vector<FolderEntry>> list_folder(const std::string& folder, bool fo
         ::close(fd);
         return fail(errno_text(error));
     }
-    std::vector<FolderEntry> entries;
+    std::vector<FolderItem> items;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
             if (errno != 0) ++skipped;  // the rest of the listing is lost with it
-            return entries;
+            return items;
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -89,64 +104,18 @@ Outcome<std::vector<FolderEntry>> list_folder(const std::string& folder, bool fo
             }
             is_folder = S_ISDIR(own.st_mode);
         }
-        entries.push_back({std::string(name), is_folder});
-    }
-}
-
-// Every entry of the tree that is not a folder, in depth-first order: a
-// subfolder's entries stand where the subfolder was met. An explicit stack
-// instead of recursion, so no tree is deep enough to exhaust it.
-Outcome<std::vector<std::string>> list_tree(const std::string& top, std::uint64_t& skipped) {
-    struct Frame {
-        std::string folder;
-        std::vector<FolderEntry> entries;
-        std::size_t next = 0;
-    };
-    auto listing = list_folder(top, true, skipped);
-    if (!listing) return fail(listing.error());
-    std::vector<Frame> stack;
-    stack.push_back({top, std::move(*listing)});
-    std::vector<std::string> files;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.entries.size()) {
-            stack.pop_back();
+        std::string path = join_path(folder, name);
+        if (is_folder) {
+            items.emplace_back(std::move(path));
             continue;
         }
-        const FolderEntry& entry = frame.entries[frame.next++];
-        std::string path = join_path(frame.folder, entry.name);
-        if (!entry.is_folder) {
-            files.push_back(std::move(path));
-            continue;
-        }
-        auto sub = list_folder(path, false, skipped);
-        if (!sub) {
+        struct stat metadata;
+        if (::fstatat(fd, entry->d_name, &metadata, 0) != 0) {
             ++skipped;
             continue;
         }
-        stack.push_back({std::move(path), std::move(*sub)});
+        if (auto photo = photo_of_file(path, name, metadata)) items.emplace_back(std::move(*photo));
     }
-    return files;
-}
-
-// Runs work(begin, end) over [0, count) in blocks on a few threads; reading
-// file metadata is one system call per file, and these overlap well.
-void for_blocks_in_parallel(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
-    constexpr std::size_t BLOCK = 512;
-    const std::size_t blocks = (count + BLOCK - 1) / BLOCK;
-    std::atomic<std::size_t> next_block{0};
-    auto drain = [&] {
-        for (std::size_t block; (block = next_block.fetch_add(1)) < blocks;)
-            work(block * BLOCK, std::min(count, (block + 1) * BLOCK));
-    };
-    const std::size_t helpers = std::min<std::size_t>({std::thread::hardware_concurrency(), 8, blocks}) ;
-    std::vector<std::jthread> threads;
-    try {
-        for (std::size_t i = 1; i < helpers; ++i) threads.emplace_back(drain);
-    } catch (const std::system_error&) {
-        // Without more threads the calling thread does the rest alone.
-    }
-    drain();
 }
 
 }  // namespace
@@ -154,36 +123,40 @@ void for_blocks_in_parallel(std::size_t count, const std::function<void(std::siz
 Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& path) {
     struct stat metadata;
     if (::stat(path.c_str(), &metadata) != 0) return fail("Nao consegui ler uma foto: " + errno_text(errno));
-    // Folders, and pipes or devices named like photos, are no photo files.
-    if (!S_ISREG(metadata.st_mode)) return std::nullopt;
     const std::string name = path.filename().native();
-    std::optional<std::string> extension = lower_extension(name);
-    if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
-    Photo photo;
-    photo.name = strict_utf8(name).value_or("foto");
-    photo.path = path_text(path);
-    photo.previewable = is_previewable_photo_extension(*extension);
-    photo.extension = std::move(*extension);
-    photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
-    photo.selectionStatus = "unreviewed";
-    photo.rating = 0;
-    return photo;
+    return photo_of_file(path.native(), name, metadata);
 }
 
 Outcome<std::uint64_t> collect_photo_files(const std::filesystem::path& folder, std::vector<Photo>& photos) {
     std::uint64_t skipped = 0;
-    auto files = list_tree(folder.native(), skipped);
-    if (!files) return fail("Nao consegui ler a pasta: " + files.error());
+    auto top = read_folder(folder.native(), true, skipped);
+    if (!top) return fail("Nao consegui ler a pasta: " + top.error());
 
-    std::vector<Outcome<std::optional<Photo>>> classified(files->size());
-    for_blocks_in_parallel(files->size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) classified[i] = classify_photo_file((*files)[i]);
-    });
-    for (auto& outcome : classified) {
-        if (!outcome)
+    // An explicit stack instead of recursion: a subfolder's photos stand where
+    // the subfolder was met, and no tree is deep enough to exhaust it.
+    struct Frame {
+        std::vector<FolderItem> items;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({std::move(*top)});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        FolderItem& item = frame.items[frame.next++];
+        if (Photo* photo = std::get_if<Photo>(&item)) {
+            photos.push_back(std::move(*photo));
+            continue;
+        }
+        auto sub = read_folder(std::get<std::string>(item), false, skipped);
+        if (!sub) {
             ++skipped;
-        else if (*outcome)
-            photos.push_back(std::move(**outcome));
+            continue;
+        }
+        stack.push_back({std::move(*sub)});
     }
     return skipped;
 }

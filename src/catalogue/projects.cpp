@@ -68,8 +68,7 @@ Outcome<std::vector<Project>> list_account_projects(sql::Connection& db, std::st
     auto query = db.prepare(select_projects_where("account_id = ?1 ORDER BY created_at DESC"));
     if (!query) return fail("Nao consegui carregar os projetos: " + query.error());
     if (auto bound = query->bind(1, account_id); !bound) return fail("Nao consegui ler os projetos: " + bound.error());
-    return sql::collect_rows(*query, project_from_row, "Nao consegui ler os projetos: ",
-                             "Nao consegui montar um projeto: ");
+    return sql::collect_rows(*query, project_from_row, "Nao consegui montar um projeto: ");
 }
 
 Outcome<bool> insert_project(sql::Connection& db, const Project& project) {

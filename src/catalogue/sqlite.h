@@ -90,21 +90,28 @@ private:
 };
 
 // Steps a query to its end and maps every row with `map` (a function of the
-// statement giving an Outcome). A failure of the first step is reported
-// after `start_failure`, any later failure after `row_failure`; the rows
-// mapped so far are dropped.
+// statement giving an Outcome). A failing step, the first one included, or a
+// row that cannot be mapped is reported after `row_failure`; the rows mapped
+// so far are dropped. (Binding is the caller's step, with its own text.)
 template <class Map>
-auto collect_rows(Statement& query, Map map, std::string_view start_failure, std::string_view row_failure)
+auto collect_rows(Statement& query, Map map, std::string_view row_failure)
     -> Outcome<std::vector<typename decltype(map(query))::value_type>> {
     std::vector<typename decltype(map(query))::value_type> rows;
-    for (bool first = true;; first = false) {
+    while (true) {
         auto row = query.step();
-        if (!row) return fail(std::string(first ? start_failure : row_failure) + row.error());
+        if (!row) return fail(std::string(row_failure) + row.error());
         if (!*row) return rows;
         auto mapped = map(query);
         if (!mapped) return fail(std::string(row_failure) + mapped.error());
         rows.push_back(std::move(*mapped));
     }
+}
+
+// The earlier form, still called by the export history listing; its second
+// text is the only one used.
+template <class Map>
+auto collect_rows(Statement& query, Map map, std::string_view, std::string_view row_failure) {
+    return collect_rows(query, map, row_failure);
 }
 
 // One open database connection, closed with the object (a failing close is

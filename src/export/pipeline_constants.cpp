@@ -44,6 +44,7 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
     k.highlights = setting_value(s.highlights, on.highlights) / 100.f * 0.36f;
     k.whites = setting_value(s.whites, on.whites) / 100.f * 0.34f;
     k.blacks = setting_value(s.blacks, on.blacks) / 100.f * 0.42f;
+    k.tone_regions = k.shadows != 0.f || k.highlights != 0.f || k.whites != 0.f || k.blacks != 0.f;
 
     k.hue_rotation = std::abs(k.filter.hueDegrees) > EPS;
     k.hue_matrix = hue_rotation_matrix(k.filter.hueDegrees);

@@ -25,6 +25,7 @@ struct PipelineConstants {
     float gain_r = 1.f, gain_g = 1.f, gain_b = 1.f;
 
     float shadows = 0.f, highlights = 0.f, whites = 0.f, blacks = 0.f;  // tone-region strengths
+    bool tone_regions = false;                                          // some strength is not 0
 
     bool hue_rotation = false;
     ColourMatrix hue_matrix{};

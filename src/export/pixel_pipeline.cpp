@@ -37,7 +37,11 @@ template <class Stage>
         blk.g[i] = brighten(px[4 * i + 1], k);
         blk.b[i] = brighten(px[4 * i + 2], k);
     }
-    run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_regions(c, k); });
+    if (k.tone_regions) {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_regions(c, k); });
+    } else {
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_tone_clamp(c); });
+    }
     if (k.white_balance) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_white_balance(c, k); });
     run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_saturation(apply_contrast(c, k), k); });
     if (k.hue_rotation) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.hue_matrix, c); });
@@ -60,9 +64,7 @@ template <class Stage>
     }
 }
 
-// Built for AVX2 and for the baseline; the loader picks one at start-up.
-// Every stage is inlined, so that each stage loop vectorises.
-[[gnu::target_clones("avx2", "default"), gnu::flatten]] void render_rows(RgbaView image, const PipelineConstants& k) {
+[[gnu::always_inline]] inline void render_rows(RgbaView image, const PipelineConstants& k) {
     Block blk;
     // Column positions once per photo: 64-bit integers do not convert to
     // floats in vector registers.
@@ -78,10 +80,41 @@ template <class Stage>
     }
 }
 
+// One build of the loop per instruction set, each with every stage inlined
+// so that the stage loops vectorise.
+[[gnu::target("avx512f"), gnu::flatten]] void render_rows_avx512(RgbaView image, const PipelineConstants& k) {
+    render_rows(image, k);
+}
+[[gnu::target("avx2"), gnu::flatten]] void render_rows_avx2(RgbaView image, const PipelineConstants& k) {
+    render_rows(image, k);
+}
+[[gnu::flatten]] void render_rows_baseline(RgbaView image, const PipelineConstants& k) { render_rows(image, k); }
+
 }  // namespace
 
+bool pixel_isa_supported(PixelIsa isa) {
+    switch (isa) {
+        case PixelIsa::avx512: return __builtin_cpu_supports("avx512f");
+        case PixelIsa::avx2: return __builtin_cpu_supports("avx2");
+        case PixelIsa::baseline: break;
+    }
+    return true;
+}
+
+void render_export_pixels(RgbaView image, const ManualEditSettings& settings, PixelIsa isa) {
+    const PipelineConstants k = make_pipeline_constants(settings);
+    switch (isa) {
+        case PixelIsa::avx512: return render_rows_avx512(image, k);
+        case PixelIsa::avx2: return render_rows_avx2(image, k);
+        case PixelIsa::baseline: return render_rows_baseline(image, k);
+    }
+}
+
 void render_export_pixels(RgbaView image, const ManualEditSettings& settings) {
-    render_rows(image, make_pipeline_constants(settings));
+    static const PixelIsa best = pixel_isa_supported(PixelIsa::avx512) ? PixelIsa::avx512
+                                 : pixel_isa_supported(PixelIsa::avx2) ? PixelIsa::avx2
+                                                                       : PixelIsa::baseline;
+    render_export_pixels(image, settings, best);
 }
 
 }  // namespace luia

@@ -16,7 +16,12 @@ struct RgbaView {
 };
 
 // Rewrites R, G and B of every pixel with the look of the clamped settings;
-// alpha keeps its value.
+// alpha keeps its value. Runs the fastest build that the processor supports.
 void render_export_pixels(RgbaView image, const ManualEditSettings& settings);
+
+// The builds of the pixel loop; all give the same bytes.
+enum class PixelIsa { baseline, avx2, avx512 };
+bool pixel_isa_supported(PixelIsa isa);
+void render_export_pixels(RgbaView image, const ManualEditSettings& settings, PixelIsa isa);
 
 }  // namespace luia

@@ -27,6 +27,10 @@ inline Rgb apply_tone_regions(Rgb c, const PipelineConstants& k) {
     return {tone(c.r), tone(c.g), tone(c.b)};
 }
 
+// Stage 2 when all four strengths are 0: H is then +0, and c + (1 - c) x 0
+// is c, so only the clamp is left.
+inline Rgb apply_tone_clamp(Rgb c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b)}; }
+
 // 3. White balance (only when temperature or tint is set).
 inline Rgb apply_white_balance(Rgb c, const PipelineConstants& k) {
     return {clamp01(c.r * k.gain_r), clamp01(c.g * k.gain_g), clamp01(c.b * k.gain_b)};

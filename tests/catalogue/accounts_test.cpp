@@ -79,9 +79,19 @@ TEST(VerifyPassword, UsesTheStoredStringsOwnAlgorithmAndTellsBrokenStringsApart)
     EXPECT_EQ(verify_password(encoded, "segredo"), true);
     EXPECT_EQ(verify_password(encoded, "Segredo"), false);
 
-    EXPECT_EQ(verify_password("plain text", "x").error(), "Decoding failed");
-    EXPECT_EQ(verify_password("$argon2id$v=19$m=19456,t=2,p=1$c2FsdA", "x").error(), "Decoding failed");
-    EXPECT_FALSE(verify_password("$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA", "x").has_value());
+    // Only a text that is not a PHC string is unreadable; a PHC string that
+    // cannot be checked (no hash, a salt too short for the hasher, costs in
+    // another order, another function) is a failed verification.
+    for (const char* broken : {"plain text", "", "$", "$Argon2id$v=19$m=1,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                               "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA$extra",
+                               "$argon2id$v=19$m=19456,m=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                               "$argon2id$v=019$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                               "$argon2id$v=19$m=19456,t=2,p=1$c2Fsd$aGFz*aA"})
+        EXPECT_EQ(verify_password(broken, "x").error(), "Decoding failed") << broken;
+    for (const char* unverifiable : {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdA", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA",
+                                     "$argon2id$v=19$t=2,m=19456,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                                     "$pbkdf2-sha256$i=1000$c2FsdHNhbHQ$aGFzaGhhc2g", "$argon2id"})
+        EXPECT_EQ(verify_password(unverifiable, "x"), false) << unverifiable;
 }
 
 class AccountsTest : public ::testing::Test {
@@ -192,6 +202,11 @@ TEST_F(AccountsTest, BrokenStoredHashIsReportedAsUnreadable) {
     }
     EXPECT_EQ(login_account(app, {"ana@example.com", "segredo1"}).error(),
               "Nao consegui ler a senha salva da conta: Decoding failed");
+    {
+        auto db = open_file(database_path(app));
+        execute(db, "UPDATE accounts SET password_hash = '$pbkdf2-sha256$i=1000$c2FsdHNhbHQ$aGFzaGhhc2g'");
+    }
+    EXPECT_EQ(login_account(app, {"ana@example.com", "segredo1"}).error(), "Email ou senha incorretos.");
 }
 
 TEST_F(AccountsTest, ListOrdersByLastLoginOrCreationAndRefusesUnreadableRows) {

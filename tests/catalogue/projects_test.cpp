@@ -97,6 +97,17 @@ TEST_F(ProjectsTest, UnreadableRowsFailTheReadsWithTheirStepText) {
     EXPECT_TRUE(ensure_project_exists(db, "p1").has_value());
 }
 
+TEST_F(ProjectsTest, StepFailureOnTheFirstRowIsARowFailure) {
+    // Another instance holds the file: the query is prepared, its first step
+    // finds the lock.
+    add_project("p1", account, "1");
+    ASSERT_TRUE(db.set_busy_timeout(0).has_value());
+    auto other = testing::open_file(testing::database_path(app));
+    execute(other, "BEGIN EXCLUSIVE");
+    EXPECT_EQ(list_account_projects(db, account).error(), "Nao consegui montar um projeto: database is locked");
+    execute(other, "ROLLBACK");
+}
+
 TEST_F(ProjectsTest, UnreadableStoredSettingsLoadAsDefaults) {
     add_project("p1", account, "1");
     execute(db, "UPDATE projects SET manual_settings = '{\"exposure\": 5,'");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "export/export_renderer.h"
@@ -171,6 +172,34 @@ TEST_F(ExportRenderer, OverwritesAnExistingTargetAndNeedsItsFolder) {
     target = dir.path() / "no-such-folder" / "out.jpg";
     const Status s = render(source, "jpg");
     EXPECT_TRUE(starts_with(s, "Nao consegui criar o arquivo exportado: ")) << (s ? "success" : s.error());
+}
+
+TEST_F(ExportRenderer, DamagedFilesOfEveryFormatFailCleanly) {
+    const RgbaImage image = testing::photo_like_image(24, 16, 9);
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"jpg", testing::with_exif_orientation(testing::encode_jpeg_file(image), 6)},
+        {"png", testing::png_with_exif(testing::encode_png_file(image, PngLayout::rgb16), 5)},
+        {"webp", testing::webp_with_exif(testing::encode_webp_file(image), image, 8)},
+        {"bmp", testing::encode_bmp_file(image)},
+    };
+    std::mt19937 rng(11);
+    for (const auto& [ext, good] : files) {
+        std::vector<std::vector<std::uint8_t>> damaged;
+        for (std::size_t cut = 1; cut < 16; ++cut) damaged.emplace_back(good.begin(), good.begin() + good.size() * cut / 16);
+        for (int flips = 0; flips < 40; ++flips) {
+            std::vector<std::uint8_t> bytes = good;
+            for (int k = 0; k < 1 + flips % 4; ++k) bytes[rng() % bytes.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+            damaged.push_back(std::move(bytes));
+        }
+        for (const auto& bytes : damaged) {
+            fs::remove(target);
+            const Status s = render(put(std::string("damaged.") + ext, bytes), ext);
+            if (!s) {
+                EXPECT_TRUE(s.error().rfind("Nao consegui ", 0) == 0) << s.error();
+                EXPECT_FALSE(fs::exists(target)) << s.error();
+            }
+        }
+    }
 }
 
 // The decoders alone, on lossless files, byte for byte.

@@ -214,6 +214,11 @@ Settings random_settings(std::mt19937& rng) {
     for (std::int64_t* f : {&s.shadowsSaturation, &s.midtonesSaturation, &s.highlightsSaturation, &s.studioLight,
                             &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette})
         maybe(*f, positive(rng));
+    // Whole groups at 0, so that the loop's shortcuts for them are compared too.
+    if (coin(rng) == 0) s.shadows = s.highlights = s.whites = s.blacks = 0;
+    if (coin(rng) == 0) s.shadowsSaturation = s.midtonesSaturation = s.highlightsSaturation = 0;
+    if (coin(rng) == 0) s.studioLight = s.backgroundDepth = s.subjectFocus = s.rimLight = s.vignette = 0;
+    if (coin(rng) == 0) s.temperature = s.tint = 0;
     const bool hsl = coin(rng) != 0;
     for (HslColorSettings* c : {&s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue,
                                 &s.hsl.purple, &s.hsl.magenta}) {
@@ -228,22 +233,26 @@ Settings random_settings(std::mt19937& rng) {
     return s;
 }
 
-TEST(RenderExportPixels, VectorisedLoopMatchesPlainPixelFunctions) {
+TEST(RenderExportPixels, EveryBuildOfTheLoopMatchesThePlainPixelFunctions) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> byte(0, 255);
     const std::pair<std::size_t, std::size_t> sizes[] = {{1, 7}, {7, 1}, {300, 5}, {257, 9}, {64, 64}};
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const Settings s = random_settings(rng);
         const PipelineConstants k = make_pipeline_constants(s);
         const auto [w, h] = sizes[round % std::size(sizes)];
-        std::vector<std::uint8_t> fast(w * h * 4);
-        for (auto& v : fast) v = static_cast<std::uint8_t>(byte(rng));
-        std::vector<std::uint8_t> plain = fast;
-        render_export_pixels({fast.data(), w, h}, s);
+        std::vector<std::uint8_t> plain(w * h * 4);
+        for (auto& v : plain) v = static_cast<std::uint8_t>(byte(rng));
+        const std::vector<std::uint8_t> original = plain;
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
                 render_pixel(&plain[(y * w + x) * 4], axis_position(x, w), axis_position(y, h), k);
-        ASSERT_EQ(fast, plain) << "round " << round;
+        for (PixelIsa isa : {PixelIsa::baseline, PixelIsa::avx2, PixelIsa::avx512}) {
+            if (!pixel_isa_supported(isa)) continue;
+            std::vector<std::uint8_t> fast = original;
+            render_export_pixels({fast.data(), w, h}, s, isa);
+            ASSERT_EQ(fast, plain) << "round " << round << ", build " << static_cast<int>(isa);
+        }
     }
 }
 

@@ -63,9 +63,10 @@ export function enterAccount(store: ShellStore, account: Account): void {
   void loadProjects(store, "");
 }
 
+// The card comes back in login mode: after a logout there is always an account to enter.
 export function logout(store: ShellStore): void {
   const { activeAccount, email } = store.get().auth;
-  store.patch("auth", { activeAccount: null, email: activeAccount?.email || email });
+  store.patch("auth", { activeAccount: null, email: activeAccount?.email || email, mode: "login" });
   store.patch("workspace", {
     projects: [],
     activeProjectId: "",

@@ -5,6 +5,8 @@ import { shellValues } from "./derived";
 import { navEntryActive, navEntryEnabled, storageBarPercent } from "./navigation";
 import { deleteQuestion, nextActiveProjectId, unlinkQuestion } from "./projectList";
 import { initialWorkspaceState } from "./workspaceState";
+import { logout } from "./authActions";
+import { createShellStore } from "./shellStore";
 
 describe("shellValues", () => {
   it("counts a project with a folder but no photos as having photos", () => {
@@ -89,5 +91,21 @@ describe("project deletion and questions", () => {
     expect(deleteQuestion(project("a", { name: "Ensaio" }))).toBe(
       'Remover o projeto "Ensaio" do ZEM Photo Editor?\n\nIsso remove o projeto e a importacao do sistema, mas nao apaga as fotos originais do notebook/Drive.',
     );
+  });
+});
+
+describe("logout", () => {
+  it("opens the login card in login mode with the account's e-mail and keeps the filters", () => {
+    const store = createShellStore();
+    store.patch("auth", {
+      mode: "create",
+      email: "",
+      activeAccount: { id: "a", name: "Marina", email: "marina@estudio.com", createdAt: "1", lastLoginAt: "1" },
+    });
+    store.patch("workspace", { searchTerm: "noiva", projects: [project("p")], activeProjectId: "p" });
+    logout(store);
+    const { auth, workspace } = store.get();
+    expect(auth).toMatchObject({ activeAccount: null, mode: "login", email: "marina@estudio.com" });
+    expect(workspace).toMatchObject({ searchTerm: "noiva", projects: [], activeProjectId: "", view: "dashboard" });
   });
 });

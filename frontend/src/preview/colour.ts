@@ -5,10 +5,6 @@ import { clamp, EPSILON } from "../settings/numbers";
 /** An (r, g, b) or (h, s, l) triple, rewritten in place by the pixel stages. */
 export type Triple = Float64Array;
 
-export function triple(a: number, b: number, c: number): Triple {
-  return Float64Array.of(a, b, c);
-}
-
 /** ((x mod 360) + 360) mod 360, the remainder taking the dividend's sign. */
 export function wrapHue(x: number): number {
   // Within one turn the remainders are exact subtractions; spelling them out

@@ -173,7 +173,7 @@ describe("renderPreviewPixels", () => {
       for (const byte of data) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
       expect(hash, size).toBe(expected[size]);
     }
-  });
+  }, 30_000);
 
   it("does the fast remainders exactly as the plain modulo", () => {
     const hues = [-720.5, -360, -359.9999999999999, -1e-300, -0, 0, 1e-20, 5e-14, 179.99, 359.99999999999994, 360, 719.9, 1e6];

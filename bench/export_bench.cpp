@@ -1,0 +1,256 @@
+// Export speed and memory, in one run.
+//
+//   bench_export [folder]
+//
+// Writes camera-like JPEG files (24 MP and a few smaller ones) into folder
+// (default: a fresh folder under /tmp), then measures, each in a child
+// process of its own so that peak memory is that phase's alone:
+//   (a) decode + encode only, with the renderer's own libraries;
+//   (b) the full export with default settings;
+//   (c) the full export with settings that turn on every stage;
+// each on one worker and on all workers; and the peer's plain
+// recompression at quality 92 on one 24 MP photo.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "export/image_decoders.h"
+#include "export/image_files.h"
+#include "export/export_renderer.h"
+#include "export/export_workers.h"
+#include "export/jpeg_encoder.h"
+#include "export/orientation.h"
+#include "export/pixel_pipeline.h"
+#include "export/turbojpeg_handle.h"
+
+namespace fs = std::filesystem;
+using namespace luia;
+
+namespace {
+
+struct PhotoSize {
+    std::size_t width, height, count;
+};
+constexpr PhotoSize PHOTO_SIZES[] = {{6000, 4000, 24}, {4000, 3000, 4}, {3000, 2000, 4}};
+constexpr std::size_t LARGEST_PIXELS = 6000 * 4000;
+constexpr const char* PEER = "/usr/bin/convert";
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+ManualEditSettings every_stage_settings() {
+    ManualEditSettings s = default_manual_settings();
+    s.exposure = 12, s.contrast = 18, s.highlights = -25, s.shadows = 30, s.whites = 10, s.blacks = 8;
+    s.temperature = 15, s.tint = -6, s.texture = 10, s.clarity = 12, s.dehaze = 5, s.vibrance = 20, s.saturation = 8;
+    s.shadowsSaturation = 20, s.midtonesSaturation = 10, s.highlightsSaturation = 15, s.colorBalance = 30;
+    s.hsl.orange.hue = 8, s.hsl.orange.saturation = -10, s.hsl.blue.luminance = -15, s.hsl.green.saturation = 12;
+    s.studioLight = 25, s.backgroundDepth = 20, s.subjectFocus = 30, s.rimLight = 15, s.vignette = 35;
+    return s;
+}
+
+// A camera-like JPEG: smooth gradients and waves with a little sensor noise,
+// 4:2:0 at quality 95.
+std::vector<std::uint8_t> camera_like_jpeg(std::size_t width, std::size_t height, std::uint32_t seed) {
+    std::vector<std::uint8_t> rgb(width * height * 3);
+    std::uint32_t noise = seed * 2654435761u + 1;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>(noise >> 28) - 8;
+            const double wave = std::sin(x / (180.0 + seed) + y / 260.0) * std::cos(y / (90.0 + seed));
+            std::uint8_t* p = &rgb[(y * width + x) * 3];
+            p[0] = static_cast<std::uint8_t>(std::clamp(120 + 80 * wave + n, 0.0, 255.0));
+            p[1] = static_cast<std::uint8_t>(std::clamp(40 + 170.0 * y / height + n, 0.0, 255.0));
+            p[2] = static_cast<std::uint8_t>(std::clamp(200 - 150.0 * x / width + 30 * wave + n, 0.0, 255.0));
+        }
+    }
+    TjHandle tj(tjInitCompress());
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(tj.get(), rgb.data(), static_cast<int>(width), 0, static_cast<int>(height), TJPF_RGB, &out,
+                    &size, TJSAMP_420, 95, 0) != 0)
+        std::exit(1);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    tjFree(out);
+    return bytes;
+}
+
+std::vector<fs::path> make_photos(const fs::path& folder) {
+    std::vector<fs::path> photos;
+    fs::create_directories(folder / "in");
+    std::uint32_t seed = 1;
+    for (const PhotoSize& size : PHOTO_SIZES) {
+        for (std::size_t i = 0; i < size.count; ++i, ++seed) {
+            const fs::path path = folder / "in" / ("camera_" + std::to_string(seed) + ".jpg");
+            if (!fs::exists(path)) testing::write_file(path, camera_like_jpeg(size.width, size.height, seed));
+            photos.push_back(path);
+        }
+    }
+    return photos;
+}
+
+// (a): read, decode to RGBA, encode at quality 92, write; nothing else.
+bool recompress(const fs::path& source, const fs::path& target, RenderScratch& scratch) {
+    const std::vector<std::uint8_t> file = testing::read_file(source);
+    auto info = read_image_header(ImageFormat::jpeg, file);
+    if (!info) return false;
+    std::uint8_t* rgba = scratch.decoded.reserve(info->width * info->height * 4);
+    if (!rgba || !decode_image(ImageFormat::jpeg, file, *info, rgba)) return false;
+    auto jpeg = encode_jpeg({rgba, info->width, info->height}, EXPORT_JPEG_QUALITY, scratch.jpeg);
+    if (!jpeg) return false;
+    testing::write_file(target, std::vector<std::uint8_t>(jpeg->begin(), jpeg->end()));
+    return true;
+}
+
+// One phase in this process: prints "seconds failures".
+int run_phase(char phase, std::size_t workers, const fs::path& folder, const std::vector<fs::path>& photos) {
+    const fs::path out = folder / ("out_" + std::string(1, phase) + std::to_string(workers));
+    fs::create_directories(out);
+    const ManualEditSettings settings = phase == 'c' ? every_stage_settings() : default_manual_settings();
+    std::size_t failures = 0;
+    const auto start = std::chrono::steady_clock::now();
+    render_in_photo_order(
+        photos.size(), workers,
+        [&](std::size_t i, RenderScratch& scratch) {
+            const fs::path target = out / photos[i].filename();
+            if (phase == 'a') return recompress(photos[i], target, scratch);
+            Photo photo;
+            photo.path = photos[i].string();
+            photo.extension = "jpg";
+            return render_export_photo(photo, settings, target, scratch).has_value();
+        },
+        [&](std::size_t, bool ok) { failures += ok ? 0 : 1; });
+    std::printf("%.6f %zu\n", seconds_since(start), failures);
+    return 0;
+}
+
+// Where one 24 MP photo's time goes on one thread: best of three of each step.
+void print_breakdown(const fs::path& photo) {
+    const std::vector<std::uint8_t> file = testing::read_file(photo);
+    auto info = read_image_header(ImageFormat::jpeg, file);
+    if (!info) return;
+    RenderScratch scratch;
+    const RgbaView image{scratch.decoded.reserve(info->width * info->height * 4), info->width, info->height};
+    const ManualEditSettings every = every_stage_settings(), plain = default_manual_settings();
+    auto best_of_three = [](auto step) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            best = std::min(best, seconds_since(start));
+        }
+        return best * 1e3;
+    };
+    std::printf("one %zu x %zu photo on one thread, ms:", info->width, info->height);
+    std::printf(" decode %.0f,", best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
+    std::printf(" encode %.0f,", best_of_three([&] { (void)encode_jpeg(image, EXPORT_JPEG_QUALITY, scratch.jpeg); }));
+    std::printf(" quarter turn %.0f,", best_of_three([&] { (void)apply_orientation(6, image, scratch.turned); }));
+    std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
+    std::printf(" pixels every stage %.0f\n", best_of_three([&] { render_export_pixels(image, every); }));
+}
+
+struct Measured {
+    double seconds = 0;
+    std::size_t failures = 0;
+    double peak_mb = 0;
+};
+
+// Runs argv in a child; its standard output and peak memory.
+Measured run_child(const std::vector<std::string>& args, bool parse_output) {
+    int pipe_fd[2];
+    if (pipe(pipe_fd) != 0) std::exit(1);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_fd[1], STDOUT_FILENO);
+        close(pipe_fd[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipe_fd[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_fd[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    close(pipe_fd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measured m;
+    m.seconds = seconds_since(start);
+    m.peak_mb = usage.ru_maxrss / 1024.0;
+    if (parse_output) std::sscanf(output.c_str(), "%lf %zu", &m.seconds, &m.failures);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.failures = static_cast<std::size_t>(-1);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--phase") == 0) {
+        const fs::path folder = argv[4];
+        return run_phase(argv[2][0], std::strtoul(argv[3], nullptr, 10), folder, make_photos(folder));
+    }
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-export-bench";
+    const std::vector<fs::path> photos = make_photos(folder);
+    double megapixels = 0;
+    for (const PhotoSize& s : PHOTO_SIZES) megapixels += s.width * s.height * s.count / 1e6;
+    const std::size_t all = export_worker_count(photos.size());
+    const std::string self = fs::canonical("/proc/self/exe").string();
+
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("%zu photos, %.0f MP in all; %zu hardware threads; load average %.1f before the run\n",
+                photos.size(), megapixels, all, load[0]);
+    std::printf("%-34s %8s %10s %10s %9s %9s\n", "phase", "workers", "seconds", "MP/s", "s/photo", "peak MB");
+    double one_worker[3] = {};
+    for (char phase : {'a', 'b', 'c'}) {
+        for (std::size_t workers : {std::size_t{1}, all}) {
+            const Measured m =
+                run_child({self, "--phase", std::string(1, phase), std::to_string(workers), folder.string()}, true);
+            const char* name = phase == 'a'   ? "(a) decode + encode only"
+                               : phase == 'b' ? "(b) export, default settings"
+                                              : "(c) export, every stage";
+            std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f%s\n", name, workers, m.seconds, megapixels / m.seconds,
+                        m.seconds / photos.size(), m.peak_mb, m.failures ? "  FAILURES" : "");
+            if (workers == 1) one_worker[phase - 'a'] = m.seconds;
+            else std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.seconds);
+        }
+    }
+    std::printf("(c) / (a) on one worker: %.2f\n", one_worker[2] / one_worker[0]);
+    print_breakdown(photos[0]);
+    const double budget_mb = all * (8.0 * LARGEST_PIXELS + fs::file_size(photos[0])) / (1024.0 * 1024.0) + 64;
+    std::printf("memory budget for %zu workers: %.0f MB\n", all, budget_mb);
+
+    if (access(PEER, X_OK) == 0) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const Measured m =
+                run_child({PEER, photos[0].string(), "-quality", "92", (folder / "peer.jpg").string()}, false);
+            best = std::min(best, m.seconds);
+        }
+        std::printf("peer %s -quality 92, one 24 MP photo: %.3f s (%.1f MP/s); (c) one worker: %.3f s per 24 MP photo\n",
+                    PEER, best, LARGEST_PIXELS / 1e6 / best,
+                    one_worker[2] / megapixels * (LARGEST_PIXELS / 1e6));
+    } else {
+        std::printf("peer %s not installed\n", PEER);
+    }
+    getloadavg(load, 3);
+    std::printf("load average %.1f after the run\n", load[0]);
+    return 0;
+}

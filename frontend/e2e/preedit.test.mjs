@@ -1,0 +1,198 @@
+import assert from "node:assert/strict";
+import { readFile, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { test } from "node:test";
+import {
+  createAccount,
+  createProject,
+  errorLine,
+  importFolder,
+  navEntry,
+  openPage,
+  screenshot,
+  storedProject,
+  useTestHost,
+} from "./support/flows.mjs";
+import { makePhotoFolder } from "./support/photos.mjs";
+
+const env = useTestHost((work) => makePhotoFolder(path.join(work, "fotos"), ["a.jpg", "b.jpg", "c.png"]));
+
+const slider = (page, label) => page.locator(".adjustment-slider", { has: page.getByRole("slider", { name: label, exact: true }) });
+const savedPill = (page) => page.locator(".manual-save-status", { hasText: "Salvo" });
+const storedSettings = async (page, name) => (await storedProject(page, name)).manualSettings;
+
+// The canvas's pixels as a data URL, once the preview has rendered.
+const previewPixels = (page) =>
+  page.evaluate(() => document.querySelector(".manual-preview-canvas.ready")?.toDataURL() ?? "");
+
+async function waitForNewPreview(page, before) {
+  await page.waitForFunction(
+    (previous) => {
+      const canvas = document.querySelector(".manual-preview-canvas.ready");
+      return canvas && canvas.toDataURL() !== previous;
+    },
+    before,
+  );
+}
+
+const saveDone = (page) => page.waitForFunction(() => !document.querySelector(".manual-save-status .spin"));
+
+// Moves a slider to value and releases it there (a commit), then leaves it (a
+// second commit of the same value) and waits for the saves: a click elsewhere
+// while the slider still has the focus would land on buttons that the blur's
+// save has just disabled.
+async function releaseSlider(page, label, value) {
+  const input = page.getByRole("slider", { name: label, exact: true });
+  await input.fill(String(value));
+  await input.dispatchEvent("pointerup");
+  await input.blur();
+  await saveDone(page);
+}
+
+// Each test opens its own account, since the tests of this file share one host.
+async function openPreEdit(page, projectName) {
+  await createAccount(page, { email: `${projectName.toLowerCase().replace(/\W+/g, ".")}@estudio.com` });
+  await createProject(page, { name: projectName });
+  await importFolder(page, env.host, path.join(env.work, "fotos"), 3);
+  await navEntry(page, "Pre-edicao").click();
+  await page.locator(".manual-preview-canvas.ready").waitFor();
+}
+
+test("pre-edit: sliders change the preview and are saved at once", async () => {
+  const { page, errors } = await openPage(env);
+  await openPreEdit(page, "Ensaio Luz");
+  assert.equal(await page.locator(".preedit-layout").getAttribute("style"), "--tools-width: 390px;");
+  assert.match(await page.locator(".manual-preview-stage").getAttribute("class"), /frame-landscape/);
+
+  const original = await previewPixels(page);
+  await releaseSlider(page, "Exposicao", 40);
+  await waitForNewPreview(page, original);
+  await slider(page, "Exposicao").locator("output", { hasText: "+40" }).waitFor();
+  await savedPill(page).waitFor();
+  await saveDone(page);
+  assert.equal((await storedSettings(page, "Ensaio Luz")).exposure, 40);
+
+  // Switching an adjustment off shows "off", keeps its value and saves at once.
+  const brightened = await previewPixels(page);
+  await page.getByRole("button", { name: "Desativar Exposicao" }).click();
+  await slider(page, "Exposicao").locator("output", { hasText: "off" }).waitFor();
+  assert.match(await slider(page, "Exposicao").getAttribute("class"), /\bdisabled\b/);
+  await waitForNewPreview(page, brightened);
+  await saveDone(page);
+  const switchedOff = await storedSettings(page, "Ensaio Luz");
+  assert.deepEqual([switchedOff.exposure, switchedOff.enabled.exposure], [40, false]);
+  assert.equal(await previewPixels(page), original);
+
+  // Moving a grading hue brings its zero saturation up to 34.
+  await page.getByRole("tab", { name: "Cor" }).click();
+  await releaseSlider(page, "Sombras - Matiz", 200);
+  await slider(page, "Sombras - Saturacao").locator("output", { hasText: "34" }).waitFor();
+  await saveDone(page);
+  const graded = await storedSettings(page, "Ensaio Luz");
+  assert.deepEqual([graded.shadowsHue, graded.shadowsSaturation], [200, 34]);
+
+  // HSL: one band's slider, with its own switch.
+  await page.getByRole("tab", { name: "HSL" }).click();
+  await page.getByRole("button", { name: "Azul" }).click();
+  await releaseSlider(page, "Saturacao", -30);
+  await saveDone(page);
+  assert.equal((await storedSettings(page, "Ensaio Luz")).hsl.blue.saturation, -30);
+  await screenshot(page, "preedit-hsl");
+
+  // The resizer's keys, stored for the next visit.
+  await page.getByRole("button", { name: "Redimensionar painel de ajustes" }).press("ArrowLeft");
+  assert.equal(await page.locator(".preedit-layout").getAttribute("style"), "--tools-width: 414px;");
+  assert.equal(await page.evaluate(() => localStorage.getItem("lu-ia-photo-preedit-tools-width")), "414");
+
+  // Holding "Antes" shows the original photo over the preview.
+  const compare = page.locator(".hold-compare");
+  await compare.dispatchEvent("pointerdown");
+  await page.locator(".manual-original-layer.visible").waitFor();
+  await compare.dispatchEvent("pointerup");
+  await page.locator(".manual-original-layer:not(.visible)").waitFor();
+
+  await page.getByRole("button", { name: "Zerar ajustes" }).click();
+  await saveDone(page);
+  assert.equal((await storedSettings(page, "Ensaio Luz")).hsl.blue.saturation, 0);
+  assert.deepEqual(errors, []);
+});
+
+test("pre-edit: presets saved, downloaded, imported and applied; a .cube table", async () => {
+  const { page, errors } = await openPage(env);
+  await openPreEdit(page, "Ensaio Café");
+  await releaseSlider(page, "Contraste", 25);
+  await saveDone(page);
+
+  await page.getByRole("button", { name: "Salvar preset" }).click();
+  await page.getByLabel("Aplicar preset").locator("option", { hasText: "Preset 1" }).waitFor({ state: "attached" });
+  assert.deepEqual(await page.getByLabel("Aplicar preset").locator("option").allTextContents(), ["Presets", "Preset 1"]);
+
+  // The download: named after the project, slugged, two-space indented.
+  const downloading = page.waitForEvent("download");
+  await page.getByRole("button", { name: "Baixar preset atual" }).click();
+  const download = await downloading;
+  assert.equal(download.suggestedFilename(), "ensaio_cafe_preset.zempreset.json");
+  const file = path.join(env.work, download.suggestedFilename());
+  await download.saveAs(file);
+  const text = await readFile(file, "utf8");
+  const preset = JSON.parse(text);
+  assert.equal(preset.name, "Ensaio Café preset");
+  assert.equal(preset.settings.contrast, 25);
+  assert.ok(text.startsWith('{\n  "app": "ZEM Photo Editor",'));
+
+  await page.getByRole("button", { name: "Zerar ajustes" }).click();
+  await saveDone(page);
+  assert.equal((await storedSettings(page, "Ensaio Café")).contrast, 0);
+
+  const importInput = page.locator(".manual-preset-bar input[type=file]");
+  await importInput.setInputFiles(file);
+  await slider(page, "Contraste").locator("output", { hasText: "+25" }).waitFor();
+  await saveDone(page);
+  assert.equal((await storedSettings(page, "Ensaio Café")).contrast, 25);
+
+  const corners = ["0 0 0", "1 0 0", "0 1 0", "1 1 0", "0 0 1", "1 0 1", "0 1 1", "1 1 1"];
+  const cube = path.join(env.work, "grade.CUBE");
+  await writeFile(cube, ['TITLE "grade"', "LUT_3D_SIZE 2", ...corners].join("\n"));
+  await importInput.setInputFiles(cube);
+  await slider(page, "Vibracao").locator("output", { hasText: "+40" }).waitFor();
+  await saveDone(page);
+  const graded = await storedSettings(page, "Ensaio Café");
+  assert.deepEqual([graded.contrast, graded.vibrance, graded.saturation], [35, 40, 32]);
+  assert.deepEqual(await page.getByLabel("Aplicar preset").locator("option").allTextContents(), [
+    "Presets",
+    "Preset 1",
+    "ensaio_cafe_preset",
+    "grade",
+  ]);
+
+  // Applying the first preset puts its contrast back.
+  await page.getByLabel("Aplicar preset").selectOption({ label: "Preset 1" });
+  await slider(page, "Contraste").locator("output", { hasText: "+25" }).waitFor();
+  assert.equal(await page.getByLabel("Aplicar preset").inputValue(), "");
+
+  // A file that is no preset: one alert, nothing listed.
+  const broken = path.join(env.work, "quebrado.json");
+  await writeFile(broken, "{nao e json");
+  const alerted = page.waitForEvent("dialog");
+  await importInput.setInputFiles(broken);
+  const dialog = await alerted;
+  assert.equal(dialog.message(), "Nao consegui importar este preset. Use .zempreset.json, .json ou .cube.");
+  await dialog.accept();
+  assert.equal(await page.getByLabel("Aplicar preset").locator("option").count(), 4);
+  await screenshot(page, "preedit-presets");
+  assert.deepEqual(errors, []);
+});
+
+test("pre-edit: a save the bridge refuses shows its text and keeps the stored settings", async () => {
+  const { page, errors } = await openPage(env);
+  await openPreEdit(page, "Ensaio Fracao");
+  const fractional = path.join(env.work, "fracao.json");
+  await writeFile(fractional, JSON.stringify({ exposure: 12.5 }));
+  await page.locator(".manual-preset-bar input[type=file]").setInputFiles(fractional);
+  await errorLine(page).waitFor();
+  assert.match(await errorLine(page).textContent(), /floating point `12\.5`/);
+  await slider(page, "Exposicao").locator("output", { hasText: "+13" }).waitFor();
+  assert.equal((await storedSettings(page, "Ensaio Fracao")).exposure, 0);
+  await screenshot(page, "preedit-save-refused");
+  assert.deepEqual(errors, []);
+});
