@@ -16,14 +16,17 @@ namespace {
 constexpr const char* kLoop = R"js(
 const bridge = window.__LUIA_BRIDGE__;
 const report = {};
-for (const command of ["bench_noop", "list_accounts"]) {
+// bench_noop runs on the command thread; plugin:event|unlisten is answered on
+// the main thread at once, so it shows the web view's own share.
+const args = { bench_noop: {}, list_accounts: {}, "plugin:event|unlisten": { event: "x", eventId: 1 } };
+for (const command of Object.keys(args)) {
   // The page's clock is coarse (whole milliseconds here), so the mean over
   // all calls says more than the median of single calls.
   const times = [];
   const begin = performance.now();
   for (let i = 0; i < 1000; i++) {
     const start = performance.now();
-    await bridge.invoke(command, {});
+    await bridge.invoke(command, args[command]);
     times.push(performance.now() - start);
   }
   const mean = (performance.now() - begin) / 1000;
@@ -76,7 +79,8 @@ int main() {
     const auto failure = luia::run_shell(std::move(builder), luia::generated_context());
     std::filesystem::remove_all(data);
     if (failure || report.empty()) {
-        std::fprintf(stderr, "the benchmark did not run%s%s\n", failure ? ": " : "", failure ? failure->error.c_str() : "");
+        std::fprintf(stderr, "the benchmark did not run%s%s\n", failure ? ": " : "",
+                     failure ? failure->error.c_str() : "");
         return 1;
     }
     std::printf("bridge round trip, 1000 sequential calls (ms): %s\n", report.c_str());

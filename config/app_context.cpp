@@ -23,13 +23,10 @@ constexpr WindowIcon draw_window_icon() {
 }
 
 std::string content_security_policy() {
-    std::string bridge = std::string(kBridgeScheme) + ": http://" + std::string(kBridgeScheme) + "." +
-                         std::string(kShellHost);
-    std::string files = std::string(kAssetScheme) + ": http://" + std::string(kAssetScheme) + "." +
-                        std::string(kShellHost) + " https://" + std::string(kAssetScheme) + "." +
-                        std::string(kShellHost);
+    const std::string bridge(kBridgeScheme), files(kAssetScheme), host(kShellHost);
     // blob: lets the page show the reference image that the user picks.
-    return "default-src 'self' " + bridge + "; img-src 'self' " + files + " blob:";
+    return "default-src 'self' " + bridge + ": http://" + bridge + "." + host + "; img-src 'self' " + files +
+           ": http://" + files + "." + host + " https://" + files + "." + host + " blob:";
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ struct WindowConfig {
 };
 
 // The shell's own schemes, as the page sees them.
-inline constexpr std::string_view kAppScheme = "app";       // embedded assets
-inline constexpr std::string_view kBridgeScheme = "ipc";    // command bridge
-inline constexpr std::string_view kAssetScheme = "asset";   // local files
+inline constexpr std::string_view kAppScheme = "app";      // embedded assets
+inline constexpr std::string_view kBridgeScheme = "ipc";   // command bridge
+inline constexpr std::string_view kAssetScheme = "asset";  // local files
 inline constexpr std::string_view kShellHost = "localhost";
 
 inline constexpr int kWindowIconSize = 16;

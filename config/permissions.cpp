@@ -46,9 +46,9 @@ bool is_open_path_in_scope(const std::filesystem::path& path) {
 bool is_open_url_in_scope(std::string_view url) {
     constexpr std::array<std::string_view, 4> prefixes = {"http://", "https://", "mailto:", "tel:"};
     return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view prefix) {
-        return url.size() > prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+        return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
     });
 }
 

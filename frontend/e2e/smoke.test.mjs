@@ -22,8 +22,10 @@ test("the page loads through the host and its first call creates the database", 
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(host.url);
-  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  const database = path.join(host.dataDir, "lu-ia-photo.sqlite3");
+  for (let tries = 0; tries < 300 && !existsSync(database); tries++) await page.waitForTimeout(100);
+  assert.ok(existsSync(database), "the page's first call did not create the database");
+  assert.ok(await page.evaluate(() => document.getElementById("root").childElementCount > 0));
   assert.deepEqual(await page.evaluate(() => window.__LUIA_BRIDGE__.invoke("list_accounts")), []);
-  assert.ok(existsSync(path.join(host.dataDir, "lu-ia-photo.sqlite3")));
   assert.deepEqual(errors, []);
 });

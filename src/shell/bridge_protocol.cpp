@@ -59,9 +59,8 @@ BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGu
                   << " that did not carry this launch's invoke key\n";
         return BridgeDrop{};
     }
-    if (!request.origin ||
-        std::find(guard.allowed_origins.begin(), guard.allowed_origins.end(), *request.origin) ==
-            guard.allowed_origins.end())
+    if (!request.origin || std::find(guard.allowed_origins.begin(), guard.allowed_origins.end(), *request.origin) ==
+                               guard.allowed_origins.end())
         return bridge_failure(403, "Command " + command + " refused: the call does not come from the application");
     if (request.method != "POST") return bridge_failure(405, "Command " + command + " must be sent with POST");
 

@@ -45,8 +45,7 @@ std::string draw_invoke_key() {
 bool invoke_keys_equal(std::string_view expected, std::string_view given) {
     if (expected.size() != given.size()) return false;
     unsigned char difference = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        difference |= static_cast<unsigned char>(expected[i] ^ given[i]);
+    for (std::size_t i = 0; i < expected.size(); ++i) difference |= static_cast<unsigned char>(expected[i] ^ given[i]);
     return difference == 0;
 }
 

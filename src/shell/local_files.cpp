@@ -49,8 +49,7 @@ Outcome<fs::path> local_file_path(std::string_view encoded_path, const std::vect
                            [&](const std::string& pattern) { return matches_path_pattern(pattern, path.string()); });
     };
     // Both the path as named and where its links lead must lie in the scope.
-    if (!in_scope(plain) || (!error && !in_scope(resolved)))
-        return fail("the path is outside the local-file scope");
+    if (!in_scope(plain) || (!error && !in_scope(resolved))) return fail("the path is outside the local-file scope");
     return plain;
 }
 
@@ -82,7 +81,7 @@ Outcome<LocalFile> open_local_file(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(std::string("cannot open the file: ") + std::strerror(errno));
     LocalFile file(fd, 0, std::string(content_type_for(path.filename().string())));
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -9,11 +9,11 @@ namespace luia {
 // browser test host differ only in these.
 struct PageBridgeOptions {
     std::string invoke_key;
-    std::string invoke_url;  // prefix of a command's URL
-    std::string file_url;    // prefix of a local file's URL
-    std::optional<std::string> message_handler;  // the fallback channel, when there is one
+    std::string invoke_url;                       // prefix of a command's URL
+    std::string file_url;                         // prefix of a local file's URL
+    std::optional<std::string> message_handler;   // the fallback channel, when there is one
     std::optional<std::string> event_stream_url;  // events as Server-Sent Events, else pushed by script
-    std::string page_origin;  // the bridge exists only in the application's own pages
+    std::string page_origin;                      // the bridge exists only in the application's own pages
 };
 
 // The script that runs before the page's own: window.__LUIA_BRIDGE__ with

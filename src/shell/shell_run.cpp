@@ -3,12 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-
 #include "shell/glib_handles.h"
 #include "shell/invoke_key.h"
 #include "shell/opener.h"
 #include "shell/page_bridge_script.h"
-#include "shell/path_service.h"
 #include "shell/shell_state.h"
 #include "shell/window_schemes.h"
 
@@ -29,8 +27,9 @@ WebKitWebContext* make_web_context(ShellState& shell) {
     const auto data_dir = shell.app->app_data_dir();
     const std::string storage = data_dir ? (*data_dir / "webview").string() : std::string();
     const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / shell.context.identifier).string();
-    GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
-        "base-data-directory", storage.empty() ? nullptr : storage.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    GObjectPtr<WebKitWebsiteDataManager> data(
+        webkit_website_data_manager_new("base-data-directory", storage.empty() ? nullptr : storage.c_str(),
+                                        "base-cache-directory", cache.c_str(), nullptr));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_shell_schemes(context, shell);
@@ -101,7 +100,9 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
 
 }  // namespace
 
-ShellBuilder make_shell_builder() { return {.invoke_key = draw_invoke_key(), .opener_link_clicks = false, .command_handler = {}}; }
+ShellBuilder make_shell_builder() {
+    return {.invoke_key = draw_invoke_key(), .opener_link_clicks = false, .command_handler = {}, .on_page_loaded = {}};
+}
 
 std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context) {
     if (!gtk_init_check(nullptr, nullptr))

@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> WindowAppHandle::pick_folder(std::string_vi
 }
 
 std::optional<std::vector<std::filesystem::path>> WindowAppHandle::pick_files(std::string_view title,
-                                                                               const FileFilter& filter) {
+                                                                              const FileFilter& filter) {
     auto chosen = run_dialog(title, GTK_FILE_CHOOSER_ACTION_OPEN, &filter);
     if (chosen && chosen->empty()) return std::nullopt;
     return chosen;
@@ -34,8 +34,8 @@ void WindowAppHandle::complete(const std::shared_ptr<DialogWait>& wait,
 }
 
 std::optional<std::vector<std::filesystem::path>> WindowAppHandle::run_dialog(std::string_view title,
-                                                                             GtkFileChooserAction action,
-                                                                             const FileFilter* filter) {
+                                                                              GtkFileChooserAction action,
+                                                                              const FileFilter* filter) {
     auto wait = std::make_shared<DialogWait>();
     {
         std::lock_guard lock(mutex_);

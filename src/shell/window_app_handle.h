@@ -24,7 +24,7 @@ public:
     Outcome<std::filesystem::path> app_data_dir() const override;
     std::optional<std::filesystem::path> pick_folder(std::string_view title) override;
     std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view title,
-                                                                  const FileFilter& filter) override;
+                                                                 const FileFilter& filter) override;
     void emit_event(std::string_view event, std::string payload_json) override;
 
     // After the window is gone dialogs answer "cancelled" at once.

@@ -32,8 +32,8 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, std::string_
                        const std::vector<HttpHeader>& headers, std::string body) {
     const auto length = static_cast<gint64>(body.size());
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     finish_with(request, status, content_type, headers, stream.get(), length);
@@ -95,7 +95,8 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
     auto bytes = decompress_asset(asset);
     if (!bytes) return finish_failed(request, G_IO_ERROR_FAILED, bytes.error());
     std::vector<HttpHeader> headers;
-    if (asset.path == "/index.html") headers.push_back({"Content-Security-Policy", shell.context.content_security_policy});
+    if (asset.path == "/index.html")
+        headers.push_back({"Content-Security-Policy", shell.context.content_security_policy});
     finish_with_bytes(request, 200, content_type_for(asset.path), headers, std::move(*bytes));
 }
 
@@ -132,7 +133,8 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
 std::string origin_of(const char* uri) {
     GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
     if (!parsed) return {};
-    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    std::string origin =
+        std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
     if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
     g_uri_unref(parsed);
     return origin;
@@ -152,11 +154,13 @@ std::optional<std::string> byte_property(JSCValue* object, const char* name) {
     const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
     if (!numbers.is_array()) return std::nullopt;
     std::string bytes;
-    for (const auto& number : numbers) bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
+    for (const auto& number : numbers)
+        bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
     return bytes;
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
     if (!jsc_value_is_object(message)) return FALSE;
     const auto bytes = byte_property(message, "bytes");
@@ -193,7 +197,8 @@ void register_shell_schemes(WebKitWebContext* context, ShellState& shell) {
     }
     webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), serve_app, &shell, nullptr);
     webkit_web_context_register_uri_scheme(context, std::string(kBridgeScheme).c_str(), serve_bridge, &shell, nullptr);
-    webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(), serve_local_file, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(), serve_local_file, &shell,
+                                           nullptr);
 }
 
 void register_message_channel(WebKitUserContentManager* manager, ShellState& shell) {

@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> HostAppHandle::pick_folder(std::string_view
 }
 
 std::optional<std::vector<std::filesystem::path>> HostAppHandle::pick_files(std::string_view title,
-                                                                             const FileFilter& filter) {
+                                                                            const FileFilter& filter) {
     std::lock_guard lock(mutex_);
     dialogs_.push_back({{"kind", "files"},
                         {"title", std::string(title)},

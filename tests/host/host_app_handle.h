@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "bridge/app_handle.h"
@@ -24,7 +23,7 @@ public:
     Outcome<std::filesystem::path> app_data_dir() const override { return data_dir_; }
     std::optional<std::filesystem::path> pick_folder(std::string_view title) override;
     std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view title,
-                                                                  const FileFilter& filter) override;
+                                                                 const FileFilter& filter) override;
     void emit_event(std::string_view event, std::string payload_json) override;
 
     void set_dialog_answers(nlohmann::json answers);

@@ -110,8 +110,7 @@ void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     pending->msg.reset(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
     // The message keeps only a weak link to the pending reply, so neither keeps the other alive.
     g_signal_connect_data(
-        msg, "finished",
-        G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+        msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
             if (auto reply = static_cast<std::weak_ptr<PendingReply>*>(data)->lock()) reply->finished = true;
         }),
         new std::weak_ptr<PendingReply>(pending),
@@ -225,9 +224,8 @@ int run(int argc, char** argv) {
     Host host;
     host.context = generated_context();
     host.app = std::make_unique<HostAppHandle>(argv[2], [&host](std::string event, std::string payload) {
-        run_on_main_loop([&host, event = std::move(event), payload = std::move(payload)] {
-            send_event(host, event, payload);
-        });
+        run_on_main_loop(
+            [&host, event = std::move(event), payload = std::move(payload)] { send_event(host, event, payload); });
     });
     host.plugins.open_url = [&host](const std::string& url) -> Status {
         host.opened.push_back({{"url", url}});
@@ -251,7 +249,8 @@ int run(int argc, char** argv) {
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
 
-    host.guard = {.invoke_key = draw_invoke_key(), .allowed_origins = {origin}, .permissions = host.context.permissions};
+    host.guard = {
+        .invoke_key = draw_invoke_key(), .allowed_origins = {origin}, .permissions = host.context.permissions};
     host.bridge_script = page_bridge_script({
                              .invoke_key = host.guard.invoke_key,
                              .invoke_url = std::string(kIpcBase),

@@ -38,8 +38,9 @@ void expect_refusal(const BridgeDecision& decision, int status, std::string_view
 }
 
 TEST(BridgeProtocol, CallWithoutThisLaunchsKeyIsDroppedAndLoggedWithoutTheKey) {
-    for (std::optional<std::string> key : {std::optional<std::string>(), std::optional<std::string>("0123456789abcdefghiJ"),
-                                           std::optional<std::string>(""), std::optional<std::string>(std::string(kKey) + "x")}) {
+    for (std::optional<std::string> key :
+         {std::optional<std::string>(), std::optional<std::string>("0123456789abcdefghiJ"),
+          std::optional<std::string>(""), std::optional<std::string>(std::string(kKey) + "x")}) {
         auto call = request("list_accounts");
         call.invoke_key = key;
         ::testing::internal::CaptureStderr();

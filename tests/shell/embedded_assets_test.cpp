@@ -1,5 +1,6 @@
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <iterator>
 
 #include "config/app_context.h"
@@ -58,7 +59,8 @@ TEST(PathService, NamesTheDataFolderAfterTheIdentifier) {
     const char* saved_data = std::getenv("XDG_DATA_HOME");
     const std::string restore = saved_data ? saved_data : "";
     ::setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(application_data_dir(kAppIdentifier).value(), std::filesystem::path("/srv/data/br.com.tidewell.luiaphoto"));
+    EXPECT_EQ(application_data_dir(kAppIdentifier).value(),
+              std::filesystem::path("/srv/data/br.com.tidewell.luiaphoto"));
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     ::setenv("HOME", "/home/ana", 1);
     EXPECT_EQ(application_data_dir(kAppIdentifier).value(),

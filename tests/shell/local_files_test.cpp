@@ -1,9 +1,9 @@
 #include "shell/local_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "support/test_app.h"
 
@@ -30,7 +30,8 @@ TEST(PathPattern, GlobsOverWholePaths) {
         {"/a/?.jpg", "/a/xy.jpg", false},
         {"/a/b", "/a/b/", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(matches_path_pattern(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(matches_path_pattern(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
 }
 
 TEST(LocalFilePath, DecodesTheNamedPathAndRefusesBrokenOnes) {

@@ -94,7 +94,8 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
             view, kChecks, -1, g_variant_builder_end(&values), nullptr, nullptr, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
                 auto& out = *static_cast<std::string*>(data);
                 if (value) {
                     gchar* text = jsc_value_to_string(value);
@@ -123,8 +124,9 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
     EXPECT_EQ(result["notFound"], nlohmann::json::parse(R"(["error","Command nothing not found"])"));
     EXPECT_EQ(result["acl"], nlohmann::json::parse(R"(["error","Command plugin:tray|new not allowed by ACL"])"));
     EXPECT_EQ(result["ordered"], nlohmann::json::parse(R"(["slow",{"i":1},{"i":2}])"));
-    EXPECT_EQ(result["events"], nlohmann::json::parse(
-                                    R"([{"event":"lu-test","payload":{"n":1}},{"event":"lu-test","payload":{"n":2}}])"));
+    EXPECT_EQ(
+        result["events"],
+        nlohmann::json::parse(R"([{"event":"lu-test","payload":{"n":1}},{"event":"lu-test","payload":{"n":2}}])"));
     EXPECT_EQ(result["message"], nlohmann::json::parse(R"({"ok":true,"json":"{\"m\":1}"})"));
     EXPECT_EQ(result["blocked"], "script-src-elem");
     const std::vector<int> amber = {0xe9, 0xb4, 0x4c, 255};

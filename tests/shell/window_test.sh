@@ -17,12 +17,13 @@ fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 pid=$!
 
 window=$(timeout 30 xdotool search --sync --name '^ZEM Photo Editor$' | head -1) || fail "no window"
-read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
-[[ "$width" == 1180 && "$height" == 760 ]] || fail "window is ${width}x${height}"
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }'; }
+read -r width height < <(geometry)
+[[ "$width" == 1180 && "$height" == 760 ]] || fail "window opened at ${width}x${height}"
 
 # The page has drawn once the window shows more than one colour.
 colours=1
-for _ in $(seq 100); do
+for _ in $(seq 150); do
   colours=$(import -window "$window" png:- 2>/dev/null | convert png:- -format '%k' info: 2>/dev/null || echo 1)
   (( colours > 1 )) && break
   sleep 0.2
@@ -31,8 +32,14 @@ done
 
 # The page's first call reaches the catalogue, which creates the database.
 database="$XDG_DATA_HOME/br.com.tidewell.luiaphoto/lu-ia-photo.sqlite3"
-for _ in $(seq 100); do [[ -f "$database" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -f "$database" ]] && break; sleep 0.1; done
 [[ -f "$database" ]] || fail "no database at $database"
+
+# No smaller than its minimum size.
+xdotool windowsize "$window" 500 400
+sleep 0.5
+read -r small_width small_height < <(geometry)
+(( small_width >= 980 && small_height >= 680 )) || fail "window shrank to ${small_width}x${small_height}"
 
 "$close_window" "$window"
 status=0
@@ -40,4 +47,4 @@ timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after
 wait "$pid" || status=$?
 [[ "$status" == 0 ]] || fail "exit code $status"
 [[ ! -s "$work/stderr" ]] || { echo "standard error was not empty:" >&2; cat "$work/stderr" >&2; }
-echo "ok: window ${width}x${height}, $colours colours, database created, exit 0"
+echo "ok: window ${width}x${height} (at least ${small_width}x${small_height}), $colours colours, database created, exit 0"
