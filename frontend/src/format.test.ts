@@ -19,7 +19,11 @@ describe("formatShootDate", () => {
     expect(formatShootDate("2026-12-31")).toBe("31 de dez. de 2026");
   });
 
-  it.each(["", "amanha", "2026-13-40"])("reads %j as no date", (text) => {
+  it("writes the leap day of a leap year", () => {
+    expect(formatShootDate("2024-02-29")).toBe("29 de fev. de 2024");
+  });
+
+  it.each(["", "amanha", "2026-13-40", "2026-02-29", "2026-02-30", "2026-04-31"])("reads %j as no date", (text) => {
     expect(formatShootDate(text)).toBe("Sem data");
   });
 });
@@ -73,7 +77,7 @@ describe("formatHistoryDate", () => {
     expect(formatHistoryDate(String(millis))).toBe("07/05/2026, 09:05");
   });
 
-  it.each(["", "0", "-5", "ontem", "2026-05-07"])("reads %j as no date", (text) => {
+  it.each(["", "0", "-5", "ontem", "2026-05-07", "99999999999999999999"])("reads %j as no date", (text) => {
     expect(formatHistoryDate(text)).toBe("Sem data");
   });
 });

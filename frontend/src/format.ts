@@ -8,11 +8,18 @@ export function formatCount(value: number): string {
   return countFormat.format(value);
 }
 
+const FULL_DATE = /^\d{4}-\d{2}-(\d{2})$/;
+
 // The day is read at noon local time so that no time zone moves it to another day.
+// A day past the end of its month ("2026-02-30") would roll over into the next
+// month, so it counts as no date.
 export function formatShootDate(text: string): string {
   if (!text) return "Sem data";
   const day = new Date(`${text}T12:00:00`);
-  return Number.isNaN(day.getTime()) ? "Sem data" : shootDateFormat.format(day);
+  if (Number.isNaN(day.getTime())) return "Sem data";
+  const dayOfMonth = FULL_DATE.exec(text)?.[1];
+  if (dayOfMonth !== undefined && Number(dayOfMonth) !== day.getDate()) return "Sem data";
+  return shootDateFormat.format(day);
 }
 
 const SIZE_UNITS = ["KB", "MB", "GB"] as const;
@@ -44,7 +51,9 @@ export function editModeLabel(mode: string): string {
 export function formatHistoryDate(text: string): string {
   const millis = Number(text);
   if (!Number.isFinite(millis) || millis <= 0) return "Sem data";
-  return historyDateFormat.format(new Date(millis));
+  // Beyond the range of a date the formatter would throw.
+  const date = new Date(millis);
+  return Number.isNaN(date.getTime()) ? "Sem data" : historyDateFormat.format(date);
 }
 
 // A level of 0..100; older catalogues stored 1..5 stars, read here as 20..100.

@@ -1,4 +1,4 @@
-import { FolderOpen, Images, RefreshCw, Sparkles, Trash2, X } from "lucide-react";
+import { FolderOpen, Images, RefreshCw, Sparkles, Trash, X } from "lucide-react";
 import type { LibraryTotals } from "../app/derived";
 import type { WorkspaceState } from "../app/workspaceState";
 import { formatShootDate } from "../format";
@@ -97,7 +97,7 @@ export function ProjectsScreen(props: ProjectsScreenProps) {
             Desvincular fotos
           </button>
           <button type="button" className="danger-action" onClick={() => props.onDeleteProject(project)}>
-            <Trash2 aria-hidden="true" />
+            <Trash aria-hidden="true" />
             Excluir projeto
           </button>
         </div>

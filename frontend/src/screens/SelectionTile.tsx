@@ -1,4 +1,4 @@
-import { CircleCheck, Trash2, X } from "lucide-react";
+import { CircleCheck, Trash, X } from "lucide-react";
 import { useEffect, useState, type CSSProperties, type SyntheticEvent } from "react";
 import { normalizeRating } from "../format";
 import type { Photo } from "../types";
@@ -58,7 +58,7 @@ export function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: Se
           <X aria-hidden="true" />
         </button>
         <button type="button" className="icon-button" title="Limpar selecao" aria-label="Limpar selecao" onClick={onReset}>
-          <Trash2 aria-hidden="true" />
+          <Trash aria-hidden="true" />
         </button>
       </div>
     </figure>
