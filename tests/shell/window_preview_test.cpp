@@ -1,0 +1,210 @@
+// The live preview in the real window: the real page and the real commands on a
+// prepared catalogue. The pre-edit screen must show the photo rewritten per
+// pixel in its canvas, not the CSS-filtered photo it falls back to when the
+// pixels cannot be read back. Run under Xvfb.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "bridge/command_handler.h"
+#include "config/app_context.h"
+#include "export/jpeg_encoder.h"
+#include "shell/page_script.h"
+#include "shell/path_service.h"
+#include "shell/shell_run.h"
+#include "support/test_app.h"
+
+namespace luia {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPassword = "senha123";
+
+// Drives the page as a user would: log in, open the pre-edit step, wait for the
+// preview, read it back, then move the vignette slider.
+constexpr const char* kPreEditChecks = R"js(
+const result = {};
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(what, probe, ms = 60000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await pause(50);
+  }
+}
+// A value typed into a field the page controls: the page hears the input event.
+function type(input, text) {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+const buttonNamed = (text) =>
+  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
+const pixelAt = (data, width, x, y) => Array.from(data.slice((y * width + x) * 4, (y * width + x) * 4 + 4));
+function largestDifference(a, b) {
+  let largest = 0;
+  for (let i = 0; i < a.length; i += 1) if (i % 4 !== 3) largest = Math.max(largest, Math.abs(a[i] - b[i]));
+  return largest;
+}
+
+// The card opens in login mode with the only account's e-mail filled in.
+const submit = await waitFor("the login card", () => {
+  const button = document.querySelector(".auth-submit");
+  return button && !button.disabled && button.textContent === "Entrar" ? button : null;
+});
+type(document.querySelector('.auth-form input[type="password"]'), password);
+await pause(0);
+submit.click();
+(await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+
+const box = await waitFor("the preview stage", () => document.querySelector(".manual-preview-box"));
+result.mode = await waitFor("the preview", () => {
+  if (box.querySelector("canvas.manual-preview-canvas.ready")) return "canvas";
+  return box.querySelector(".manual-preview-image:not(.manual-preview-stack)") ? "fallback" : null;
+}, 30000);
+if (result.mode !== "canvas") return JSON.stringify(result);
+
+const canvas = box.querySelector("canvas.manual-preview-canvas");
+await waitFor("the canvas to fade in", () => getComputedStyle(canvas).opacity === "1");
+const original = box.querySelector(".manual-original-layer");
+result.originalLayer = { className: original.className, opacity: getComputedStyle(original).opacity };
+result.filters = Array.from(box.querySelectorAll("*")).map((element) => getComputedStyle(element).filter).filter((f) => f !== "none");
+
+const { width, height } = canvas;
+const context = canvas.getContext("2d", { willReadFrequently: true });
+const read = () => context.getImageData(0, 0, width, height).data;
+
+// The photo itself, drawn at the preview's size in this web view.
+const image = new Image();
+image.crossOrigin = "anonymous";
+image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
+await image.decode();
+const reference = document.createElement("canvas");
+reference.width = width;
+reference.height = height;
+const referenceContext = reference.getContext("2d", { willReadFrequently: true });
+referenceContext.imageSmoothingEnabled = true;
+referenceContext.imageSmoothingQuality = "medium";
+referenceContext.drawImage(image, 0, 0, width, height);
+const photo = referenceContext.getImageData(0, 0, width, height).data;
+
+const samples = { corner: [2, 2], left: [width / 4, height / 2], right: [(3 * width) / 4, height / 2] };
+const sampled = (data) => Object.fromEntries(Object.entries(samples).map(([name, [x, y]]) => [name, pixelAt(data, width, x, y)]));
+result.size = [width, height];
+result.natural = [image.naturalWidth, image.naturalHeight];
+result.photo = sampled(photo);
+result.defaults = { largestDifference: largestDifference(read(), photo), samples: sampled(read()) };
+
+buttonNamed("Cor").click();
+type(await waitFor("the Vinheta slider", () => document.querySelector('input[aria-label="Vinheta"]')), "100");
+await waitFor("the preview to follow the slider", () => largestDifference(read(), photo) > 8, 10000);
+result.vignette = sampled(read());
+return JSON.stringify(result);
+)js";
+
+// Two flat halves, warm on the left and cool on the right, split on a block
+// boundary so that the JPEG keeps them clean.
+constexpr std::size_t kPhotoWidth = 960, kPhotoHeight = 640;
+const std::vector<int> kWarm = {200, 120, 60}, kCool = {50, 110, 190};
+
+void write_photo(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> pixels(kPhotoWidth * kPhotoHeight * 4, 255);
+    for (std::size_t y = 0; y < kPhotoHeight; ++y)
+        for (std::size_t x = 0; x < kPhotoWidth; ++x) {
+            const auto& colour = x < kPhotoWidth / 2 ? kWarm : kCool;
+            std::copy(colour.begin(), colour.end(), pixels.begin() + (y * kPhotoWidth + x) * 4);
+        }
+    JpegBuffer buffer;
+    const auto jpeg = encode_jpeg({pixels.data(), kPhotoWidth, kPhotoHeight}, 95, buffer);
+    ASSERT_TRUE(jpeg.has_value()) << jpeg.error();
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
+}
+
+// The catalogue in the folder the window will use: the path service's data folder.
+class WindowDataApp : public testing::TestApp {
+public:
+    Outcome<std::filesystem::path> app_data_dir() const override { return application_data_dir(kAppIdentifier); }
+};
+
+json call(AppHandle& app, std::string_view command, const json& args) {
+    const auto answer = command_handler(app, command, args);
+    if (!answer || !answer->ok) {
+        ADD_FAILURE() << command << ": " << (answer ? answer->json : "not found");
+        return {};
+    }
+    return json::parse(answer->json);
+}
+
+void expect_near(const json& pixel, const std::vector<int>& colour, int tolerance, const char* what) {
+    ASSERT_TRUE(pixel.is_array() && pixel.size() == 4) << what << ": " << pixel;
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixel[channel].get<int>(), colour[channel], tolerance) << what << ": " << pixel;
+}
+
+std::vector<int> rgb(const json& pixel) { return {pixel[0].get<int>(), pixel[1].get<int>(), pixel[2].get<int>()}; }
+
+std::string run_page(const std::string& photo_path) {
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = command_handler;
+    std::string outcome;
+    testing::run_script_once_loaded(builder, kPreEditChecks, {{"photoPath", photo_path}, {"password", kPassword}},
+                                    outcome);
+    const auto failure = run_shell(std::move(builder), generated_context());
+    if (failure) return "the shell failed: " + failure->error;
+    return outcome;
+}
+
+TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
+    WindowDataApp app;
+    ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
+    const auto photo_path = app.root() / "ensaio" / "retrato.jpg";
+    write_photo(photo_path);
+
+    const json account = call(app, "create_account",
+                              {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", kPassword}}}});
+    const json project = call(app, "create_project", {{"payload",
+                                                       {{"accountId", account["id"]},
+                                                        {"name", "Ensaio"},
+                                                        {"client", "Estudio"},
+                                                        {"shootDate", "2026-12-01"}}}});
+    app.answer_folder(photo_path.parent_path());
+    const json library = call(app, "import_photo_folder", {{"projectId", project["id"]}});
+    ASSERT_EQ(library["previewableTotal"], 1) << library;
+
+    const std::string outcome = run_page(photo_path.string());
+    const json result = json::parse(outcome, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << outcome;
+    ASSERT_EQ(result["mode"], "canvas") << "the preview fell back to the CSS filter: " << outcome;
+
+    // What the user sees is the canvas: the unedited layer is hidden and no filter is applied.
+    EXPECT_EQ(result["originalLayer"]["className"], "manual-original-layer") << outcome;
+    EXPECT_EQ(result["originalLayer"]["opacity"], "0") << outcome;
+    EXPECT_EQ(result["filters"], json::array()) << outcome;
+
+    // A copy of at most 720 pixels on the long side, holding the photo's own pixels.
+    EXPECT_EQ(result["natural"], json::array({kPhotoWidth, kPhotoHeight}));
+    EXPECT_EQ(result["size"], json::array({720, 480}));
+    EXPECT_LE(result["defaults"]["largestDifference"].get<int>(), 1) << outcome;
+    expect_near(result["defaults"]["samples"]["left"], kWarm, 4, "left half");
+    expect_near(result["defaults"]["samples"]["right"], kCool, 4, "right half");
+
+    // The vignette darkens the corners and leaves the middle: a position-dependent
+    // look that no CSS filter can give.
+    const json& photo = result["photo"];
+    const json& vignette = result["vignette"];
+    expect_near(vignette["left"], rgb(photo["left"]), 1, "middle of the left half");
+    expect_near(vignette["right"], rgb(photo["right"]), 1, "middle of the right half");
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        EXPECT_LT(vignette["corner"][channel].get<int>(), photo["corner"][channel].get<int>() * 0.6) << outcome;
+}
+
+}  // namespace
+}  // namespace luia
