@@ -22,7 +22,8 @@ test("the page loads through the host and its first call creates the database", 
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(host.url);
-  await page.getByRole("heading", { name: "Entrar" }).waitFor();
+  // With no account yet the card settles in create mode; "Entrar" shows only while the list loads.
+  await page.getByRole("heading", { name: "Criar conta" }).waitFor();
   assert.deepEqual(await page.evaluate(() => window.__LUIA_BRIDGE__.invoke("list_accounts")), []);
   assert.ok(existsSync(path.join(host.dataDir, "lu-ia-photo.sqlite3")));
   assert.deepEqual(errors, []);
