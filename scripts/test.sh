@@ -7,5 +7,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 (cd frontend && npm run typecheck && npm test)
-# The browser end-to-end tests drive the page through build/tests/host/luia_test_host.
-(cd frontend && node --test e2e/)
+# The browser end-to-end tests drive the page through build/tests/host/luia_test_host;
+# two browsers at a time, since each runs whole user flows against a time limit.
+(cd frontend && node --test --test-concurrency=2 e2e/)

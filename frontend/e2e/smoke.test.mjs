@@ -26,6 +26,8 @@ test("the page loads through the host and its first call creates the database", 
   for (let tries = 0; tries < 300 && !existsSync(database); tries++) await page.waitForTimeout(100);
   assert.ok(existsSync(database), "the page's first call did not create the database");
   assert.ok(await page.evaluate(() => document.getElementById("root").childElementCount > 0));
+  // With no account yet the card settles in create mode; "Entrar" shows only while the list loads.
+  await page.getByRole("heading", { name: "Criar conta" }).waitFor();
   assert.deepEqual(await page.evaluate(() => window.__LUIA_BRIDGE__.invoke("list_accounts")), []);
   assert.deepEqual(errors, []);
 });

@@ -36,7 +36,7 @@ CommandEntry command(std::string_view name, Body body, ArgumentSpec<T>... specs)
                 std::tuple<std::optional<T>...> values;
                 std::string failure;
                 const auto read_all = [&]<std::size_t... I>(std::index_sequence<I...>) {
-                    const auto read_one = [&](auto& slot, const auto& spec) {
+                    [[maybe_unused]] const auto read_one = [&](auto& slot, const auto& spec) {
                         auto value = read_argument(name, args, spec);
                         if (!value) {
                             failure = std::move(value.error());

@@ -113,7 +113,7 @@ Outcome<std::vector<Photo>> query_photos(sql::Connection& db, std::string_view q
     if (!stmt) return fail("Nao consegui preparar a lista de fotos: " + stmt.error());
     if (auto bound = bind_parameters(*stmt, parameters); !bound)
         return fail("Nao consegui ler a lista de fotos: " + bound.error());
-    return sql::collect_rows(*stmt, photo_from_row, "Nao consegui montar uma foto: ", "Nao consegui montar uma foto: ");
+    return sql::collect_rows(*stmt, photo_from_row, "Nao consegui montar uma foto: ");
 }
 
 PhotoFilterConditions photo_filter_conditions(const std::string& project_id, std::string_view search_text,

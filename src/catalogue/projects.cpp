@@ -37,10 +37,9 @@ Outcome<Project> project_from_row(const sql::Statement& row) {
         .photoCount = read.int64(8),
         .editMode = read.text(9),
         .aiProfile = read.text(10),
+        .manualSettings = parse_manual_settings(read.text(11)),
     };
-    const std::string settings = read.text(11);
     if (!read.status()) return fail(read.status().error());
-    project.manualSettings = parse_manual_settings(settings);
     return project;
 }
 

@@ -107,13 +107,6 @@ auto collect_rows(Statement& query, Map map, std::string_view row_failure)
     }
 }
 
-// The earlier form, still called by the export history listing; its second
-// text is the only one used.
-template <class Map>
-auto collect_rows(Statement& query, Map map, std::string_view, std::string_view row_failure) {
-    return collect_rows(query, map, row_failure);
-}
-
 // One open database connection, closed with the object (a failing close is
 // ignored).
 class Connection {

@@ -46,8 +46,7 @@ Outcome<std::vector<ExportHistoryEntry>> list_export_history(AppHandle& app, con
     if (!query) return fail("Nao consegui preparar o historico de exportacao: " + query.error());
     const std::string read_failure = "Nao consegui ler o historico de exportacao: ";
     if (auto bound = query->bind(1, project_id); !bound) return fail(read_failure + bound.error());
-    return collect_rows(*query, export_history_from_row, read_failure,
-                        "Nao consegui montar o historico de exportacao: ");
+    return collect_rows(*query, export_history_from_row, "Nao consegui montar o historico de exportacao: ");
 }
 
 }  // namespace luia
