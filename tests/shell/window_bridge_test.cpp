@@ -9,6 +9,7 @@
 
 #include "config/app_context.h"
 #include "shell/shell_run.h"
+#include "page_script.h"
 #include "support/test_app.h"
 
 namespace luia {
@@ -83,33 +84,7 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
     };
     std::string outcome;
     const std::string key = builder.invoke_key;
-    bool ran = false;
-    builder.on_page_loaded = [&](WebKitWebView* view) {
-        if (std::exchange(ran, true)) return;
-        GVariantBuilder values;
-        g_variant_builder_init(&values, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&values, "{sv}", "key", g_variant_new_string(key.c_str()));
-        g_variant_builder_add(&values, "{sv}", "icon", g_variant_new_string(LUIA_TEST_ICON));
-        webkit_web_view_call_async_javascript_function(
-            view, kChecks, -1, g_variant_builder_end(&values), nullptr, nullptr, nullptr,
-            +[](GObject* source, GAsyncResult* result, gpointer data) {
-                GError* error = nullptr;
-                JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                auto& out = *static_cast<std::string*>(data);
-                if (value) {
-                    gchar* text = jsc_value_to_string(value);
-                    out = text;
-                    g_free(text);
-                    g_object_unref(value);
-                } else {
-                    out = std::string("script failed: ") + error->message;
-                    g_error_free(error);
-                }
-                gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(source)));
-            },
-            &outcome);
-    };
+    testing::run_script_once_loaded(builder, kChecks, {{"key", key}, {"icon", LUIA_TEST_ICON}}, outcome);
 
     testing::TempDir data;  // the web view keeps its storage in the data folder
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);

@@ -9,7 +9,7 @@ program=$1
 close_window=$2
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export GSETTINGS_BACKEND=memory XDG_DATA_HOME="$work/data"
+export GSETTINGS_BACKEND=memory XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 
 fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 
