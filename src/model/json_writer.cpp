@@ -3,45 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/utf8.h"
+
 namespace luia {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-// Length of the well-formed UTF-8 sequence that starts at text[at]; when the
-// bytes there are not one, `valid` is false and the result is the length of
-// the longest prefix that could have begun a sequence (at least 1), which is
-// replaced by one U+FFFD.
-std::size_t utf8_sequence(std::string_view text, std::size_t at, bool& valid) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        valid = false;
-        return 1;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char lo = i == 1 ? low : 0x80;
-        const unsigned char hi = i == 1 ? high : 0xBF;
-        if (at + i >= text.size() || byte(at + i) < lo || byte(at + i) > hi) {
-            valid = false;
-            return i;
-        }
-    }
-    valid = true;
-    return length;
-}
 
 }  // namespace
 
@@ -63,9 +30,9 @@ void append_json_string(std::string& out, std::string_view text) {
 
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            bool valid = false;
-            const std::size_t length = utf8_sequence(text, i, valid);
-            out.append(valid ? text.substr(i, length) : kReplacementCharacter);
+            const std::ptrdiff_t step = utf8_sequence(text.substr(i));
+            const auto length = static_cast<std::size_t>(step > 0 ? step : -step);
+            out.append(step > 0 ? text.substr(i, length) : kReplacementCharacter);
             i += length;
             continue;
         }

@@ -1,10 +1,9 @@
-#include "catalogue/path_text.h"
+#include "model/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace luia {
-namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of `bytes`, or, when
 // it is ill-formed, minus the length of its maximal ill-formed prefix (at
@@ -34,8 +33,6 @@ std::ptrdiff_t utf8_sequence(std::string_view bytes) {
     }
     return static_cast<std::ptrdiff_t>(length);
 }
-
-}  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
     std::string text;
