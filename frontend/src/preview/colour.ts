@@ -27,6 +27,15 @@ export function wrappedHueDistance(a: number, b: number): number {
   return Math.min(e, 360 - e);
 }
 
+/**
+ * clamp(x, 0, high) for a high above 0, to the bit for every double (-0 gives
+ * +0, NaN stays NaN, as with Math.min and Math.max), in plain comparisons that
+ * the engine compiles to much less than the builtins' general path.
+ */
+export function clampZeroTo(x: number, high: number): number {
+  return x > 0 ? (x < high ? x : high) : x <= 0 ? 0 : x;
+}
+
 /** Rec. 709 luma, clamped to 0..1. */
 export function luma709(r: number, g: number, b: number): number {
   return clamp(0.2126 * r + 0.7152 * g + 0.0722 * b, 0, 1);

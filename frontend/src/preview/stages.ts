@@ -327,7 +327,7 @@ export function hasStudioEffects(look: PreviewLook): boolean {
 }
 
 const RIM_SECTOR = wrapHue(188) / 60;
-const RIM_FACTOR = sectorFactor(RIM_SECTOR);
+export const RIM_FACTOR = sectorFactor(RIM_SECTOR);
 const rimScratch = new Float64Array(3);
 
 /** The position effects for a pixel whose masks stand in masks at offset. */
