@@ -1,6 +1,6 @@
 // Colour primitives of the preview and the reference analysis. Colours are
 // doubles on a 0..1 scale; hues are degrees.
-import { clamp, EPSILON } from "../settings/numbers";
+import { EPSILON } from "../settings/numbers";
 
 /** An (r, g, b) or (h, s, l) triple, rewritten in place by the pixel stages. */
 export type Triple = Float64Array;

@@ -205,7 +205,8 @@ export function hslRow(row: Row, n: number, k: RowLook): void {
     let dl = 0;
     for (let i = 0; i < count; i += 4) {
       const e = Math.abs(hue - bands[i]);
-      const distance = Math.min(e, 360 - e);
+      // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
+      const distance = e < 360 - e ? e : 360 - e;
       const w = distance > 58 ? 0 : 1 - distance / 58;
       if (w <= 0) continue;
       total += w;
