@@ -41,7 +41,7 @@ function rowColours({ width, height, data }: PixelBuffer, settings: ManualEditSe
   const row = newRow(width);
   const colours = new Float64Array(width * height * 3);
   for (let y = 0; y < height; y += 1) {
-    renderRow(row, data, y * width * 4, width, look);
+    renderRow(row, new Uint8Array(data.buffer), y * width * 4, width, look);
     for (let x = 0; x < width; x += 1) colours.set([row.r[x], row.g[x], row.b[x]], (y * width + x) * 3);
   }
   return colours;

@@ -22,7 +22,7 @@ export interface PixelBuffer {
 }
 
 /** Every stage for the row of pixels from byte offset start; the colours stay in row, not yet bytes. */
-export function renderRow(row: Row, data: Uint8ClampedArray, start: number, width: number, look: RowLook): void {
+export function renderRow(row: Row, data: Uint8Array, start: number, width: number, look: RowLook): void {
   loadRow(row, data, start, width, look);
   toneRow(row, width, look);
   colourRow(row, width, look);
@@ -32,7 +32,8 @@ export function renderRow(row: Row, data: Uint8ClampedArray, start: number, widt
 }
 
 export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
-  const { width, height, data } = image;
+  const { width, height } = image;
+  const data = new Uint8Array(image.data.buffer, image.data.byteOffset, image.data.length);
   const look = buildRowLook(buildPreviewLook(settings), width, height);
   const row = newRow(width);
   for (let y = 0, start = 0; y < height; y += 1, start += width * 4) {

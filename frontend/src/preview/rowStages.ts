@@ -5,7 +5,7 @@
 // out once per render in RowLook. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./colour";
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, toByte, wrapHue } from "./colour";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -104,7 +104,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number): 
 }
 
 /** Reads n pixels from byte offset start, brightened. */
-export function loadRow(row: Row, data: Uint8ClampedArray, start: number, n: number, k: RowLook): void {
+export function loadRow(row: Row, data: Uint8Array, start: number, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const bright = k.bright;
   for (let x = 0, o = start; x < n; x += 1, o += 4) {
@@ -296,12 +296,16 @@ export function studioRow(row: Row, n: number, k: RowLook, masks: Float64Array, 
   }
 }
 
-/** Writes n pixels as bytes from byte offset start; alpha stays. */
-export function storeRow(row: Row, data: Uint8ClampedArray, start: number, n: number): void {
+/**
+ * Writes n pixels as bytes from byte offset start; alpha stays. The bytes are
+ * whole numbers 0..255 already, so a plain byte view stores them as the
+ * clamped one would, and faster.
+ */
+export function storeRow(row: Row, data: Uint8Array, start: number, n: number): void {
   const { r, g, b } = row;
   for (let x = 0, o = start; x < n; x += 1, o += 4) {
-    data[o] = Math.round(clampZeroTo(r[x], 1) * 255);
-    data[o + 1] = Math.round(clampZeroTo(g[x], 1) * 255);
-    data[o + 2] = Math.round(clampZeroTo(b[x], 1) * 255);
+    data[o] = toByte(r[x]);
+    data[o + 1] = toByte(g[x]);
+    data[o + 2] = toByte(b[x]);
   }
 }
