@@ -17,7 +17,7 @@ import {
   type PreviewLook,
 } from "./stages";
 
-/** A row of colours: channel i of pixel x at r[x], g[x], b[x]. */
+/** A row of colours: the channels of pixel x at r[x], g[x], b[x]. */
 export interface Row {
   r: Float64Array;
   g: Float64Array;
