@@ -1,6 +1,6 @@
 // Colour primitives of the preview and the reference analysis. Colours are
 // doubles on a 0..1 scale; hues are degrees.
-import { clamp, EPSILON } from "../settings/numbers";
+import { EPSILON } from "../settings/numbers";
 
 /** An (r, g, b) or (h, s, l) triple, rewritten in place by the pixel stages. */
 export type Triple = Float64Array;
@@ -27,18 +27,33 @@ export function wrappedHueDistance(a: number, b: number): number {
   return Math.min(e, 360 - e);
 }
 
+/**
+ * clamp(x, 0, high) for a high above 0, to the bit for every double (-0 gives
+ * +0, NaN stays NaN, as with Math.min and Math.max), in plain comparisons that
+ * the engine compiles to much less than the builtins' general path.
+ */
+export function clampZeroTo(x: number, high: number): number {
+  return x > 0 ? (x < high ? x : high) : x <= 0 ? 0 : x;
+}
+
 /** Rec. 709 luma, clamped to 0..1. */
 export function luma709(r: number, g: number, b: number): number {
-  return clamp(0.2126 * r + 0.7152 * g + 0.0722 * b, 0, 1);
+  return clampZeroTo(0.2126 * r + 0.7152 * g + 0.0722 * b, 1);
 }
 
 export function smoothstep(a: number, b: number, x: number): number {
-  const t = clamp((x - a) / (b - a), 0, 1);
+  // Outside finite bounds a < b the clamped quotient is 0 or 1 whatever its
+  // rounding, so the division (the stage's dearest step) can be left out.
+  if (a < b && b - a < Infinity) {
+    if (x <= a) return 0;
+    if (x >= b) return 1;
+  }
+  const t = clampZeroTo((x - a) / (b - a), 1);
   return t * t * (3 - 2 * t);
 }
 
 export function toByte(c: number): number {
-  return Math.round(clamp(c, 0, 1) * 255);
+  return Math.round(clampZeroTo(c, 1) * 255);
 }
 
 /** Writes (h, s, l) of the colour into out. A grey has hue 0; l is not clamped. */
@@ -63,7 +78,7 @@ export function rgbToHslInto(out: Triple, r: number, g: number, b: number): Trip
   else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
   else hue = 60 * ((r - g) / d + 4);
   out[0] = wrapHue(hue);
-  out[1] = clamp(s, 0, 1);
+  out[1] = clampZeroTo(s, 1);
   out[2] = l;
   return out;
 }
@@ -118,9 +133,9 @@ export function sectorToRgbInto(out: Triple, hp: number, factor: number, s: numb
     b = x;
   }
   const m = l - c / 2;
-  out[0] = clamp(r + m, 0, 1);
-  out[1] = clamp(g + m, 0, 1);
-  out[2] = clamp(b + m, 0, 1);
+  out[0] = clampZeroTo(r + m, 1);
+  out[1] = clampZeroTo(g + m, 1);
+  out[2] = clampZeroTo(b + m, 1);
   return out;
 }
 

@@ -1,15 +1,19 @@
 // Rewrites a canvas's RGBA pixels with the whole look; alpha stays as drawn.
 import type { ManualEditSettings } from "../settings/settings";
-import { toByte } from "./colour";
 import {
-  applyBaseAdjustments,
-  applyColorGrading,
-  applyHslBands,
-  applyStudioEffects,
-  buildPreviewLook,
-  hasStudioEffects,
-  studioMasks,
-} from "./stages";
+  buildRowLook,
+  colourRow,
+  gradingRow,
+  hslRow,
+  loadRow,
+  newRow,
+  storeRow,
+  studioRow,
+  toneRow,
+  type Row,
+  type RowLook,
+} from "./rowStages";
+import { buildPreviewLook } from "./stages";
 
 export interface PixelBuffer {
   width: number;
@@ -17,23 +21,23 @@ export interface PixelBuffer {
   data: Uint8ClampedArray;
 }
 
+/** Every stage for the row of pixels from byte offset start; the colours stay in row, not yet bytes. */
+export function renderRow(row: Row, data: Uint8Array, start: number, width: number, look: RowLook): void {
+  loadRow(row, data, start, width, look);
+  toneRow(row, width, look);
+  colourRow(row, width, look);
+  if (look.bands.length > 0) hslRow(row, width, look);
+  gradingRow(row, width, look);
+  if (look.masks) studioRow(row, width, look, look.masks, start);
+}
+
 export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
-  const look = buildPreviewLook(settings);
-  const { width, height, data } = image;
-  const withBands = look.bands.length > 0;
-  // Four masks per pixel, so a pixel's masks share its byte offset.
-  const masks = hasStudioEffects(look) ? studioMasks(width, height) : null;
-  const c = new Float64Array(3);
-  for (let offset = 0; offset < width * height * 4; offset += 4) {
-    c[0] = data[offset] / 255;
-    c[1] = data[offset + 1] / 255;
-    c[2] = data[offset + 2] / 255;
-    applyBaseAdjustments(c, look);
-    if (withBands) applyHslBands(c, look.bands);
-    applyColorGrading(c, look);
-    if (masks) applyStudioEffects(c, look, masks, offset);
-    data[offset] = toByte(c[0]);
-    data[offset + 1] = toByte(c[1]);
-    data[offset + 2] = toByte(c[2]);
+  const { width, height } = image;
+  const data = new Uint8Array(image.data.buffer, image.data.byteOffset, image.data.length);
+  const look = buildRowLook(buildPreviewLook(settings), width, height);
+  const row = newRow(width);
+  for (let y = 0, start = 0; y < height; y += 1, start += width * 4) {
+    renderRow(row, data, start, width, look);
+    storeRow(row, data, start, width);
   }
 }

@@ -6,6 +6,7 @@ import { clamp, EPSILON } from "../settings/numbers";
 import type { AdjustmentKey, ManualEditSettings } from "../settings/settings";
 import { activeValue } from "./activeValues";
 import {
+  clampZeroTo,
   hslToRgbInto,
   hueDistance,
   wrappedHueDistance,
@@ -265,7 +266,7 @@ const shiftScratch = new Float64Array(3);
 export function applyHslBands(c: Triple, bands: HslBandShift[]): Triple {
   const hsl = rgbToHslInto(hslScratch, c[0], c[1], c[2]);
   const shift = averageBandShift(shiftScratch, bands, hsl[0]);
-  return hslToRgbInto(c, wrapHue(hsl[0] + shift[0]), clamp(hsl[1] + shift[1], 0, 1), clamp(hsl[2] + shift[2], 0, 1));
+  return hslToRgbInto(c, wrapHue(hsl[0] + shift[0]), clampZeroTo(hsl[1] + shift[1], 1), clampZeroTo(hsl[2] + shift[2], 1));
 }
 
 function mixTowardHue(c: Triple, tone: GradingTone, weight: number): void {
@@ -327,7 +328,7 @@ export function hasStudioEffects(look: PreviewLook): boolean {
 }
 
 const RIM_SECTOR = wrapHue(188) / 60;
-const RIM_FACTOR = sectorFactor(RIM_SECTOR);
+export const RIM_FACTOR = sectorFactor(RIM_SECTOR);
 const rimScratch = new Float64Array(3);
 
 /** The position effects for a pixel whose masks stand in masks at offset. */

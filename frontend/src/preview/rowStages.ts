@@ -1,0 +1,311 @@
+// The pixel stages of stages.ts, each run over a row of channels held in
+// three Float64Arrays. Each is the stage's arithmetic operation for operation,
+// so every output byte is the one the stages give (the tests compare the two
+// on random images and settings); what depends on the settings alone is worked
+// out once per render in RowLook. A stage per function keeps each loop small
+// enough for the engine to compile with its helpers inlined and the channels
+// unboxed.
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, toByte, wrapHue } from "./colour";
+import {
+  hasStudioEffects,
+  RIM_FACTOR,
+  RING,
+  studioMasks,
+  SUBJECT,
+  TOP,
+  VIGNETTE,
+  type PreviewLook,
+} from "./stages";
+
+/** A row of colours: the channels of pixel x at r[x], g[x], b[x]. */
+export interface Row {
+  r: Float64Array;
+  g: Float64Array;
+  b: Float64Array;
+}
+
+export function newRow(width: number): Row {
+  return { r: new Float64Array(width), g: new Float64Array(width), b: new Float64Array(width) };
+}
+
+const IDENTITY = Float64Array.of(1, 0, 0, 0, 1, 0, 0, 0, 1);
+
+export interface RowLook {
+  /** Each byte value / 255, times the brightness. */
+  bright: Float64Array;
+  shadowsK: number;
+  highlightsK: number;
+  whitesK: number;
+  blacksK: number;
+  balance: boolean;
+  balanceR: number;
+  balanceG: number;
+  balanceB: number;
+  contrast: number;
+  saturation: number;
+  /** The hue-rotate and sepia matrices; the identity where the step is skipped. */
+  hue: Float64Array;
+  withHue: boolean;
+  sepia: Float64Array;
+  withSepia: boolean;
+  /** The active bands as (wrapped hue, hue shift, saturation shift, luminance shift). */
+  bands: Float64Array;
+  shadowLift: number;
+  highlightLift: number;
+  /** Per grading tone (shadows, midtones, highlights): amount, tint r, g, b. */
+  tones: Float64Array;
+  /** Four masks per pixel, or null when the position effects change nothing. */
+  masks: Float64Array | null;
+  studioLight: number;
+  backgroundDepth: number;
+  subjectFocus: number;
+  rimLight: number;
+  vignette: number;
+}
+
+export function buildRowLook(look: PreviewLook, width: number, height: number): RowLook {
+  const { brightness, contrast, saturation } = look.params;
+  const bright = new Float64Array(256);
+  for (let i = 0; i < 256; i += 1) bright[i] = (i / 255) * brightness;
+  const t = look.temperature;
+  const n = look.tint;
+  const tones = new Float64Array(12);
+  look.grading.forEach((tone, i) => tones.set([tone.amount, tone.tint[0], tone.tint[1], tone.tint[2]], i * 4));
+  const bands = new Float64Array(look.bands.length * 4);
+  look.bands.forEach((band, i) => bands.set([band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift], i * 4));
+  return {
+    bright,
+    shadowsK: look.shadows * 0.42,
+    highlightsK: look.highlights * 0.36,
+    whitesK: look.whites * 0.34,
+    blacksK: look.blacks * 0.42,
+    // Written as the stage's test, so that NaN settings take the same path.
+    balance: !(Math.abs(t) <= Number.EPSILON && Math.abs(n) <= Number.EPSILON),
+    balanceR: 1 + 0.32 * t + 0.16 * n,
+    balanceG: 1 - 0.06 * Math.abs(t) - 0.28 * n,
+    balanceB: 1 - 0.36 * t + 0.16 * n,
+    contrast,
+    saturation,
+    hue: look.hueMatrix ?? IDENTITY,
+    withHue: look.hueMatrix !== null,
+    sepia: look.sepiaMatrix ?? IDENTITY,
+    withSepia: look.sepiaMatrix !== null,
+    bands,
+    shadowLift: 1 - look.gradingLift,
+    highlightLift: 1 + look.gradingLift,
+    tones,
+    masks: hasStudioEffects(look) ? studioMasks(width, height) : null,
+    studioLight: look.studioLight,
+    backgroundDepth: look.backgroundDepth,
+    subjectFocus: look.subjectFocus,
+    rimLight: look.rimLight,
+    vignette: look.vignette,
+  };
+}
+
+/** Reads n pixels from byte offset start, brightened. */
+export function loadRow(row: Row, data: Uint8Array, start: number, n: number, k: RowLook): void {
+  const { r, g, b } = row;
+  const bright = k.bright;
+  for (let x = 0, o = start; x < n; x += 1, o += 4) {
+    r[x] = bright[data[o]];
+    g[x] = bright[data[o + 1]];
+    b[x] = bright[data[o + 2]];
+  }
+}
+
+export function toneRow(row: Row, n: number, k: RowLook): void {
+  const { r, g, b } = row;
+  const { shadowsK, highlightsK, whitesK, blacksK } = k;
+  for (let x = 0; x < n; x += 1) {
+    let cr = r[x];
+    let cg = g[x];
+    let cb = b[x];
+    const l = luma709(cr, cg, cb);
+    const t =
+      shadowsK * (1 - smoothstep(0.16, 0.56, l)) +
+      highlightsK * smoothstep(0.42, 0.88, l) +
+      whitesK * smoothstep(0.7, 0.98, l) -
+      blacksK * (1 - smoothstep(0.03, 0.34, l));
+    if (t >= 0) {
+      cr = cr + (1 - cr) * t;
+      cg = cg + (1 - cg) * t;
+      cb = cb + (1 - cb) * t;
+    } else {
+      const f = Math.max(0.02, 1 + t);
+      cr *= f;
+      cg *= f;
+      cb *= f;
+    }
+    r[x] = clampZeroTo(cr, 1);
+    g[x] = clampZeroTo(cg, 1);
+    b[x] = clampZeroTo(cb, 1);
+  }
+}
+
+/** White balance, then contrast, saturation, hue rotation and sepia. */
+export function colourRow(row: Row, n: number, k: RowLook): void {
+  const { r, g, b } = row;
+  const { balance, balanceR, balanceG, balanceB, contrast, saturation, withHue, withSepia } = k;
+  const h = k.hue;
+  const h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7], h8 = h[8];
+  const s = k.sepia;
+  const s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], s4 = s[4], s5 = s[5], s6 = s[6], s7 = s[7], s8 = s[8];
+  for (let x = 0; x < n; x += 1) {
+    let cr = r[x];
+    let cg = g[x];
+    let cb = b[x];
+    if (balance) {
+      cr = clampZeroTo(cr * balanceR, 1);
+      cg = clampZeroTo(cg * balanceG, 1);
+      cb = clampZeroTo(cb * balanceB, 1);
+    }
+    cr = (cr - 0.5) * contrast + 0.5;
+    cg = (cg - 0.5) * contrast + 0.5;
+    cb = (cb - 0.5) * contrast + 0.5;
+    const y = luma709(cr, cg, cb);
+    cr = y + (cr - y) * saturation;
+    cg = y + (cg - y) * saturation;
+    cb = y + (cb - y) * saturation;
+    if (withHue) {
+      const pr = cr, pg = cg, pb = cb;
+      cr = h0 * pr + h1 * pg + h2 * pb;
+      cg = h3 * pr + h4 * pg + h5 * pb;
+      cb = h6 * pr + h7 * pg + h8 * pb;
+    }
+    if (withSepia) {
+      const pr = cr, pg = cg, pb = cb;
+      cr = s0 * pr + s1 * pg + s2 * pb;
+      cg = s3 * pr + s4 * pg + s5 * pb;
+      cb = s6 * pr + s7 * pg + s8 * pb;
+    }
+    r[x] = clampZeroTo(cr, 1);
+    g[x] = clampZeroTo(cg, 1);
+    b[x] = clampZeroTo(cb, 1);
+  }
+}
+
+const hslScratch = new Float64Array(3);
+const rgbScratch = new Float64Array(3);
+
+/** To HSL, shifted by the weighted mean of the active bands near the hue, and back. */
+export function hslRow(row: Row, n: number, k: RowLook): void {
+  const { r, g, b } = row;
+  const bands = k.bands;
+  const hsl = hslScratch;
+  const rgb = rgbScratch;
+  const count = bands.length;
+  for (let x = 0; x < n; x += 1) {
+    rgbToHslInto(hsl, r[x], g[x], b[x]);
+    const h = hsl[0];
+    const hue = wrapHue(h);
+    let total = 0;
+    let dh = 0;
+    let ds = 0;
+    let dl = 0;
+    for (let i = 0; i < count; i += 4) {
+      const e = Math.abs(hue - bands[i]);
+      // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
+      const distance = e < 360 - e ? e : 360 - e;
+      const w = distance > 58 ? 0 : 1 - distance / 58;
+      if (w <= 0) continue;
+      total += w;
+      dh += bands[i + 1] * w;
+      ds += bands[i + 2] * w;
+      dl += bands[i + 3] * w;
+    }
+    if (!(total === 0)) {
+      dh = dh / total;
+      ds = ds / total;
+      dl = dl / total;
+    }
+    hslToRgbInto(rgb, wrapHue(h + dh), clampZeroTo(hsl[1] + ds, 1), clampZeroTo(hsl[2] + dl, 1));
+    r[x] = rgb[0];
+    g[x] = rgb[1];
+    b[x] = rgb[2];
+  }
+}
+
+/** Mixes toward the three grading tints by weights from the luma before any tint. */
+export function gradingRow(row: Row, n: number, k: RowLook): void {
+  const { r, g, b } = row;
+  const { shadowLift, highlightLift, tones } = k;
+  const shadowAmount = tones[0], shadowR = tones[1], shadowG = tones[2], shadowB = tones[3];
+  const midAmount = tones[4], midR = tones[5], midG = tones[6], midB = tones[7];
+  const highAmount = tones[8], highR = tones[9], highG = tones[10], highB = tones[11];
+  for (let x = 0; x < n; x += 1) {
+    let cr = r[x];
+    let cg = g[x];
+    let cb = b[x];
+    const y = luma709(cr, cg, cb);
+    let a = clampZeroTo(shadowAmount * (clampZeroTo((0.58 - y) / 0.58, 1) * shadowLift) * 0.36, 0.42);
+    if (!(a <= 0)) {
+      cr = cr * (1 - a) + shadowR * a;
+      cg = cg * (1 - a) + shadowG * a;
+      cb = cb * (1 - a) + shadowB * a;
+    }
+    a = clampZeroTo(midAmount * clampZeroTo(1 - Math.abs(y - 0.5) * 2, 1) * 0.36, 0.42);
+    if (!(a <= 0)) {
+      cr = cr * (1 - a) + midR * a;
+      cg = cg * (1 - a) + midG * a;
+      cb = cb * (1 - a) + midB * a;
+    }
+    a = clampZeroTo(highAmount * (clampZeroTo((y - 0.42) / 0.58, 1) * highlightLift) * 0.36, 0.42);
+    if (!(a <= 0)) {
+      cr = cr * (1 - a) + highR * a;
+      cg = cg * (1 - a) + highG * a;
+      cb = cb * (1 - a) + highB * a;
+    }
+    r[x] = cr;
+    g[x] = cg;
+    b[x] = cb;
+  }
+}
+
+/** The position effects for n pixels whose masks start at masks[start]. */
+export function studioRow(row: Row, n: number, k: RowLook, masks: Float64Array, start: number): void {
+  const { r, g, b } = row;
+  const { studioLight: st, backgroundDepth: bg, subjectFocus: sf, rimLight: rim, vignette: vig } = k;
+  for (let x = 0, o = start; x < n; x += 1, o += 4) {
+    let cr = r[x];
+    let cg = g[x];
+    let cb = b[x];
+    const subject = masks[o + SUBJECT];
+    const top = masks[o + TOP];
+    const y = luma709(cr, cg, cb);
+    const dark = (1 - subject) * bg * 0.62 + masks[o + VIGNETTE] * vig * 0.54;
+    cr *= 1 - dark;
+    cg *= 1 - dark;
+    cb *= 1 - dark;
+    let a = subject * sf * 0.25;
+    cr = cr + (1 - cr) * a;
+    cg = cg + (1 - cg) * a;
+    cb = cb + (1 - cb) * a;
+    a = (subject * 0.78 + top * 0.55) * st * 0.34;
+    cr = cr + (1 - cr) * a;
+    cg = cg + (1 - cg) * a;
+    cb = cb + (1 - cb) * a;
+    const mix = (masks[o + RING] * 0.98 + top * 0.64) * rim * 0.38;
+    // The rim colour, hue 188: the fourth sector, (0, x, c) before the offset.
+    const l = clampZeroTo(0.62 + y * 0.16, 1);
+    const c = (1 - Math.abs(2 * l - 1)) * 0.54;
+    const m = l - c / 2;
+    r[x] = clampZeroTo(cr * (1 - mix) + clampZeroTo(0 + m, 1) * mix, 1);
+    g[x] = clampZeroTo(cg * (1 - mix) + clampZeroTo(c * RIM_FACTOR + m, 1) * mix, 1);
+    b[x] = clampZeroTo(cb * (1 - mix) + clampZeroTo(c + m, 1) * mix, 1);
+  }
+}
+
+/**
+ * Writes n pixels as bytes from byte offset start; alpha stays. The bytes are
+ * whole numbers 0..255 already, so a plain byte view stores them as the
+ * clamped one would, and faster.
+ */
+export function storeRow(row: Row, data: Uint8Array, start: number, n: number): void {
+  const { r, g, b } = row;
+  for (let x = 0, o = start; x < n; x += 1, o += 4) {
+    data[o] = toByte(r[x]);
+    data[o + 1] = toByte(g[x]);
+    data[o + 2] = toByte(b[x]);
+  }
+}
