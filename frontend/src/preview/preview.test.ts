@@ -4,7 +4,8 @@ import { hslToRgb, hueDistance, rgbToHsl, smoothstep, toByte, wrapHue } from "./
 import { computeFilterParams, cssFilterApproximation } from "./filterParams";
 import { renderPreviewPixels } from "./renderPreviewPixels";
 import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
-import { averageBandShift, buildHslBandShifts, hslBandWeight, studioMasksAt, VIGNETTE } from "./stages";
+import { averageBandShift, hslBandWeight } from "../testing/previewReference";
+import { buildHslBandShifts, studioMasksAt, VIGNETTE } from "./stages";
 
 function pixels(width: number, height: number, fill: (i: number) => [number, number, number, number]) {
   const data = new Uint8ClampedArray(width * height * 4);

@@ -3,11 +3,8 @@ import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, t
 import { clampZeroTo, smoothstep, toByte } from "./colour";
 import { renderPreviewPixels, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { buildRowLook, newRow } from "./rowStages";
+import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
-  applyBaseAdjustments,
-  applyColorGrading,
-  applyHslBands,
-  applyStudioEffects,
   buildPreviewLook,
   hasStudioEffects,
   studioMasks,
