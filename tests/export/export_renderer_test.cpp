@@ -111,6 +111,7 @@ TEST_F(ExportRenderer, StrayBytesBetweenSegmentsDoNotStopAJpeg) {
     const RgbaImage expected = testing::decode_jpeg_file(target);
     const std::vector<std::uint8_t> before_sos = inserted(clean, marker_at(clean, 0xDA), {0x12, 0x34});
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"before the EXIF APP1", inserted(clean, 2, {0x00, 0x7F})},
         {"before SOS", before_sos},
         {"before APP0 and SOS", inserted(before_sos, marker_at(before_sos, 0xE0), {0x01})},
     };
