@@ -27,7 +27,10 @@ Bytes without_exif_prefix(Bytes b) { return has_prefix(b, EXIF_PREFIX) ? b.subsp
 Outcome<int> jpeg_orientation(Bytes f) {
     std::size_t pos = 2;  // after SOI
     while (pos + 4 <= f.size()) {
-        if (f[pos] != 0xFF) return 1;
+        if (f[pos] != 0xFF) {  // stray bytes between segments, skipped as the decoder skips them
+            ++pos;
+            continue;
+        }
         const std::uint8_t marker = f[pos + 1];
         if (marker == 0xFF) {  // fill byte
             ++pos;

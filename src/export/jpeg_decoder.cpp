@@ -1,36 +1,83 @@
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <csetjmp>
 #include <string>
 
 #include "export/image_decoders.h"
-#include "export/turbojpeg_handle.h"
 
 namespace luia {
 namespace {
 
-Outcome<TjHandle> decompressor() {
-    TjHandle handle(tjInitDecompress());
-    if (!handle) return fail(std::string(tjGetErrorStr2(nullptr)));
-    return handle;
+// Warnings (a file cut short, corrupt entropy data) count as failures: the
+// library would otherwise fill the missing part with grey. Stray bytes between
+// segments are the one exception: many cameras write them, and every pixel
+// still decodes exactly.
+struct JpegErrors {
+    jpeg_error_mgr library;  // first, so that the library's pointer leads back here
+    std::jmp_buf stop;
+    char text[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void stop_with_message(j_common_ptr cinfo) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, errors->text);
+    std::longjmp(errors->stop, 1);
 }
+
+void stop_on_warning(j_common_ptr cinfo, int msg_level) {
+    const bool warning = msg_level < 0;
+    if (warning && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) stop_with_message(cinfo);
+}
+
+// A decompressor whose errors and warnings that matter jump back to the
+// setjmp on `errors.stop` with the library's text.
+struct JpegDecompressor {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors{};
+
+    JpegDecompressor() {
+        cinfo.err = jpeg_std_error(&errors.library);
+        errors.library.error_exit = stop_with_message;
+        errors.library.emit_message = stop_on_warning;
+    }
+    ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo); }  // also safe before jpeg_create_decompress
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    // Only inside the setjmp on `errors.stop`.
+    void read_header(FileBytes file) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&cinfo, TRUE);
+    }
+};
 
 }  // namespace
 
 Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
-    auto tj = decompressor();
-    if (!tj) return fail(tj.error());
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj->get(), file.data(), file.size(), &width, &height, &subsampling, &colourspace) != 0)
-        return fail(std::string(tjGetErrorStr2(tj->get())));
-    return ImageInfo{static_cast<std::size_t>(width), static_cast<std::size_t>(height)};
+    JpegDecompressor jpeg;
+    if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
+    jpeg.read_header(file);
+    return ImageInfo{jpeg.cinfo.image_width, jpeg.cinfo.image_height};
 }
 
-// Warnings (a file cut short, corrupt entropy data) count as failures: the
-// decoder would otherwise fill the missing part with grey.
 Status decode_jpeg(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
-    auto tj = decompressor();
-    if (!tj) return fail(tj.error());
-    if (tjDecompress2(tj->get(), file.data(), file.size(), rgba, static_cast<int>(info.width), 0,
-                      static_cast<int>(info.height), TJPF_RGBA, 0) != 0)
-        return fail(std::string(tjGetErrorStr2(tj->get())));
+    JpegDecompressor jpeg;
+    if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
+    jpeg.read_header(file);
+    jpeg.cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&jpeg.cinfo);
+    if (jpeg.cinfo.output_width != info.width || jpeg.cinfo.output_height != info.height)
+        return fail(std::string("JPEG image size differs from its header"));
+    while (jpeg.cinfo.output_scanline < jpeg.cinfo.output_height) {
+        JSAMPROW row = rgba + std::size_t{jpeg.cinfo.output_scanline} * info.width * 4;
+        jpeg_read_scanlines(&jpeg.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg.cinfo);
     return {};
 }
 

@@ -84,6 +84,69 @@ TEST_F(ExportRenderer, EachFailingStepGivesItsLeadTextAndLeavesNoFile) {
     }
 }
 
+// The offset of the first marker 0xFF code after the SOI marker.
+std::size_t marker_at(const std::vector<std::uint8_t>& jpeg, std::uint8_t code) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == code) return i;
+    throw std::runtime_error("marker not found");
+}
+
+// The offset of the middle of the entropy-coded data that follows the SOS header.
+std::size_t scan_middle(const std::vector<std::uint8_t>& jpeg) {
+    const std::size_t sos = marker_at(jpeg, 0xDA);
+    const std::size_t data = sos + 2 + (std::size_t{jpeg[sos + 2]} << 8 | jpeg[sos + 3]);
+    return (data + marker_at(jpeg, 0xD9)) / 2;
+}
+
+std::vector<std::uint8_t> inserted(std::vector<std::uint8_t> bytes, std::size_t at,
+                                   std::initializer_list<std::uint8_t> extra) {
+    bytes.insert(bytes.begin() + static_cast<long>(at), extra);
+    return bytes;
+}
+
+TEST_F(ExportRenderer, StrayBytesBetweenSegmentsDoNotStopAJpeg) {
+    const std::vector<std::uint8_t> clean =
+        testing::with_exif_orientation(testing::encode_jpeg_file(testing::photo_like_image(40, 24, 5)), 6);
+    ASSERT_TRUE(render(put("clean.jpg", clean), "jpg"));
+    const RgbaImage expected = testing::decode_jpeg_file(target);
+    const std::vector<std::uint8_t> before_sos = inserted(clean, marker_at(clean, 0xDA), {0x12, 0x34});
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"before the EXIF APP1", inserted(clean, 2, {0x00, 0x7F})},
+        {"before SOS", before_sos},
+        {"before APP0 and SOS", inserted(before_sos, marker_at(before_sos, 0xE0), {0x01})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        fs::remove(target);
+        const Status s = render(put("stray.jpg", bytes), "jpg");
+        ASSERT_TRUE(s) << name << ": " << s.error();
+        const RgbaImage out = testing::decode_jpeg_file(target);
+        EXPECT_EQ(out.width, expected.width) << name;
+        EXPECT_EQ(out.pixels, expected.pixels) << name;
+    }
+}
+
+TEST_F(ExportRenderer, ADamagedJpegStillFailsToDecodeWithTheLibrarysText) {
+    const std::vector<std::uint8_t> clean = testing::encode_jpeg_file(testing::photo_like_image(64, 48, 3));
+    const std::vector<std::uint8_t> truncated(clean.begin(), clean.begin() + static_cast<long>(clean.size() / 2));
+    const std::string lead = "Nao consegui abrir uma foto para exportacao: ";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+    } cases[] = {
+        {"truncated", truncated, lead + "Premature end of JPEG file"},
+        {"stray bytes, then truncated", inserted(truncated, marker_at(truncated, 0xDA), {0x12, 0x34}),
+         lead + "Premature end of JPEG file"},
+        {"a marker inside the scan", inserted(clean, scan_middle(clean), {0xFF, 0xD0}),
+         lead + "Corrupt JPEG data: premature end of data segment"},
+    };
+    for (const auto& c : cases) {
+        const Status s = render(put("damaged.jpg", c.bytes), "jpg");
+        EXPECT_EQ(s ? "success" : s.error(), c.error) << c.name;
+        EXPECT_FALSE(fs::exists(target)) << c.name;
+    }
+}
+
 TEST_F(ExportRenderer, WritesAnUprightBaselineJpegWithoutMetadata) {
     // A 400 x 300 photo recorded as turned by 90 degrees comes out 300 x 400.
     const auto source = put("turned.jpg", testing::with_exif_orientation(
