@@ -13,7 +13,6 @@ namespace luia {
 // they grant nothing.
 PermissionSet default_permission_set() {
     return {
-        .window = "main",
         .groups =
             {
                 {"events, default set", {{"event", "listen"}, {"event", "unlisten"}}},
