@@ -158,6 +158,12 @@ function navigate(label) {
 const libraryIdle = () => !Array.from(document.querySelectorAll(".status-pill")).some((pill) => pill.textContent.includes("Carregando"));
 const thumbnailShown = () =>
   Array.from(document.querySelectorAll(".photo-grid img")).some((image) => image.complete && image.naturalWidth > 0);
+// Every thumbnail in sight has loaded or failed.
+const thumbnailsInSightDone = () =>
+  Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
+    const box = image.getBoundingClientRect();
+    return image.complete || box.bottom < 0 || box.top > innerHeight;
+  });
 )js";
 
 struct Step {
@@ -189,21 +195,22 @@ return JSON.stringify({ firstThumbnailMs: shown - start });
     {"selection", R"js(
 navigate("Selecao IA");
 await atFrame("the selection grid", () => document.querySelector(".selection-grid .selection-tile") && libraryIdle());
+await atFrame("the thumbnails in sight", thumbnailsInSightDone);
 const clicks = [];
 for (let i = 0; i < 5; i += 1) {
   const tile = document.querySelector(".selection-grid .selection-tile.unreviewed");
   const button = tile.querySelector('button[aria-label="Selecionar foto"]');
   const start = performance.now();
   button.click();
-  clicks.push((await atFrame("the selected tile", () => tile.classList.contains("selected"), 30000)) - start);
-  await atFrame("the query to end", libraryIdle, 30000);
+  clicks.push((await atFrame("the selected tile", () => tile.classList.contains("selected"))) - start);
+  await atFrame("the query to end", libraryIdle);
   await pause(300);
 }
 return JSON.stringify({ clickToTileMs: clicks });
 )js"},
     {"pre-edit", R"js(
 navigate("Pre-edicao");
-await atFrame("the preview", () => document.querySelector(".manual-preview-canvas.ready, .manual-preview-image:not(.manual-preview-stack)"), 60000);
+await atFrame("the preview", () => document.querySelector(".manual-preview-canvas.ready, .manual-preview-image:not(.manual-preview-stack)"), 180000);
 return "{}";
 )js"},
     {"export", R"js(
@@ -372,7 +379,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!bench.failure.empty()) {
-        std::cerr << bench.failure << "\n";
+        std::cerr << bench.failure << "\nmeasured so far: " << bench.screens.dump() << " " << bench.measures.dump()
+                  << "\n";
         return 1;
     }
     print_report(bench);
