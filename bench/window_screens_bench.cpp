@@ -231,10 +231,14 @@ const watch = () => {
 requestAnimationFrame(watch);
 const start = performance.now();
 buttonNamed("Continuar exportando selecionadas").click();
-const done = await atFrame("the export result", () => document.querySelector(".export-result"), 300000);
+const done = await atFrame("the export result", () => document.querySelector(".export-result .export-counts, .error-message"), 300000);
 running = false;
 stop();
-return JSON.stringify({ exportMs: done - start, events, painted });
+const failed = document.querySelector(".error-message");
+if (failed) throw new Error("the export failed: " + failed.textContent);
+const counts = Array.from(document.querySelectorAll(".export-result .export-counts strong, .export-result .export-counts span"))
+  .map((element) => element.textContent).join(" ");
+return JSON.stringify({ exportMs: done - start, events, painted, exportResult: counts });
 )js"},
 };
 
@@ -339,9 +343,10 @@ void print_report(const Bench& bench) {
     int seen = 0;
     for (const int processed : events)
         if (std::find(painted.begin(), painted.end(), processed) != painted.end()) ++seen;
-    std::printf("export of %d photos: %.1f s; %zu progress events, %d of them painted; painted values %s\n",
-                kPreselected + 5, bench.measures["exportMs"].get<double>() / 1000, events.size(), seen,
-                painted.dump().c_str());
+    std::printf("export of %d photos (result card: %s): %.1f s; %zu progress events, %d of them painted; painted "
+                "values %s\n",
+                kPreselected + 5, bench.measures["exportResult"].get<std::string>().c_str(),
+                bench.measures["exportMs"].get<double>() / 1000, events.size(), seen, painted.dump().c_str());
 }
 
 }  // namespace
