@@ -13,49 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "process_tree.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-// Peak resident memory (VmHWM, KiB) of pid and of every process below it.
-long tree_peak_kib(pid_t root) {
-    std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        pid_t parent;
-        rest >> state >> parent;
-        parents.emplace_back(std::stoi(name), parent);
-    }
-    std::vector<pid_t> tree = {root};
-    for (std::size_t at = 0; at < tree.size(); ++at)
-        for (const auto& [pid, parent] : parents)
-            if (parent == tree[at]) tree.push_back(pid);
-    long total = 0;
-    for (const pid_t pid : tree) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.starts_with("VmHWM:")) total += std::stol(line.substr(6));
-    }
-    return total;
-}
-
-}  // namespace
+using luia::bench::tree_peak_kib;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -19,3 +19,5 @@ if ! command -v npm >/dev/null 2>&1; then
   apt-get install -y --no-install-recommends nodejs npm
 fi
 (cd frontend && npm ci --no-audit --no-fund)
+# Lets run.sh skip all of this on later launches, until this script changes.
+sha256sum scripts/install-deps.sh > .deps-installed

@@ -196,3 +196,34 @@ test("pre-edit: a save the bridge refuses shows its text and keeps the stored se
   await screenshot(page, "preedit-save-refused");
   assert.deepEqual(errors, []);
 });
+
+test("pre-edit in narrow windows: one column, the preview above the tools and their sliders", async () => {
+  for (const width of [900, 620]) {
+    const { page, errors } = await openPage(env, { width, height: 760 });
+    await openPreEdit(page, `Ensaio Estreito ${width}`);
+    const box = async (selector) => {
+      const found = await page.locator(selector).first().boundingBox();
+      assert.ok(found, `${selector} at ${width} px is not shown`);
+      return found;
+    };
+    const preview = await box(".manual-preview-panel");
+    const stage = await box(".manual-preview-stage");
+    const tools = await box(".manual-tools-panel");
+    const list = await box(".manual-scroll-panel");
+    assert.ok(stage.height >= 300, `the stage at ${width} px is ${stage.height} px high`);
+    assert.ok(preview.y + preview.height <= tools.y, `the preview at ${width} px covers the tools`);
+    assert.ok(Math.abs(preview.x - tools.x) < 1 && Math.abs(preview.width - tools.width) < 1, `two columns at ${width} px`);
+    assert.ok(list.height > 200, `the slider list at ${width} px is ${list.height} px high`);
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
+
+    // Every slider of the tab can be reached by scrolling the page, and it still works.
+    const last = page.getByRole("slider", { name: "Saturacao", exact: true });
+    await last.scrollIntoViewIfNeeded();
+    assert.ok(await last.isVisible());
+    await releaseSlider(page, "Saturacao", 25);
+    assert.equal((await storedSettings(page, `Ensaio Estreito ${width}`)).saturation, 25);
+    await screenshot(page, `preedit-narrow-${width}`);
+    assert.deepEqual(errors, []);
+    await page.context().close();
+  }
+});

@@ -17,6 +17,7 @@ import { NewProjectForm } from "../screens/NewProjectForm";
 import { PreEditScreen } from "../screens/PreEditScreen";
 import { ProjectHub } from "../screens/ProjectHub";
 import { ProjectsScreen } from "../screens/ProjectsScreen";
+import { FabricTexture } from "../screens/FabricTexture";
 import { SelectionScreen } from "../screens/SelectionScreen";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
@@ -243,6 +244,7 @@ export function AppShell() {
 
   return (
     <div className="app-shell">
+      <FabricTexture />
       <Sidebar
         view={view}
         navContext={{

@@ -1,6 +1,7 @@
 import type { FormEvent } from "react";
 import type { AuthMode, AuthState } from "../app/authState";
 import logo from "../assets/lu-logo.png";
+import { FabricTexture } from "./FabricTexture";
 
 export type AuthField = "name" | "email" | "password";
 
@@ -26,6 +27,7 @@ export function AuthScreen(props: AuthScreenProps) {
   };
   return (
     <main className="auth-shell">
+      <FabricTexture />
       <section className="auth-card">
         <div className="auth-brand">
           <img src={logo} alt="" aria-hidden="true" />

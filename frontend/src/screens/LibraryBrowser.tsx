@@ -4,8 +4,7 @@ import { CountCards } from "./CountCards";
 import { EmptyState } from "./EmptyState";
 import { LibraryHeader } from "./LibraryHeader";
 import { GRID_TILE_LIMIT, LibraryToolbar, type LibraryFilterProps } from "./LibraryToolbar";
-import { PhotoCaption } from "./PhotoCaption";
-import { PhotoThumbnail } from "./PhotoThumbnail";
+import { LibraryTile } from "./LibraryTile";
 
 interface LibraryBrowserProps extends Omit<LibraryFilterProps, "extensionCounts"> {
   library: PhotoLibrary | null;
@@ -70,10 +69,7 @@ export function LibraryBrowser(props: LibraryBrowserProps) {
               ) : null}
               <div className="photo-grid">
                 {tiles.map((photo) => (
-                  <figure key={photo.path} className={`photo-tile ${photo.selectionStatus}`}>
-                    <PhotoThumbnail photo={photo} />
-                    <PhotoCaption photo={photo} />
-                  </figure>
+                  <LibraryTile key={photo.path} photo={photo} />
                 ))}
               </div>
             </>

@@ -1,11 +1,12 @@
 import { Images, Search } from "lucide-react";
-import type { ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import type { LibraryTotals } from "../app/derived";
 import { editModeLabel } from "../format";
-import type { Photo, Project, SelectionStatus } from "../types";
+import type { Project } from "../types";
 import { EmptyState } from "./EmptyState";
 import { LibraryHeader } from "./LibraryHeader";
 import { GRID_TILE_LIMIT, LibraryToolbar } from "./LibraryToolbar";
+import { createSelectionTileHandlers, type UpdateSelection } from "./selectionTileHandlers";
 import { SelectionTile } from "./SelectionTile";
 
 interface SelectionScreenProps {
@@ -23,12 +24,14 @@ interface SelectionScreenProps {
   onExtensionChange: (extension: string) => void;
   onStatusChange: (status: string) => void;
   onClearFilters: () => void;
-  onUpdateSelection: (photo: Photo, status: SelectionStatus, rating?: number) => void;
+  onUpdateSelection: UpdateSelection;
 }
 
 export function SelectionScreen(props: SelectionScreenProps) {
   const { totals } = props;
   const tiles = totals.photos.slice(0, GRID_TILE_LIMIT);
+  const [handlers] = useState(createSelectionTileHandlers);
+  handlers.show(tiles, props.onUpdateSelection);
   return (
     <div className="selection-layout">
       {props.agentPanel}
@@ -71,14 +74,7 @@ export function SelectionScreen(props: SelectionScreenProps) {
             ) : (
               <div className="photo-grid selection-grid">
                 {tiles.map((photo) => (
-                  <SelectionTile
-                    key={photo.path}
-                    photo={photo}
-                    onSelect={() => props.onUpdateSelection(photo, "selected")}
-                    onReject={() => props.onUpdateSelection(photo, "rejected")}
-                    onReset={() => props.onUpdateSelection(photo, "unreviewed", 0)}
-                    onRate={(level) => props.onUpdateSelection(photo, photo.selectionStatus, level)}
-                  />
+                  <SelectionTile key={photo.path} photo={photo} {...handlers.of(photo.path)} />
                 ))}
               </div>
             )}

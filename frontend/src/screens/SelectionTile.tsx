@@ -1,22 +1,21 @@
 import { CircleCheck, Trash, X } from "lucide-react";
-import { useEffect, useState, type CSSProperties, type SyntheticEvent } from "react";
+import { memo, useEffect, useState, type CSSProperties, type SyntheticEvent } from "react";
 import { normalizeRating } from "../format";
 import type { Photo } from "../types";
 import { PhotoCaption } from "./PhotoCaption";
 import { PhotoThumbnail } from "./PhotoThumbnail";
+import { samePhoto } from "./samePhoto";
+import type { SelectionTileHandlers } from "./selectionTileHandlers";
 
-interface SelectionTileProps {
+interface SelectionTileProps extends SelectionTileHandlers {
   photo: Photo;
-  onSelect: () => void;
-  onReject: () => void;
-  onReset: () => void;
-  onRate: (level: number) => void;
 }
 
 // Keys that move the level and then store it once released.
 const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
-export function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: SelectionTileProps) {
+// Drawn again only when its photo changed: a click on one tile re-renders one tile.
+export const SelectionTile = memo(function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: SelectionTileProps) {
   const [level, setLevel] = useState(() => normalizeRating(photo.rating));
   useEffect(() => setLevel(normalizeRating(photo.rating)), [photo.path, photo.rating]);
 
@@ -62,5 +61,15 @@ export function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: Se
         </button>
       </div>
     </figure>
+  );
+}, sameTileProps);
+
+function sameTileProps(a: SelectionTileProps, b: SelectionTileProps): boolean {
+  return (
+    samePhoto(a.photo, b.photo) &&
+    a.onSelect === b.onSelect &&
+    a.onReject === b.onReject &&
+    a.onReset === b.onReset &&
+    a.onRate === b.onRate
   );
 }

@@ -1,0 +1,74 @@
+#include "process_tree.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace luia::bench {
+namespace {
+
+// The fields of /proc/PID/stat after the command name, from the state on.
+std::vector<std::string> stat_fields(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return {};
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;) fields.push_back(std::move(field));
+    return fields;
+}
+
+long status_kib(pid_t pid, std::string_view key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+long sum_status_kib(pid_t root, std::string_view key) {
+    long total = 0;
+    for (const pid_t pid : process_tree(root)) total += status_kib(pid, key);
+    return total;
+}
+
+}  // namespace
+
+std::vector<pid_t> process_tree(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        const auto fields = stat_fields(pid);
+        if (fields.size() > 1) parents.emplace_back(pid, std::stoi(fields[1]));
+    }
+    std::vector<pid_t> tree = {root};
+    for (std::size_t at = 0; at < tree.size(); ++at)
+        for (const auto& [pid, parent] : parents)
+            if (parent == tree[at]) tree.push_back(pid);
+    return tree;
+}
+
+long tree_rss_kib(pid_t root) { return sum_status_kib(root, "VmRSS:"); }
+long tree_peak_kib(pid_t root) { return sum_status_kib(root, "VmHWM:"); }
+
+long long tree_cpu_ticks(pid_t root) {
+    long long total = 0;
+    for (const pid_t pid : process_tree(root)) {
+        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the state.
+        const auto fields = stat_fields(pid);
+        if (fields.size() > 12) total += std::stoll(fields[11]) + std::stoll(fields[12]);
+    }
+    return total;
+}
+
+long ticks_per_second() { return sysconf(_SC_CLK_TCK); }
+
+}  // namespace luia::bench

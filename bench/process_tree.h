@@ -1,0 +1,21 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+// Figures of a process and every process below it (the program and its
+// web-view processes), read from /proc.
+namespace luia::bench {
+
+std::vector<pid_t> process_tree(pid_t root);
+
+// Summed over the tree, in KiB: the resident memory now, and its peak.
+long tree_rss_kib(pid_t root);
+long tree_peak_kib(pid_t root);
+
+// User plus system CPU time of the tree, in clock ticks.
+long long tree_cpu_ticks(pid_t root);
+long ticks_per_second();
+
+}  // namespace luia::bench
