@@ -103,14 +103,21 @@ std::vector<fs::path> make_photos(const fs::path& folder) {
     return photos;
 }
 
-// (a): read, decode to RGBA, encode at quality 92, write; nothing else.
+// (a): read, decode, encode at quality 92, write, strip by strip as the
+// export does; nothing else.
 bool recompress(const fs::path& source, const fs::path& target, RenderScratch& scratch) {
     const std::vector<std::uint8_t> file = testing::read_file(source);
     auto info = read_image_header(ImageFormat::jpeg, file);
     if (!info) return false;
-    std::uint8_t* rgba = scratch.decoded.reserve(info->width * info->height * 4);
-    if (!rgba || !decode_image(ImageFormat::jpeg, file, *info, rgba)) return false;
-    auto jpeg = encode_jpeg({rgba, info->width, info->height}, EXPORT_JPEG_QUALITY, scratch.jpeg);
+    auto rows = open_row_decoder(ImageFormat::jpeg, file, *info);
+    std::uint8_t* strip = scratch.strip.reserve(info->width * STRIP_ROWS * 4);
+    JpegStripEncoder encoder(scratch.jpeg);
+    if (!rows || !strip || !encoder.start(info->width, info->height, EXPORT_JPEG_QUALITY)) return false;
+    for (std::size_t y = 0; y < info->height; y += STRIP_ROWS) {
+        const RgbaView view{strip, info->width, std::min(STRIP_ROWS, info->height - y)};
+        if (!(*rows)->read_rows(view.pixels, view.height) || !encoder.write_rows(view)) return false;
+    }
+    auto jpeg = encoder.finish();
     if (!jpeg) return false;
     testing::write_file(target, std::vector<std::uint8_t>(jpeg->begin(), jpeg->end()));
     return true;
@@ -158,7 +165,12 @@ void print_breakdown(const fs::path& photo) {
     std::printf("one %zu x %zu photo on one thread, ms:", info->width, info->height);
     std::printf(" decode %.0f,", best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
     std::printf(" encode %.0f,", best_of_three([&] { (void)encode_jpeg(image, EXPORT_JPEG_QUALITY, scratch.jpeg); }));
-    std::printf(" quarter turn %.0f,", best_of_three([&] { (void)apply_orientation(6, image, scratch.turned); }));
+    std::printf(" quarter turn into strips %.0f,", best_of_three([&] {
+        const RgbaView upright = upright_view(6, image);
+        std::uint8_t* strip = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
+        for (std::size_t y = 0; y < upright.height; y += STRIP_ROWS)
+            copy_upright_rows(6, image, y, {strip, upright.width, std::min(STRIP_ROWS, upright.height - y)});
+    }));
     std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
     std::printf(" pixels every stage %.0f\n", best_of_three([&] { render_export_pixels(image, every); }));
 }
