@@ -252,8 +252,15 @@ int main(int argc, char** argv) {
     }
     std::printf("(c) / (a) on one worker: %.2f\n", one_worker[2] / one_worker[0]);
     print_breakdown(photos[0]);
-    const double budget_mb = all * (8.0 * LARGEST_PIXELS + fs::file_size(photos[0])) / (1024.0 * 1024.0) + 64;
-    std::printf("memory budget for %zu workers: %.0f MB\n", all, budget_mb);
+    // One photo streams in strips: its file, its encoded output and one strip;
+    // a photo whose rows cannot stream also holds its whole decoded image.
+    const double mib = 1024.0 * 1024.0;
+    const double file_mb = fs::file_size(photos[0]) / mib;
+    const double output_mb = fs::file_size(folder / "out_c1" / photos[0].filename()) / mib;
+    const double strip_mb = 6000.0 * STRIP_ROWS * 4 / mib, whole_mb = 4.0 * LARGEST_PIXELS / mib;
+    std::printf("memory per worker, 24 MP: file %.1f + output %.1f + strip %.1f MB; +%.0f MB when turned or "
+                "not streamed; %zu workers streaming: %.0f MB\n",
+                file_mb, output_mb, strip_mb, whole_mb, all, all * (file_mb + output_mb + strip_mb));
 
     if (access(PEER, X_OK) == 0) {
         double best = 1e9;

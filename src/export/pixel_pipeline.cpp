@@ -119,8 +119,9 @@ template <class Stage>
 }
 
 // One build of the loop per instruction set, each with every stage inlined
-// so that the stage loops vectorise.
-[[gnu::target("avx512f"), gnu::flatten]] void render_rows_avx512(RgbaStrip strip, const PixelLook& look) {
+// so that the stage loops vectorise (with AVX-512 in 512-bit registers, which
+// GCC otherwise avoids).
+[[gnu::target("avx512f,prefer-vector-width=512"), gnu::flatten]] void render_rows_avx512(RgbaStrip strip, const PixelLook& look) {
     render_rows(strip, look);
 }
 [[gnu::target("avx2"), gnu::flatten]] void render_rows_avx2(RgbaStrip strip, const PixelLook& look) {
