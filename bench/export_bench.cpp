@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,10 +104,21 @@ std::vector<fs::path> make_photos(const fs::path& folder) {
     return photos;
 }
 
+// The whole file into the worker's buffer, as the export reads it.
+std::span<const std::uint8_t> read_into(const fs::path& source, ByteBuffer& buffer) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return {};
+    const std::size_t size = fs::file_size(source);
+    std::uint8_t* data = buffer.reserve(size);
+    const std::size_t read = data ? std::fread(data, 1, size, in) : 0;
+    std::fclose(in);
+    return {data, read};
+}
+
 // (a): read, decode, encode at quality 92, write, strip by strip as the
-// export does; nothing else.
+// export does, into the same reused buffers; nothing else.
 bool recompress(const fs::path& source, const fs::path& target, RenderScratch& scratch) {
-    const std::vector<std::uint8_t> file = testing::read_file(source);
+    const std::span<const std::uint8_t> file = read_into(source, scratch.file);
     auto info = read_image_header(ImageFormat::jpeg, file);
     if (!info) return false;
     auto rows = open_row_decoder(ImageFormat::jpeg, file, *info);
@@ -118,9 +130,10 @@ bool recompress(const fs::path& source, const fs::path& target, RenderScratch& s
         if (!(*rows)->read_rows(view.pixels, view.height) || !encoder.write_rows(view)) return false;
     }
     auto jpeg = encoder.finish();
-    if (!jpeg) return false;
-    testing::write_file(target, std::vector<std::uint8_t>(jpeg->begin(), jpeg->end()));
-    return true;
+    std::FILE* out = jpeg ? std::fopen(target.c_str(), "wb") : nullptr;
+    if (!out) return false;
+    const bool written = std::fwrite(jpeg->data(), 1, jpeg->size(), out) == jpeg->size();
+    return std::fclose(out) == 0 && written;
 }
 
 // One phase in this process: prints "seconds failures".
@@ -172,6 +185,11 @@ void print_breakdown(const fs::path& photo) {
             copy_upright_rows(6, image, y, {strip, upright.width, std::min(STRIP_ROWS, upright.height - y)});
     }));
     std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
+    ManualEditSettings vignette = plain, bands = plain;
+    vignette.vignette = 35;
+    bands.hsl.orange.hue = 8, bands.hsl.blue.luminance = -15;
+    std::printf(" pixels vignette alone %.0f,", best_of_three([&] { render_export_pixels(image, vignette); }));
+    std::printf(" pixels HSL bands alone %.0f,", best_of_three([&] { render_export_pixels(image, bands); }));
     std::printf(" pixels every stage %.0f\n", best_of_three([&] { render_export_pixels(image, every); }));
 }
 
