@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,17 +104,36 @@ std::vector<fs::path> make_photos(const fs::path& folder) {
     return photos;
 }
 
-// (a): read, decode to RGBA, encode at quality 92, write; nothing else.
+// The whole file into the worker's buffer, as the export reads it.
+std::span<const std::uint8_t> read_into(const fs::path& source, ByteBuffer& buffer) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return {};
+    const std::size_t size = fs::file_size(source);
+    std::uint8_t* data = buffer.reserve(size);
+    const std::size_t read = data ? std::fread(data, 1, size, in) : 0;
+    std::fclose(in);
+    return {data, read};
+}
+
+// (a): read, decode, encode at quality 92, write, strip by strip as the
+// export does, into the same reused buffers; nothing else.
 bool recompress(const fs::path& source, const fs::path& target, RenderScratch& scratch) {
-    const std::vector<std::uint8_t> file = testing::read_file(source);
+    const std::span<const std::uint8_t> file = read_into(source, scratch.file);
     auto info = read_image_header(ImageFormat::jpeg, file);
     if (!info) return false;
-    std::uint8_t* rgba = scratch.decoded.reserve(info->width * info->height * 4);
-    if (!rgba || !decode_image(ImageFormat::jpeg, file, *info, rgba)) return false;
-    auto jpeg = encode_jpeg({rgba, info->width, info->height}, EXPORT_JPEG_QUALITY, scratch.jpeg);
-    if (!jpeg) return false;
-    testing::write_file(target, std::vector<std::uint8_t>(jpeg->begin(), jpeg->end()));
-    return true;
+    auto rows = open_row_decoder(ImageFormat::jpeg, file, *info);
+    std::uint8_t* strip = scratch.strip.reserve(info->width * STRIP_ROWS * 4);
+    JpegStripEncoder encoder(scratch.jpeg);
+    if (!rows || !strip || !encoder.start(info->width, info->height, EXPORT_JPEG_QUALITY)) return false;
+    for (std::size_t y = 0; y < info->height; y += STRIP_ROWS) {
+        const RgbaView view{strip, info->width, std::min(STRIP_ROWS, info->height - y)};
+        if (!(*rows)->read_rows(view.pixels, view.height) || !encoder.write_rows(view)) return false;
+    }
+    auto jpeg = encoder.finish();
+    std::FILE* out = jpeg ? std::fopen(target.c_str(), "wb") : nullptr;
+    if (!out) return false;
+    const bool written = std::fwrite(jpeg->data(), 1, jpeg->size(), out) == jpeg->size();
+    return std::fclose(out) == 0 && written;
 }
 
 // One phase in this process: prints "seconds failures".
@@ -158,8 +178,18 @@ void print_breakdown(const fs::path& photo) {
     std::printf("one %zu x %zu photo on one thread, ms:", info->width, info->height);
     std::printf(" decode %.0f,", best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
     std::printf(" encode %.0f,", best_of_three([&] { (void)encode_jpeg(image, EXPORT_JPEG_QUALITY, scratch.jpeg); }));
-    std::printf(" quarter turn %.0f,", best_of_three([&] { (void)apply_orientation(6, image, scratch.turned); }));
+    std::printf(" quarter turn into strips %.0f,", best_of_three([&] {
+        const RgbaView upright = upright_view(6, image);
+        std::uint8_t* strip = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
+        for (std::size_t y = 0; y < upright.height; y += STRIP_ROWS)
+            copy_upright_rows(6, image, y, {strip, upright.width, std::min(STRIP_ROWS, upright.height - y)});
+    }));
     std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
+    ManualEditSettings vignette = plain, bands = plain;
+    vignette.vignette = 35;
+    bands.hsl.orange.hue = 8, bands.hsl.blue.luminance = -15;
+    std::printf(" pixels vignette alone %.0f,", best_of_three([&] { render_export_pixels(image, vignette); }));
+    std::printf(" pixels HSL bands alone %.0f,", best_of_three([&] { render_export_pixels(image, bands); }));
     std::printf(" pixels every stage %.0f\n", best_of_three([&] { render_export_pixels(image, every); }));
 }
 
@@ -240,8 +270,15 @@ int main(int argc, char** argv) {
     }
     std::printf("(c) / (a) on one worker: %.2f\n", one_worker[2] / one_worker[0]);
     print_breakdown(photos[0]);
-    const double budget_mb = all * (8.0 * LARGEST_PIXELS + fs::file_size(photos[0])) / (1024.0 * 1024.0) + 64;
-    std::printf("memory budget for %zu workers: %.0f MB\n", all, budget_mb);
+    // One photo streams in strips: its file, its encoded output and one strip;
+    // a photo whose rows cannot stream also holds its whole decoded image.
+    const double mib = 1024.0 * 1024.0;
+    const double file_mb = fs::file_size(photos[0]) / mib;
+    const double output_mb = fs::file_size(folder / "out_c1" / photos[0].filename()) / mib;
+    const double strip_mb = 6000.0 * STRIP_ROWS * 4 / mib, whole_mb = 4.0 * LARGEST_PIXELS / mib;
+    std::printf("memory per worker, 24 MP: file %.1f + output %.1f + strip %.1f MB; +%.0f MB when turned or "
+                "not streamed; %zu workers streaming: %.0f MB\n",
+                file_mb, output_mb, strip_mb, whole_mb, all, all * (file_mb + output_mb + strip_mb));
 
     if (access(PEER, X_OK) == 0) {
         double best = 1e9;

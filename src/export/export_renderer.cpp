@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -64,19 +65,63 @@ Outcome<PhotoFile> read_photo_file(const std::filesystem::path& path, ByteBuffer
     return PhotoFile{format, FileBytes(data, read)};
 }
 
-// Steps 10 to 12: create the target, encode, write and close it.
-Status write_export_file(const std::filesystem::path& target, RgbaView image, JpegBuffer& jpeg) {
+// Steps 10 to 12: create the target, write the encoded bytes and close it.
+Status write_export_file(const std::filesystem::path& target, std::span<const std::uint8_t> encoded) {
     std::FILE* out = std::fopen(target.c_str(), "wb");
     if (!out) return fail_with(CREATE_FAILED, errno_text(errno));
-    auto encoded = encode_jpeg(image, EXPORT_JPEG_QUALITY, jpeg);
-    if (!encoded) {
-        std::fclose(out);
-        return fail_with(SAVE_FAILED, encoded.error());
-    }
-    const bool written = std::fwrite(encoded->data(), 1, encoded->size(), out) == encoded->size();
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), out) == encoded.size();
     const int write_error = errno;
     if (std::fclose(out) != 0 || !written) return fail_with(SAVE_FAILED, errno_text(written ? errno : write_error));
     return {};
+}
+
+// Steps 6 to 9 and the encoding of step 11, strip by strip: the upright rows
+// of one strip are decoded (or, when the orientation changes the row order,
+// copied from the whole decoded image), rendered and handed to the encoder
+// while they are still in the cache.
+Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const PhotoFile& file, const ImageInfo& info,
+                                                          int orientation, const ManualEditSettings& settings,
+                                                          RenderScratch& scratch) {
+    std::unique_ptr<RowDecoder> rows;
+    if (keeps_row_order(orientation)) {
+        auto opened = open_row_decoder(file.format, file.bytes, info);
+        if (!opened) return fail_with(OPEN_FAILED, opened.error());
+        rows = std::move(*opened);
+    }
+    RgbaView stored{nullptr, info.width, info.height};
+    if (!rows) {
+        stored.pixels = scratch.decoded.reserve(info.width * info.height * 4);
+        if (!stored.pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
+        if (auto done = decode_image(file.format, file.bytes, info, stored.pixels); !done)
+            return fail_with(OPEN_FAILED, done.error());
+    }
+    const RgbaView upright = upright_view(orientation, stored);
+    std::uint8_t* strip_pixels = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
+    if (!strip_pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
+    const PixelLook look = make_pixel_look(settings, upright.width);
+
+    JpegStripEncoder encoder(scratch.jpeg);
+    for (std::size_t y = 0; y < upright.height; y += STRIP_ROWS) {
+        const RgbaView strip{strip_pixels, upright.width, std::min(STRIP_ROWS, upright.height - y)};
+        if (rows) {
+            if (auto read = rows->read_rows(strip.pixels, strip.height); !read)
+                return fail_with(OPEN_FAILED, read.error());
+            if (orientation == 2) mirror_rows(strip);
+        } else {
+            copy_upright_rows(orientation, stored, y, strip);
+        }
+        render_export_pixels(RgbaStrip{strip, y, upright.height}, look);
+        // Started after the first strip decoded, so that a file that cannot
+        // be decoded fails as such.
+        if (y == 0) {
+            if (auto started = encoder.start(upright.width, upright.height, EXPORT_JPEG_QUALITY); !started)
+                return fail_with(SAVE_FAILED, started.error());
+        }
+        if (auto written = encoder.write_rows(strip); !written) return fail_with(SAVE_FAILED, written.error());
+    }
+    auto encoded = encoder.finish();
+    if (!encoded) return fail_with(SAVE_FAILED, encoded.error());
+    return encoded;
 }
 
 }  // namespace
@@ -96,15 +141,9 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
     auto orientation = read_orientation(file->format, file->bytes);
     if (!orientation) return fail_with(ORIENTATION_FAILED, orientation.error());
 
-    const RgbaView decoded{scratch.decoded.reserve(info->width * info->height * 4), info->width, info->height};
-    if (!decoded.pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
-    if (auto done = decode_image(file->format, file->bytes, *info, decoded.pixels); !done)
-        return fail_with(OPEN_FAILED, done.error());
-    const std::optional<RgbaView> upright = apply_orientation(*orientation, decoded, scratch.turned);
-    if (!upright) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
-
-    render_export_pixels(*upright, settings);
-    return write_export_file(target, *upright, scratch.jpeg);
+    auto encoded = encode_upright_jpeg(*file, *info, *orientation, settings, scratch);
+    if (!encoded) return std::unexpected(encoded.error());
+    return write_export_file(target, *encoded);
 }
 
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,

@@ -18,10 +18,14 @@ inline constexpr std::array<std::string_view, 5> EXPORTABLE_EXTENSIONS = {"jpg",
 // Memory that one export worker reuses from photo to photo.
 struct RenderScratch {
     ByteBuffer file;     // the photo file's bytes
-    ByteBuffer decoded;  // RGBA as decoded
-    ByteBuffer turned;   // RGBA after a quarter turn
+    ByteBuffer decoded;  // the whole image as decoded, when its rows cannot stream
+    ByteBuffer strip;    // a few upright rows on their way to the encoder
     JpegBuffer jpeg;     // the encoded output
 };
+
+// Upright rows per strip: 16 rows of a 6000-pixel photo are 384 KiB, which
+// stay in the second-level cache from the decoder to the encoder.
+inline constexpr std::size_t STRIP_ROWS = 16;
 
 // Renders one photo with the clamped settings into a JPEG file at target.
 // The target is created only once the photo decoded and rendered.

@@ -23,9 +23,21 @@ Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
     return info;
 }
 
+Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info) {
+    switch (format) {
+        case ImageFormat::jpeg: return open_jpeg_rows(file, info);
+        case ImageFormat::png: return open_png_rows(file, info);
+        default: return nullptr;
+    }
+}
+
 Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     switch (format) {
-        case ImageFormat::jpeg: return decode_jpeg(file, info, rgba);
+        case ImageFormat::jpeg: {
+            auto rows = open_jpeg_rows(file, info);
+            if (!rows) return std::unexpected(rows.error());
+            return (*rows)->read_rows(rgba, info.height);
+        }
         case ImageFormat::png: return decode_png(file, info, rgba);
         case ImageFormat::webp: return decode_webp(file, info, rgba);
         case ImageFormat::bmp: return decode_bmp(file, info, rgba);

@@ -1,16 +1,25 @@
 #pragma once
 
-#include <optional>
+#include <cstddef>
 
-#include "export/byte_buffer.h"
 #include "export/pixel_pipeline.h"
 
 namespace luia {
 
-// Makes an RGBA image upright for its EXIF orientation (1..8; anything else
-// is left alone). Flips and the half turn happen in place; the quarter turns
-// and transpositions write into spare, whose image is then returned with
-// width and height exchanged; nullopt when spare cannot grow.
-std::optional<RgbaView> apply_orientation(int orientation, RgbaView image, ByteBuffer& spare);
+// EXIF orientations 1..8; any other value counts as 1 (no transformation).
+
+// Width and height of the upright picture: exchanged for 5 to 8.
+RgbaView upright_view(int orientation, RgbaView stored);
+
+// True for 1 and 2, whose upright rows are the stored rows in their order
+// (2 mirrored), so that they can be made while the image is decoded.
+bool keeps_row_order(int orientation);
+
+// Mirrors every row of the view in place.
+void mirror_rows(RgbaView image);
+
+// Copies the upright rows first_row .. first_row + strip.height - 1 of the
+// whole stored image into strip (as wide as the upright picture).
+void copy_upright_rows(int orientation, RgbaView stored, std::size_t first_row, RgbaView strip);
 
 }  // namespace luia

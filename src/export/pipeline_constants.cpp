@@ -82,4 +82,10 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
     return k;
 }
 
+bool leaves_pixels_unchanged(const PipelineConstants& k) {
+    const FilterParams& f = k.filter;
+    return f.brightness == 1.f && f.contrast == 1.f && f.saturation == 1.f && !k.tone_regions && !k.white_balance &&
+           !k.hue_rotation && !k.sepia && !k.hsl_adjusted && !k.grading && !k.effects;
+}
+
 }  // namespace luia

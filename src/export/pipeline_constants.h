@@ -47,4 +47,10 @@ struct PipelineConstants {
 
 PipelineConstants make_pipeline_constants(const ManualEditSettings& settings);
 
+// True when the constants are those of the default look in every part that
+// the stages read: every pixel then keeps its bytes, so the pass can be left
+// out. The fields left unread then (the grading tints and balance, the
+// matrices, the gains) only ever meet a strength of 0.
+bool leaves_pixels_unchanged(const PipelineConstants& k);
+
 }  // namespace luia

@@ -1,8 +1,6 @@
 #include "export/pixel_pipeline.h"
 
-#include <vector>
-
-#include "export/pixel_stages.h"
+#include <algorithm>
 
 namespace luia {
 namespace {
@@ -19,6 +17,24 @@ struct Block {
     alignas(64) float b[BLOCK];
 };
 
+// The studio masks of one block; a mask that only meets strengths of 0 stays 0.
+struct MaskBlock {
+    alignas(64) float ellipse[BLOCK];
+    alignas(64) float subject[BLOCK] = {};
+    alignas(64) float vignette[BLOCK] = {};
+    alignas(64) float rim[BLOCK] = {};
+    alignas(64) float top[BLOCK] = {};
+};
+
+struct MaskUse {
+    bool subject, vignette, rim, top;
+};
+
+MaskUse mask_use(const PipelineConstants& k) {
+    return {k.background != 0.f || k.subject != 0.f || k.studio != 0.f, k.vignette != 0.f, k.rim != 0.f,
+            k.studio != 0.f || k.rim != 0.f};
+}
+
 template <class Stage>
 [[gnu::always_inline]] inline void run_stage(Block& blk, std::size_t n, Stage stage) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -29,9 +45,27 @@ template <class Stage>
     }
 }
 
-// xs holds the horizontal positions of the block's pixels.
-[[gnu::always_inline]] inline void render_block(std::uint8_t* px, const float* xs, std::size_t n, float yn,
-                                                 const PipelineConstants& k, Block& blk) {
+// Masks of the n pixels from column x0 on, in the row at `row`.
+[[gnu::always_inline]] inline void make_masks(const PixelLook& look, std::size_t x0, std::size_t n, RowPosition row,
+                                               MaskUse use, MaskBlock& m) {
+    const float* u2 = look.column_u2.data() + x0;
+    const float* ex2 = look.column_ex2.data() + x0;
+    const float* top = look.column_top.data() + x0;
+    auto column = [&](std::size_t i) { return ColumnPosition{u2[i], ex2[i], top[i]}; };
+    if (use.subject || use.rim)
+        for (std::size_t i = 0; i < n; ++i) m.ellipse[i] = ellipse_distance(column(i), row);
+    if (use.subject)
+        for (std::size_t i = 0; i < n; ++i) m.subject[i] = subject_mask(m.ellipse[i]);
+    if (use.vignette)
+        for (std::size_t i = 0; i < n; ++i) m.vignette[i] = vignette_mask(centre_distance(column(i), row));
+    if (use.rim)
+        for (std::size_t i = 0; i < n; ++i) m.rim[i] = rim_mask(m.ellipse[i]);
+    if (use.top)
+        for (std::size_t i = 0; i < n; ++i) m.top[i] = top_light_mask(column(i), row);
+}
+
+[[gnu::always_inline]] inline void render_block(std::uint8_t* px, std::size_t n, const PipelineConstants& k,
+                                                 const MaskBlock& m, Block& blk) {
     for (std::size_t i = 0; i < n; ++i) {
         blk.r[i] = brighten(px[4 * i], k);
         blk.g[i] = brighten(px[4 * i + 1], k);
@@ -53,9 +87,12 @@ template <class Stage>
     }
     if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_colour_grading(c, k); });
     if (k.effects) {
-        run_stage(blk, n, [&](Rgb c, std::size_t i) {
-            return apply_studio_effects(c, xs[i], yn, k);
-        });
+        auto masks = [&](std::size_t i) { return StudioMasks{m.subject[i], m.vignette[i], m.rim[i], m.top[i]}; };
+        if (k.rim != 0.f) {
+            run_stage(blk, n, [&](Rgb c, std::size_t i) { return apply_studio_effects<true>(c, masks(i), k); });
+        } else {
+            run_stage(blk, n, [&](Rgb c, std::size_t i) { return apply_studio_effects<false>(c, masks(i), k); });
+        }
     }
     for (std::size_t i = 0; i < n; ++i) {
         px[4 * i] = to_byte(blk.r[i]);
@@ -64,33 +101,58 @@ template <class Stage>
     }
 }
 
-[[gnu::always_inline]] inline void render_rows(RgbaView image, const PipelineConstants& k) {
+[[gnu::always_inline]] inline void render_rows(RgbaStrip strip, const PixelLook& look) {
+    const PipelineConstants& k = look.constants;
+    const MaskUse use = mask_use(k);
+    const std::size_t width = strip.rows.width;
     Block blk;
-    // Column positions once per photo: 64-bit integers do not convert to
-    // floats in vector registers.
-    std::vector<float> xs(k.effects ? image.width : 0);
-    for (std::size_t x = 0; x < xs.size(); ++x) xs[x] = axis_position(x, image.width);
-    for (std::size_t y = 0; y < image.height; ++y) {
-        const float yn = axis_position(y, image.height);
-        std::uint8_t* row = image.pixels + y * image.width * 4;
-        for (std::size_t x0 = 0; x0 < image.width; x0 += BLOCK) {
-            const std::size_t n = std::min(BLOCK, image.width - x0);
-            render_block(row + 4 * x0, xs.data() + x0, n, yn, k, blk);
+    MaskBlock masks;
+    for (std::size_t y = 0; y < strip.rows.height; ++y) {
+        const RowPosition row = row_position(axis_position(strip.first_row + y, strip.image_height));
+        std::uint8_t* px = strip.rows.pixels + y * width * 4;
+        for (std::size_t x0 = 0; x0 < width; x0 += BLOCK) {
+            const std::size_t n = std::min(BLOCK, width - x0);
+            if (k.effects) make_masks(look, x0, n, row, use, masks);
+            render_block(px + 4 * x0, n, k, masks, blk);
         }
     }
 }
 
 // One build of the loop per instruction set, each with every stage inlined
-// so that the stage loops vectorise.
-[[gnu::target("avx512f"), gnu::flatten]] void render_rows_avx512(RgbaView image, const PipelineConstants& k) {
-    render_rows(image, k);
+// so that the stage loops vectorise (with AVX-512 in 512-bit registers, which
+// GCC otherwise avoids).
+[[gnu::target("avx512f,prefer-vector-width=512"), gnu::flatten]] void render_rows_avx512(RgbaStrip strip, const PixelLook& look) {
+    render_rows(strip, look);
 }
-[[gnu::target("avx2"), gnu::flatten]] void render_rows_avx2(RgbaView image, const PipelineConstants& k) {
-    render_rows(image, k);
+[[gnu::target("avx2"), gnu::flatten]] void render_rows_avx2(RgbaStrip strip, const PixelLook& look) {
+    render_rows(strip, look);
 }
-[[gnu::flatten]] void render_rows_baseline(RgbaView image, const PipelineConstants& k) { render_rows(image, k); }
+[[gnu::flatten]] void render_rows_baseline(RgbaStrip strip, const PixelLook& look) { render_rows(strip, look); }
+
+PixelIsa best_isa() {
+    static const PixelIsa best = pixel_isa_supported(PixelIsa::avx512) ? PixelIsa::avx512
+                                 : pixel_isa_supported(PixelIsa::avx2) ? PixelIsa::avx2
+                                                                       : PixelIsa::baseline;
+    return best;
+}
 
 }  // namespace
+
+PixelLook make_pixel_look(const ManualEditSettings& settings, std::size_t width) {
+    PixelLook look;
+    look.constants = make_pipeline_constants(settings);
+    if (!look.constants.effects) return look;
+    look.column_u2.resize(width);
+    look.column_ex2.resize(width);
+    look.column_top.resize(width);
+    for (std::size_t x = 0; x < width; ++x) {
+        const ColumnPosition c = column_position(axis_position(x, width));
+        look.column_u2[x] = c.u2;
+        look.column_ex2[x] = c.ex2;
+        look.column_top[x] = c.top;
+    }
+    return look;
+}
 
 bool pixel_isa_supported(PixelIsa isa) {
     switch (isa) {
@@ -101,20 +163,23 @@ bool pixel_isa_supported(PixelIsa isa) {
     return true;
 }
 
-void render_export_pixels(RgbaView image, const ManualEditSettings& settings, PixelIsa isa) {
-    const PipelineConstants k = make_pipeline_constants(settings);
+void render_export_pixels(RgbaStrip strip, const PixelLook& look, PixelIsa isa) {
+    if (leaves_pixels_unchanged(look.constants)) return;
     switch (isa) {
-        case PixelIsa::avx512: return render_rows_avx512(image, k);
-        case PixelIsa::avx2: return render_rows_avx2(image, k);
-        case PixelIsa::baseline: return render_rows_baseline(image, k);
+        case PixelIsa::avx512: return render_rows_avx512(strip, look);
+        case PixelIsa::avx2: return render_rows_avx2(strip, look);
+        case PixelIsa::baseline: return render_rows_baseline(strip, look);
     }
 }
 
+void render_export_pixels(RgbaStrip strip, const PixelLook& look) { render_export_pixels(strip, look, best_isa()); }
+
+void render_export_pixels(RgbaView image, const ManualEditSettings& settings, PixelIsa isa) {
+    render_export_pixels(RgbaStrip{image, 0, image.height}, make_pixel_look(settings, image.width), isa);
+}
+
 void render_export_pixels(RgbaView image, const ManualEditSettings& settings) {
-    static const PixelIsa best = pixel_isa_supported(PixelIsa::avx512) ? PixelIsa::avx512
-                                 : pixel_isa_supported(PixelIsa::avx2) ? PixelIsa::avx2
-                                                                       : PixelIsa::baseline;
-    render_export_pixels(image, settings, best);
+    render_export_pixels(image, settings, best_isa());
 }
 
 }  // namespace luia

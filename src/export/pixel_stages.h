@@ -110,6 +110,52 @@ inline float axis_position(std::size_t i, std::size_t n) {
     return n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.5f;
 }
 
+// The masks depend on the position only through these parts of one axis
+// each, so that a row or a column computes its part once.
+struct ColumnPosition {
+    float u2;   // u squared, u = x' - 0.5
+    float ex2;  // (u x 1.16) squared
+    float top;  // 1 - smoothstep(0.1, 0.58, |u|)
+};
+struct RowPosition {
+    float py2;  // (y' - 0.5) squared
+    float ey2;  // ((y' - 0.54) x 0.92) squared
+    float top;  // 1 - smoothstep(0.04, 0.38, y')
+};
+
+inline ColumnPosition column_position(float xn) {
+    const float u = xn - 0.5f;
+    const float ex = u * 1.16f;
+    return {u * u, ex * ex, 1.f - smoothstep(0.1f, 0.58f, std::abs(u))};
+}
+
+inline RowPosition row_position(float yn) {
+    const float ey = (yn - 0.54f) * 0.92f, py = yn - 0.5f;
+    return {py * py, ey * ey, 1.f - smoothstep(0.04f, 0.38f, yn)};
+}
+
+// rC, about the ellipse centred on (0.5, 0.54), and rP, about the centre.
+inline float ellipse_distance(ColumnPosition c, RowPosition r) { return std::sqrt(c.ex2 + r.ey2); }
+inline float centre_distance(ColumnPosition c, RowPosition r) { return std::sqrt(c.u2 + r.py2); }
+
+inline float subject_mask(float rC) { return clamp01(1.f - smoothstep(0.12f, 0.58f, rC)); }
+inline float vignette_mask(float rP) { return smoothstep(0.34f, 0.76f, rP); }
+inline float rim_mask(float rC) { return smoothstep(0.24f, 0.5f, rC) * (1.f - smoothstep(0.5f, 0.72f, rC)); }
+inline float top_light_mask(ColumnPosition c, RowPosition r) { return c.top * r.top; }
+
+// G, P, B and T of one pixel, each in 0..1.
+struct StudioMasks {
+    float subject;
+    float vignette;
+    float rim;
+    float top;
+};
+
+inline StudioMasks studio_masks(ColumnPosition c, RowPosition r) {
+    const float rC = ellipse_distance(c, r);
+    return {subject_mask(rC), vignette_mask(centre_distance(c, r)), rim_mask(rC), top_light_mask(c, r)};
+}
+
 // One channel through the four effects; g is the subject mask, light the
 // studio-light mask, m the rim-light mix.
 inline float studio_channel(float v, float rim_v, float depth, float g, float light, float m,
@@ -120,22 +166,17 @@ inline float studio_channel(float v, float rim_v, float depth, float g, float li
     return clamp01(v * (1.f - m) + rim_v * m);
 }
 
-inline Rgb apply_studio_effects(Rgb c, float xn, float yn, const PipelineConstants& k) {
-    const float u = xn - 0.5f;
-    const float ex = u * 1.16f, ey = (yn - 0.54f) * 0.92f, py = yn - 0.5f;
-    const float rC = std::sqrt(ex * ex + ey * ey);
-    const float rP = std::sqrt(u * u + py * py);
-
-    const float G = clamp01(1.f - smoothstep(0.12f, 0.58f, rC));
-    const float P = smoothstep(0.34f, 0.76f, rP);
-    const float B = smoothstep(0.24f, 0.5f, rC) * (1.f - smoothstep(0.5f, 0.72f, rC));
-    const float T = (1.f - smoothstep(0.1f, 0.58f, std::abs(u))) * (1.f - smoothstep(0.04f, 0.38f, yn));
-
+// Channels enter in 0..1 (stages 8 and 9 keep them there), so a mask or a
+// rim colour that only meets a strength of 0 adds exactly +0 whatever its
+// value: with_rim = false leaves the rim colour out for a rim strength of 0.
+template <bool with_rim = true>
+inline Rgb apply_studio_effects(Rgb c, StudioMasks mask, const PipelineConstants& k) {
+    const float G = mask.subject, P = mask.vignette, B = mask.rim, T = mask.top;
     const float Y = clamp01(luma(c));
     const float depth = 1.f - ((1.f - G) * k.background * 0.62f + P * k.vignette * 0.54f);
     const float light = G * 0.78f + T * 0.55f;
     const float m = (B * 0.98f + T * 0.64f) * k.rim * 0.38f;
-    const Rgb rim = hsl_to_rgb(188.f, 0.54f, clamp01(0.62f + Y * 0.16f));
+    const Rgb rim = with_rim ? hsl_to_rgb(188.f, 0.54f, clamp01(0.62f + Y * 0.16f)) : Rgb{0.f, 0.f, 0.f};
     return {studio_channel(c.r, rim.r, depth, G, light, m, k), studio_channel(c.g, rim.g, depth, G, light, m, k),
             studio_channel(c.b, rim.b, depth, G, light, m, k)};
 }
@@ -159,7 +200,7 @@ inline void render_pixel(std::uint8_t* px, float xn, float yn, const PipelineCon
     if (k.sepia) c = apply_matrix(k.sepia_matrix, c);
     c = apply_hsl_bands(c, k);
     c = apply_colour_grading(c, k);
-    if (k.effects) c = apply_studio_effects(c, xn, yn, k);
+    if (k.effects) c = apply_studio_effects(c, studio_masks(column_position(xn), row_position(yn)), k);
     px[0] = to_byte(c.r);
     px[1] = to_byte(c.g);
     px[2] = to_byte(c.b);

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,43 @@ void request_rgba8(png_structp png, png_infop info) {
     png_read_update_info(png, info);
 }
 
+// Reads the header, checks the size and asks for 8-bit RGBA. Only inside
+// the setjmp of the reader.
+void start_rgba8(const PngReader& reader, const ImageInfo& info) {
+    png_read_info(reader.png(), reader.info());
+    if (png_get_image_width(reader.png(), reader.info()) != info.width ||
+        png_get_image_height(reader.png(), reader.info()) != info.height)
+        png_error(reader.png(), "the PNG size changed while it was decoded");
+    request_rgba8(reader.png(), reader.info());
+    if (png_get_rowbytes(reader.png(), reader.info()) != info.width * 4)
+        png_error(reader.png(), "the PNG layout cannot be read as 8-bit RGBA");
+}
+
+class PngRowDecoder final : public RowDecoder {
+public:
+    explicit PngRowDecoder(FileBytes file) : source_{file, 0, {}}, reader_(source_) {}
+
+    // False when the rows are interlaced and need the whole image.
+    Outcome<bool> start(const ImageInfo& info) {
+        if (!reader_.ok()) return fail("the PNG decoder could not start");
+        width_ = info.width;
+        if (setjmp(png_jmpbuf(reader_.png()))) return fail(source_.error);
+        start_rgba8(reader_, info);
+        return png_get_interlace_type(reader_.png(), reader_.info()) == PNG_INTERLACE_NONE;
+    }
+
+    Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
+        if (setjmp(png_jmpbuf(reader_.png()))) return fail(source_.error);
+        for (std::size_t y = 0; y < rows; ++y) png_read_row(reader_.png(), rgba + y * width_ * 4, nullptr);
+        return {};
+    }
+
+private:
+    PngSource source_;
+    PngReader reader_;
+    std::size_t width_ = 0;
+};
+
 }  // namespace
 
 Outcome<ImageInfo> read_png_header(FileBytes file) {
@@ -80,6 +118,14 @@ Outcome<ImageInfo> read_png_header(FileBytes file) {
                      png_get_image_height(reader.png(), reader.info())};
 }
 
+Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info) {
+    auto decoder = std::make_unique<PngRowDecoder>(file);
+    auto rows = decoder->start(info);
+    if (!rows) return std::unexpected(rows.error());
+    if (!*rows) return nullptr;
+    return decoder;
+}
+
 Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     PngSource source{file, 0, {}};
     PngReader reader(source);
@@ -87,13 +133,7 @@ Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     std::vector<png_bytep> rows(info.height);
     for (std::size_t y = 0; y < info.height; ++y) rows[y] = rgba + y * info.width * 4;
     if (setjmp(png_jmpbuf(reader.png()))) return fail(source.error);
-    png_read_info(reader.png(), reader.info());
-    if (png_get_image_width(reader.png(), reader.info()) != info.width ||
-        png_get_image_height(reader.png(), reader.info()) != info.height)
-        png_error(reader.png(), "the PNG size changed while it was decoded");
-    request_rgba8(reader.png(), reader.info());
-    if (png_get_rowbytes(reader.png(), reader.info()) != info.width * 4)
-        png_error(reader.png(), "the PNG layout cannot be read as 8-bit RGBA");
+    start_rgba8(reader, info);
     png_read_image(reader.png(), rows.data());
     return {};
 }

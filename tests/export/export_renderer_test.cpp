@@ -7,6 +7,7 @@
 #include "export/export_renderer.h"
 #include "export/image_decoders.h"
 #include "export/image_files.h"
+#include "export/whole_image_export.h"
 #include "support/test_app.h"
 
 namespace luia {
@@ -261,6 +262,55 @@ TEST_F(ExportRenderer, DamagedFilesOfEveryFormatFailCleanly) {
                 EXPECT_TRUE(s.error().rfind("Nao consegui ", 0) == 0) << s.error();
                 EXPECT_FALSE(fs::exists(target)) << s.error();
             }
+        }
+    }
+}
+
+ManualEditSettings every_stage() {
+    ManualEditSettings s = default_manual_settings();
+    s.exposure = 12, s.contrast = 18, s.highlights = -25, s.shadows = 30, s.whites = 10, s.blacks = 8;
+    s.temperature = 15, s.tint = -6, s.clarity = 12, s.vibrance = 20, s.saturation = 8;
+    s.shadowsSaturation = 20, s.midtonesSaturation = 10, s.highlightsSaturation = 15, s.colorBalance = 30;
+    s.hsl.orange.hue = 8, s.hsl.orange.saturation = -10, s.hsl.blue.luminance = -15;
+    s.studioLight = 25, s.backgroundDepth = 20, s.subjectFocus = 30, s.rimLight = 15, s.vignette = 35;
+    return s;
+}
+
+TEST_F(ExportRenderer, StripsGiveTheBytesOfTheWholeImagePathForEveryOrientationAndFormat) {
+    // 53 x 37: neither side a multiple of the strip height or of a JPEG block.
+    const RgbaImage image = testing::photo_like_image(53, 37, 8);
+    const std::vector<std::uint8_t> jpeg = testing::encode_jpeg_file(image);
+    struct Source {
+        std::string name;
+        ImageFormat format;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Source> sources;
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        sources.push_back({"jpg", ImageFormat::jpeg, testing::with_exif_orientation(jpeg, orientation)});
+    for (int orientation : {1, 2, 3, 6})
+        sources.push_back({"png", ImageFormat::png,
+                           testing::png_with_exif(testing::encode_png_file(image, PngLayout::rgb8), orientation)});
+    sources.push_back({"png", ImageFormat::png, testing::encode_png_file(image, PngLayout::rgb16)});  // interlaced
+    for (int orientation : {1, 7})
+        sources.push_back({"webp", ImageFormat::webp,
+                           testing::webp_with_exif(testing::encode_webp_file(image), image, orientation)});
+    sources.push_back({"bmp", ImageFormat::bmp, testing::encode_bmp_file(image)});
+
+    ManualEditSettings vignette = default_manual_settings(), rim = default_manual_settings();
+    vignette.vignette = 80;
+    rim.rimLight = 60;
+    const std::pair<const char*, ManualEditSettings> looks[] = {
+        {"default", default_manual_settings()}, {"every stage", every_stage()}, {"vignette", vignette}, {"rim", rim}};
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& source = sources[i];
+        const fs::path path = put("source." + source.name, source.bytes);
+        for (const auto& [look, settings] : looks) {
+            fs::remove(target);
+            const Status s = render_export_photo(photo_at(path, source.name), settings, target);
+            ASSERT_TRUE(s) << s.error();
+            EXPECT_EQ(testing::read_file(target), testing::whole_image_export(source.bytes, source.format, settings))
+                << "source " << i << " (" << source.name << "), " << look;
         }
     }
 }

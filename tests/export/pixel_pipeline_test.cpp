@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -80,18 +81,6 @@ std::vector<std::uint8_t> all_colours() {
         px[4 * i + 3] = static_cast<std::uint8_t>(i * 7);
     }
     return px;
-}
-
-TEST(RenderExportPixels, DefaultSettingsChangeNoByte) {
-    const std::vector<std::uint8_t> original = all_colours();
-    std::vector<std::uint8_t> px = original;
-    render_export_pixels({px.data(), 4096, 4096}, default_manual_settings());
-    ASSERT_EQ(px.size(), original.size());
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        if (px[i] != original[i]) {
-            FAIL() << "byte " << i << " changed from " << int(original[i]) << " to " << int(px[i]);
-        }
-    }
 }
 
 std::vector<std::uint8_t> render_one(std::uint8_t r, std::uint8_t g, std::uint8_t b, const Settings& s) {
@@ -204,7 +193,7 @@ TEST(RenderExportPixels, VignetteDarkensCornersOnly) {
 
 // The vectorised loop against render_pixel, one pixel at a time.
 Settings random_settings(std::mt19937& rng) {
-    std::uniform_int_distribution<int> value(-100, 100), positive(0, 100), hue(0, 360), coin(0, 3);
+    std::uniform_int_distribution<int> value(-100, 100), positive(0, 100), hue(0, 360), coin(0, 3), effect(0, 4);
     Settings s = default_manual_settings();
     auto maybe = [&](std::int64_t& field, int v) { field = coin(rng) == 0 ? 0 : v; };
     for (std::int64_t* f : {&s.exposure, &s.contrast, &s.highlights, &s.shadows, &s.whites, &s.blacks, &s.temperature,
@@ -219,6 +208,12 @@ Settings random_settings(std::mt19937& rng) {
     if (coin(rng) == 0) s.shadowsSaturation = s.midtonesSaturation = s.highlightsSaturation = 0;
     if (coin(rng) == 0) s.studioLight = s.backgroundDepth = s.subjectFocus = s.rimLight = s.vignette = 0;
     if (coin(rng) == 0) s.temperature = s.tint = 0;
+    // One studio effect alone: the masks that only meet strengths of 0 are left out.
+    if (coin(rng) == 0) {
+        std::int64_t* effects[] = {&s.studioLight, &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette};
+        const int keep = effect(rng);
+        for (int i = 0; i < 5; ++i) *effects[i] = i == keep ? positive(rng) : 0;
+    }
     const bool hsl = coin(rng) != 0;
     for (HslColorSettings* c : {&s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue,
                                 &s.hsl.purple, &s.hsl.magenta}) {
@@ -233,12 +228,28 @@ Settings random_settings(std::mt19937& rng) {
     return s;
 }
 
+// Settings whose every value is set but whose look is the default one: the
+// flags are off, and what is on only meets strengths of 0.
+Settings neutral_settings(std::mt19937& rng) {
+    Settings s = random_settings(rng);
+    ManualEnabledSettings& on = s.enabled;
+    for (bool* flag : {&on.exposure, &on.contrast, &on.highlights, &on.shadows, &on.whites, &on.blacks,
+                       &on.temperature, &on.tint, &on.texture, &on.clarity, &on.dehaze, &on.vibrance, &on.saturation,
+                       &on.shadowsSaturation, &on.midtonesSaturation, &on.highlightsSaturation, &on.studioLight,
+                       &on.backgroundDepth, &on.subjectFocus, &on.rimLight, &on.vignette})
+        *flag = false;
+    for (HslColorEnabledSettings* c : {&on.hsl.red, &on.hsl.orange, &on.hsl.yellow, &on.hsl.green, &on.hsl.aqua,
+                                       &on.hsl.blue, &on.hsl.purple, &on.hsl.magenta})
+        c->hue = c->saturation = c->luminance = false;
+    return s;  // grading hues and colour balance stay on, without a grading saturation
+}
+
 TEST(RenderExportPixels, EveryBuildOfTheLoopMatchesThePlainPixelFunctions) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> byte(0, 255);
     const std::pair<std::size_t, std::size_t> sizes[] = {{1, 7}, {7, 1}, {300, 5}, {257, 9}, {64, 64}};
-    for (int round = 0; round < 120; ++round) {
-        const Settings s = random_settings(rng);
+    for (int round = 0; round < 160; ++round) {
+        const Settings s = round % 8 == 7 ? neutral_settings(rng) : random_settings(rng);
         const PipelineConstants k = make_pipeline_constants(s);
         const auto [w, h] = sizes[round % std::size(sizes)];
         std::vector<std::uint8_t> plain(w * h * 4);
@@ -247,12 +258,63 @@ TEST(RenderExportPixels, EveryBuildOfTheLoopMatchesThePlainPixelFunctions) {
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
                 render_pixel(&plain[(y * w + x) * 4], axis_position(x, w), axis_position(y, h), k);
+        if (round % 8 == 7) {
+            ASSERT_TRUE(leaves_pixels_unchanged(k)) << "round " << round;
+            ASSERT_EQ(plain, original) << "round " << round;
+        }
+        // The whole image at once, then in strips of random heights.
+        const PixelLook look = make_pixel_look(s, w);
         for (PixelIsa isa : {PixelIsa::baseline, PixelIsa::avx2, PixelIsa::avx512}) {
             if (!pixel_isa_supported(isa)) continue;
-            std::vector<std::uint8_t> fast = original;
-            render_export_pixels({fast.data(), w, h}, s, isa);
-            ASSERT_EQ(fast, plain) << "round " << round << ", build " << static_cast<int>(isa);
+            std::vector<std::uint8_t> whole = original, strips = original;
+            render_export_pixels({whole.data(), w, h}, s, isa);
+            ASSERT_EQ(whole, plain) << "round " << round << ", build " << static_cast<int>(isa);
+            for (std::size_t y = 0; y < h;) {
+                const std::size_t rows = std::min<std::size_t>(h - y, 1 + rng() % 6);
+                render_export_pixels(RgbaStrip{{strips.data() + y * w * 4, w, rows}, y, h}, look, isa);
+                y += rows;
+            }
+            ASSERT_EQ(strips, plain) << "round " << round << ", build " << static_cast<int>(isa) << ", strips";
         }
+    }
+}
+
+TEST(PipelineConstants, OnlyTheDefaultLookLeavesPixelsUnchanged) {
+    std::mt19937 rng(5);
+    EXPECT_TRUE(leaves_pixels_unchanged(make_pipeline_constants(default_manual_settings())));
+    EXPECT_TRUE(leaves_pixels_unchanged(make_pipeline_constants(neutral_settings(rng))));
+    const std::pair<const char*, void (*)(Settings&)> changes[] = {
+        {"exposure", [](Settings& s) { s.exposure = 1; }},
+        {"contrast", [](Settings& s) { s.contrast = -1; }},
+        {"texture", [](Settings& s) { s.texture = 1; }},
+        {"saturation", [](Settings& s) { s.saturation = 1; }},
+        {"shadows", [](Settings& s) { s.shadows = 1; }},
+        {"blacks", [](Settings& s) { s.blacks = -1; }},
+        {"temperature", [](Settings& s) { s.temperature = -1; }},
+        {"tint", [](Settings& s) { s.tint = 1; }},
+        {"magenta luminance", [](Settings& s) { s.hsl.magenta.luminance = 1; }},
+        {"highlights saturation", [](Settings& s) { s.highlightsSaturation = 1; }},
+        {"vignette", [](Settings& s) { s.vignette = 1; }},
+        {"rim light", [](Settings& s) { s.rimLight = 1; }},
+    };
+    for (const auto& [name, change] : changes) {
+        Settings s = default_manual_settings();
+        change(s);
+        EXPECT_FALSE(leaves_pixels_unchanged(make_pipeline_constants(s))) << name;
+    }
+}
+
+// The pixel functions themselves, since the loop leaves such a look out.
+TEST(RenderExportPixels, TheDefaultLookAndEveryNeutralOneChangeNoByteOfAnyColour) {
+    std::mt19937 rng(9);
+    const std::vector<std::uint8_t> original = all_colours();
+    for (const Settings& s : {default_manual_settings(), neutral_settings(rng)}) {
+        const PipelineConstants k = make_pipeline_constants(s);
+        ASSERT_TRUE(leaves_pixels_unchanged(k));
+        std::vector<std::uint8_t> px = original;
+        for (std::size_t i = 0; i < px.size(); i += 4) render_pixel(&px[i], 0.5f, 0.5f, k);
+        for (std::size_t i = 0; i < px.size(); ++i)
+            ASSERT_EQ(px[i], original[i]) << "byte " << i << " changed from " << int(original[i]) << " to " << int(px[i]);
     }
 }
 
