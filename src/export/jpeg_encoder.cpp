@@ -18,11 +18,17 @@ bool JpegBuffer::reserve(std::size_t bytes) {
     return true;
 }
 
+std::size_t jpeg_output_bound(std::size_t width, std::size_t height) {
+    if (width > INT32_MAX || height > INT32_MAX) return 0;
+    const unsigned long bound = tjBufSize(static_cast<int>(width), static_cast<int>(height), TJSAMP_420);
+    if (bound == static_cast<unsigned long>(-1) || bound > static_cast<unsigned long>(INT32_MAX)) return 0;
+    return bound;
+}
+
 Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out) {
     const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    const unsigned long bound = tjBufSize(width, height, TJSAMP_420);
-    if (bound == static_cast<unsigned long>(-1) || bound > static_cast<unsigned long>(INT32_MAX))
-        return fail("the image is too large for the JPEG encoder");
+    const std::size_t bound = jpeg_output_bound(image.width, image.height);
+    if (bound == 0) return fail("the image is too large for the JPEG encoder");
     if (!out.reserve(bound)) return fail("out of memory for the JPEG output");
     TjHandle tj(tjInitCompress());
     if (!tj) return fail(std::string(tjGetErrorStr2(nullptr)));

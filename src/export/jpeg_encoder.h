@@ -27,6 +27,10 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// The most bytes that encode_jpeg can write for an image of this size, or 0
+// when the encoder cannot take it.
+std::size_t jpeg_output_bound(std::size_t width, std::size_t height);
+
 // Baseline JPEG of the R, G and B bytes of image (alpha is not read), with
 // 4:2:0 chroma and no metadata. The bytes live in out until the next call.
 Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out);
