@@ -33,17 +33,8 @@ std::string content_security_policy() {
 
 AppContext generated_context() {
     return {
-        .package =
-            {
-                .product_name = "ZEM Photo Editor",
-                .version = "0.1.0",
-                .description = "ZEM Photo Editor desktop app",
-                .authors = "Tidewell Brasil",
-                .package_name = "lu-ia-photo",
-            },
         .identifier = kAppIdentifier,
         .windows = {{
-            .label = "main",
             .url = "index.html",
             .title = "ZEM Photo Editor",
             .width = 1180,
@@ -54,7 +45,6 @@ AppContext generated_context() {
         .content_security_policy = content_security_policy(),
         .local_file_scope = {"**"},
         .permissions = default_permission_set(),
-        .installer_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png"},
         .default_window_icon = draw_window_icon(),
         .assets = embedded_assets(),
     };

@@ -12,16 +12,7 @@
 
 namespace luia {
 
-struct PackageInfo {
-    std::string_view product_name;
-    std::string_view version;
-    std::string_view description;
-    std::string_view authors;
-    std::string_view package_name;
-};
-
 struct WindowConfig {
-    std::string_view label;
     std::string_view url;  // a path of the embedded assets
     std::string_view title;
     int width = 0;
@@ -41,13 +32,11 @@ using WindowIcon = std::array<std::uint8_t, kWindowIconSize * kWindowIconSize * 
 
 // Everything the shell needs to open the window; built into the program.
 struct AppContext {
-    PackageInfo package;
     std::string_view identifier;
     std::vector<WindowConfig> windows;
     std::string content_security_policy;
     std::vector<std::string> local_file_scope;  // glob patterns of readable paths
     PermissionSet permissions;
-    std::vector<std::string_view> installer_icons;
     WindowIcon default_window_icon;
     std::span<const EmbeddedAsset> assets;
 };

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "model/ascii_case.h"
+
 namespace luia {
 
 // The shell's other built-in groups (application, images, menus, paths,
@@ -11,7 +13,6 @@ namespace luia {
 // they grant nothing.
 PermissionSet default_permission_set() {
     return {
-        .window = "main",
         .groups =
             {
                 {"events, default set", {{"event", "listen"}, {"event", "unlisten"}}},
@@ -46,9 +47,7 @@ bool is_open_path_in_scope(const std::filesystem::path& path) {
 bool is_open_url_in_scope(std::string_view url) {
     constexpr std::array<std::string_view, 4> prefixes = {"http://", "https://", "mailto:", "tel:"};
     return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view prefix) {
-        return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
-                   return a == std::tolower(static_cast<unsigned char>(b));
-               });
+        return url.size() > prefix.size() && equals_ignoring_ascii_case(url.substr(0, prefix.size()), prefix);
     });
 }
 

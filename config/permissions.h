@@ -21,7 +21,6 @@ struct PermissionGroup {
 // The window's capability: granted plugin commands, for the application's
 // own pages in the window "main". The application's own commands need no grant.
 struct PermissionSet {
-    std::string_view window;
     std::vector<PermissionGroup> groups;
 };
 

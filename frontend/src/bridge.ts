@@ -12,6 +12,7 @@ export interface NativeEvent<T> {
 interface NativeBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   convertFileSrc(path: string, protocol?: string): string;
+  thumbnailSrc(path: string, size: number): string;
   listen(event: string, handler: (event: NativeEvent<unknown>) => void): Promise<Unlisten>;
 }
 
@@ -34,6 +35,11 @@ export function invoke<T>(command: string, args: Record<string, unknown> = {}): 
 
 export function convertFileSrc(path: string): string {
   return nativeBridge().convertFileSrc(path, "asset");
+}
+
+// A small copy made by the native side, its shorter side at most size pixels.
+export function thumbnailFileSrc(path: string, size: number): string {
+  return nativeBridge().thumbnailSrc(path, size);
 }
 
 export function listen<T>(event: string, handler: (event: NativeEvent<T>) => void): Promise<Unlisten> {

@@ -3,35 +3,21 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
+
+#include "model/utf8.h"
 
 namespace luia {
 
 namespace {
 
-// Calls visit(start, end, code_point) for each character; a malformed
-// sequence arrives as a negative code point.
-template <class Visit>
-void for_each_code_point(std::string_view text, Visit visit) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t offset = 0;
-    while (offset < length) {
-        const std::int32_t start = offset;
-        UChar32 c = 0;
-        U8_NEXT(bytes, offset, length, c);
-        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(offset), c)) return;
-    }
-}
-
-bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
     std::size_t first = text.size();
     std::size_t last = 0;
-    for_each_code_point(text, [&](std::size_t start, std::size_t end, UChar32 c) {
+    for_each_code_point(text, [&](std::size_t start, std::size_t end, char32_t c) {
         if (!is_white_space(c)) {
             if (first == text.size()) first = start;
             last = end;
@@ -44,7 +30,7 @@ std::string_view trim_white_space(std::string_view text) {
 
 bool contains_white_space(std::string_view text) {
     bool found = false;
-    for_each_code_point(text, [&](std::size_t, std::size_t, UChar32 c) {
+    for_each_code_point(text, [&](std::size_t, std::size_t, char32_t c) {
         found = is_white_space(c);
         return !found;
     });
@@ -62,7 +48,7 @@ std::string to_lower_case(std::string_view text) {
 
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
-    for_each_code_point(text, [&](std::size_t, std::size_t, UChar32) {
+    for_each_code_point(text, [&](std::size_t, std::size_t, char32_t) {
         ++count;
         return true;
     });

@@ -1,9 +1,9 @@
 #include "catalogue/uuid.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstdlib>
+#include <iostream>
+
+#include "model/random_bytes.h"
 
 namespace luia {
 
@@ -21,16 +21,11 @@ std::string Uuid::text() const {
 
 Uuid random_uuid_v4() {
     Uuid uuid;
-    std::size_t filled = 0;
-    while (filled < uuid.bytes.size()) {
-        const ssize_t got = getrandom(uuid.bytes.data() + filled, uuid.bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            // Without the kernel's random source no identifier or salt can be
-            // made safely; this cannot happen on a supported kernel.
-            std::abort();
-        }
-        filled += static_cast<std::size_t>(got);
+    if (const Status drawn = random_bytes(uuid.bytes); !drawn) {
+        // Without the kernel's random source no identifier or salt can be
+        // made safely; this cannot happen on a supported kernel.
+        std::cerr << "cannot draw a random identifier: " << drawn.error() << std::endl;
+        std::abort();
     }
     uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
     uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);

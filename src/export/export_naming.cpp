@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "catalogue/path_text.h"
+#include "model/utf8.h"
 
 namespace luia {
 
@@ -14,11 +14,10 @@ char sanitize_name_char(char32_t c) {
 std::string sanitize_export_name(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char byte : text) {
-        const auto b = static_cast<unsigned char>(byte);
-        if ((b & 0xC0) == 0x80) continue;  // continues the character already mapped
-        out += b < 0x80 ? sanitize_name_char(b) : '_';
-    }
+    for_each_code_point(text, [&](std::size_t, std::size_t, char32_t c) {
+        out += sanitize_name_char(c);
+        return true;
+    });
     const std::size_t first = out.find_first_not_of('_');
     if (first == std::string::npos) return "exportacao";
     return out.substr(first, out.find_last_not_of('_') - first + 1);

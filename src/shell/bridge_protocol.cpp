@@ -1,9 +1,9 @@
 #include "shell/bridge_protocol.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
+#include "model/ascii_case.h"
 #include "model/json_writer.h"
 #include "shell/invoke_key.h"
 #include "shell/percent_encoding.h"
@@ -23,9 +23,7 @@ bool has_media_type(std::string_view content_type, std::string_view media_type) 
     const auto end = content_type.find(';');
     std::string_view type = content_type.substr(0, end);
     while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
-    return type.size() == media_type.size() &&
-           std::equal(type.begin(), type.end(), media_type.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return equals_ignoring_ascii_case(type, media_type);
 }
 
 BridgeReply preflight_reply() {

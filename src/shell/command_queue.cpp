@@ -2,7 +2,9 @@
 
 namespace luia {
 
-CommandQueue::CommandQueue() : thread_([this] { run(); }) {}
+CommandQueue::CommandQueue(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
 
 CommandQueue::~CommandQueue() { finish(); }
 
@@ -20,8 +22,17 @@ void CommandQueue::finish() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_one();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    wake_.notify_all();
+    for (auto& thread : threads_)
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+}
+
+void CommandQueue::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.clear();
+    }
+    finish();
 }
 
 void CommandQueue::run() {

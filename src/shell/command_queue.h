@@ -5,22 +5,26 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace luia {
 
-// The one thread that runs command bodies, strictly one at a time in the
-// order they were posted.
+// Threads that run posted jobs in the order they were posted. With one
+// thread (the command thread) the jobs run strictly one at a time.
 class CommandQueue {
 public:
-    CommandQueue();
+    explicit CommandQueue(unsigned threads = 1);
     ~CommandQueue();
     CommandQueue(const CommandQueue&) = delete;
     CommandQueue& operator=(const CommandQueue&) = delete;
 
     void post(std::function<void()> job);
 
-    // Runs every job already posted, then stops the thread; later posts are dropped.
+    // Runs every job already posted, then stops the threads; later posts are dropped.
     void finish();
+
+    // Drops the jobs not yet started, then stops the threads.
+    void cancel();
 
 private:
     void run();
@@ -29,7 +33,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace luia

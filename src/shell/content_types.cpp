@@ -1,10 +1,10 @@
 #include "shell/content_types.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <utility>
+
+#include "model/ascii_case.h"
 
 namespace luia {
 
@@ -35,9 +35,7 @@ std::string_view content_type_for(std::string_view file_name) {
     const auto slash = file_name.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "application/octet-stream";
-    std::string extension(file_name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = ascii_lower(file_name.substr(dot + 1));
     for (const auto& [ext, type] : types)
         if (ext == extension) return type;
     return "application/octet-stream";

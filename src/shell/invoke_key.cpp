@@ -1,11 +1,9 @@
 #include "shell/invoke_key.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
+
+#include "model/random_bytes.h"
 
 namespace luia {
 
@@ -30,15 +28,8 @@ std::string z85_encode(std::span<const std::uint8_t> bytes) {
 
 std::string draw_invoke_key() {
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error(std::string("getrandom failed: ") + std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    // Start-up reports the failure and ends the program.
+    if (const Status drawn = random_bytes(bytes); !drawn) throw std::runtime_error(drawn.error());
     return z85_encode(bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -53,24 +54,49 @@ Outcome<fs::path> local_file_path(std::string_view encoded_path, const std::vect
     return plain;
 }
 
+Outcome<LocalFileRequest> local_file_request(std::string_view encoded_path, std::string_view query,
+                                             const std::vector<std::string>& scope) {
+    auto path = local_file_path(encoded_path, scope);
+    if (!path) return fail(path.error());
+    if (query.empty()) return LocalFileRequest{std::move(*path), std::nullopt};
+    constexpr std::string_view field = "thumbnail=";
+    const std::string_view digits = query.starts_with(field) ? query.substr(field.size()) : std::string_view();
+    int size = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || size < 1 ||
+        size > MAX_THUMBNAIL_SIZE)
+        return fail("the local-file URL asks for an unknown form of the file");
+    return LocalFileRequest{std::move(*path), size};
+}
+
 LocalFile::~LocalFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 LocalFile::LocalFile(LocalFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), content_type_(std::move(other.content_type_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      modified_ns_(other.modified_ns_),
+      content_type_(std::move(other.content_type_)) {}
 
 int LocalFile::release() { return std::exchange(fd_, -1); }
+
+Outcome<std::size_t> LocalFile::read_at(std::uint64_t offset, char* out, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    }
+}
 
 Outcome<std::string> LocalFile::read_all() {
     std::string bytes(size_, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::pread(fd_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+        const auto got = read_at(filled, bytes.data() + filled, bytes.size() - filled);
+        if (!got) return fail(got.error());
+        if (*got == 0) break;
+        filled += *got;
     }
     bytes.resize(filled);
     return bytes;
@@ -86,6 +112,7 @@ Outcome<LocalFile> open_local_file(const fs::path& path) {
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.set_size(static_cast<std::uint64_t>(info.st_size));
+    file.set_modified_ns(std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec);
     return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,20 @@ bool matches_path_pattern(std::string_view pattern, std::string_view path);
 // percent-decoded; it must be absolute and, plain and resolved, inside the scope.
 Outcome<std::filesystem::path> local_file_path(std::string_view encoded_path, const std::vector<std::string>& scope);
 
+inline constexpr int MAX_THUMBNAIL_SIZE = 4096;
+
+// What a local-file URL asks for: the file, or with the query "thumbnail=N"
+// its thumbnail with a shorter side of at most N pixels.
+struct LocalFileRequest {
+    std::filesystem::path path;
+    std::optional<int> thumbnail_size;
+};
+
+// The request of a local-file URL's encoded path and query; a path outside
+// the scope, or any other query, is refused.
+Outcome<LocalFileRequest> local_file_request(std::string_view encoded_path, std::string_view query,
+                                             const std::vector<std::string>& scope);
+
 // An open regular file, ready to stream; the descriptor closes with the object.
 class LocalFile {
 public:
@@ -31,12 +46,17 @@ public:
     int release();
     std::uint64_t size() const { return size_; }
     void set_size(std::uint64_t size) { size_ = size; }
+    std::int64_t modified_ns() const { return modified_ns_; }
+    void set_modified_ns(std::int64_t modified_ns) { modified_ns_ = modified_ns; }
     const std::string& content_type() const { return content_type_; }
+    // Up to `size` bytes from `offset`; 0 at the end of the file.
+    Outcome<std::size_t> read_at(std::uint64_t offset, char* out, std::size_t size);
     Outcome<std::string> read_all();
 
 private:
     int fd_;
     std::uint64_t size_;
+    std::int64_t modified_ns_ = 0;
     std::string content_type_;
 };
 

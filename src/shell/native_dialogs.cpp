@@ -1,18 +1,18 @@
 #include "shell/native_dialogs.h"
 
-#include <cctype>
 #include <memory>
+
+#include "model/ascii_case.h"
 
 namespace luia {
 
 std::string any_case_pattern(std::string_view extension) {
     std::string pattern = "*.";
     for (const char c : extension) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalpha(byte) && byte < 0x80) {
+        if (is_ascii_letter(c)) {
             pattern += '[';
-            pattern += static_cast<char>(std::tolower(byte));
-            pattern += static_cast<char>(std::toupper(byte));
+            pattern += ascii_lower(c);
+            pattern += ascii_upper(c);
             pattern += ']';
         } else {
             pattern += c;

@@ -108,6 +108,11 @@ constexpr std::string_view bridge_source = R"js(
     return config.fileUrl + encodeURIComponent(path);
   }
 
+  // The photo made small natively: its shorter side at most size pixels.
+  function thumbnailSrc(path, size) {
+    return convertFileSrc(path) + "?thumbnail=" + Math.max(1, Math.round(size));
+  }
+
   if (config.eventStreamUrl) {
     const stream = new EventSource(config.eventStreamUrl);
     stream.onmessage = function (message) {
@@ -117,7 +122,13 @@ constexpr std::string_view bridge_source = R"js(
   }
 
   Object.defineProperty(window, "__LUIA_BRIDGE__", {
-    value: Object.freeze({ invoke: invoke, convertFileSrc: convertFileSrc, listen: listen, __dispatch: dispatch }),
+    value: Object.freeze({
+      invoke: invoke,
+      convertFileSrc: convertFileSrc,
+      thumbnailSrc: thumbnailSrc,
+      listen: listen,
+      __dispatch: dispatch,
+    }),
     writable: false,
     configurable: false,
   });

@@ -1,28 +1,19 @@
 #include "shell/plugin_commands.h"
 
+#include "bridge/command_arguments.h"
 #include "config/permissions.h"
 
 namespace luia {
 namespace {
 
-std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
-}
-
 // One argument of a plugin command, by key, of the JSON type that test admits.
 Outcome<nlohmann::json> plugin_arg(const BridgeCall& call, std::string_view key,
                                    bool (nlohmann::json::*is_type)() const, std::string_view expected) {
     const auto& command = call.plugin_command;
-    const auto* args = std::get_if<nlohmann::json>(&call.args);
-    if (!args)
-        return fail(invalid_args(key, command,
-                                 "command " + command + " expected a value for key " + std::string(key) +
-                                     " but the IPC call used a bytes payload"));
-    if (!args->is_object() || !args->contains(key))
-        return fail(invalid_args(key, command, "command " + command + " missing required key " + std::string(key)));
-    const auto& value = (*args)[std::string(key)];
-    if (!(value.*is_type)()) return fail(invalid_args(key, command, "expected " + std::string(expected)));
-    return value;
+    const auto value = find_argument_value(command, call.args, key);
+    if (!value) return fail(invalid_args_text(key, command, value.error()));
+    if (!((*value)->*is_type)()) return fail(invalid_args_text(key, command, "expected " + std::string(expected)));
+    return **value;
 }
 
 CommandAnswer from_status(const Status& status) {

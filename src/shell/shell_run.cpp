@@ -54,6 +54,10 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
 
     shell.app = std::make_unique<WindowAppHandle>(std::string(shell.context.identifier), GTK_WINDOW(window),
                                                   [&shell] { return shell.view; });
+    const auto data_dir = shell.app->app_data_dir();
+    shell.thumbnails = std::make_unique<ThumbnailService>(
+        (data_dir ? *data_dir : std::filesystem::path(g_get_user_cache_dir()) / shell.context.identifier) /
+        "thumbnails");
     GObjectPtr<WebKitWebContext> context(make_web_context(shell));
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     add_user_script(content.get(), page_bridge_script({
@@ -130,6 +134,7 @@ std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context) 
     // kept); nothing more is answered.
     shell->app->close();
     shell->commands.finish();
+    shell->thumbnails->cancel();
     // Answers and events still queued for the main loop refer to the shell: run them now, while it exists.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }

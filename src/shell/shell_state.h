@@ -9,6 +9,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/command_queue.h"
 #include "shell/plugin_commands.h"
+#include "shell/thumbnail_service.h"
 #include "shell/window_app_handle.h"
 
 namespace luia {
@@ -22,6 +23,7 @@ struct ShellState {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;  // null once the window is gone
     std::unique_ptr<WindowAppHandle> app;
+    std::unique_ptr<ThumbnailService> thumbnails;
     CommandQueue commands;  // last member: its thread stops before the rest goes
 };
 

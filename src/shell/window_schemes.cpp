@@ -8,6 +8,7 @@
 #include "shell/content_types.h"
 #include "shell/glib_handles.h"
 #include "shell/local_files.h"
+#include "shell/thumbnail_service.h"
 
 namespace luia {
 namespace {
@@ -118,16 +119,41 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     });
 }
 
+std::string query_of(const char* uri) {
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr) : nullptr;
+    if (!parsed) return {};
+    std::string query = g_uri_get_query(parsed) ? g_uri_get_query(parsed) : "";
+    g_uri_unref(parsed);
+    return query;
+}
+
+// The preview reads the pixels back from a canvas, which needs CORS.
+const std::vector<HttpHeader> kLocalFileHeaders = {{"Access-Control-Allow-Origin", "*"}};
+
+void serve_thumbnail_later(ShellState& shell, WebKitURISchemeRequest* request, std::filesystem::path photo, int size) {
+    auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+    shell.thumbnails->request(std::move(photo), size, [held](Outcome<Thumbnail> thumbnail) {
+        // Requests are finished on the main thread only.
+        run_on_main_loop([held, thumbnail = std::move(thumbnail)]() mutable {
+            if (!thumbnail) return finish_failed(held->get(), G_IO_ERROR_INVALID_DATA, thumbnail.error());
+            finish_with_bytes(held->get(), 200, thumbnail->content_type, kLocalFileHeaders,
+                              std::move(thumbnail->bytes));
+        });
+    });
+}
+
 void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
-    const auto named = local_file_path(path_after_host(request), shell.context.local_file_scope);
-    if (!named) return finish_failed(request, G_IO_ERROR_PERMISSION_DENIED, named.error());
-    auto file = open_local_file(*named);
+    auto asked = local_file_request(path_after_host(request), query_of(webkit_uri_scheme_request_get_uri(request)),
+                                    shell.context.local_file_scope);
+    if (!asked) return finish_failed(request, G_IO_ERROR_PERMISSION_DENIED, asked.error());
+    if (asked->thumbnail_size)
+        return serve_thumbnail_later(shell, request, std::move(asked->path), *asked->thumbnail_size);
+    auto file = open_local_file(asked->path);
     if (!file) return finish_failed(request, G_IO_ERROR_NOT_FOUND, file.error());
     const auto length = static_cast<gint64>(file->size());
     GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file->release(), TRUE));
-    // The preview reads the pixels back from a canvas, which needs CORS.
-    finish_with(request, 200, file->content_type(), {{"Access-Control-Allow-Origin", "*"}}, stream.get(), length);
+    finish_with(request, 200, file->content_type(), kLocalFileHeaders, stream.get(), length);
 }
 
 std::string origin_of(const char* uri) {

@@ -29,6 +29,7 @@
 #include "shell/local_files.h"
 #include "shell/page_bridge_script.h"
 #include "shell/plugin_commands.h"
+#include "shell/thumbnail_service.h"
 
 namespace luia::host {
 namespace {
@@ -40,6 +41,7 @@ constexpr std::string_view kBridgeScriptPath = "/__luia/bridge.js";
 
 struct Host {
     AppContext context;
+    std::string origin;
     BridgeGuard guard;
     std::string bridge_script;
     std::unique_ptr<HostAppHandle> app;
@@ -47,6 +49,7 @@ struct Host {
     nlohmann::json opened = nlohmann::json::array();
     std::vector<SoupServerMessage*> event_clients;
     std::vector<std::string> unsent_events;  // held until a page listens on the stream
+    std::unique_ptr<ThumbnailService> thumbnails;
     CommandQueue commands;
 };
 
@@ -87,6 +90,21 @@ struct PendingReply {
     bool finished = false;
 };
 
+// Pauses the message until another thread's answer arrives.
+std::shared_ptr<PendingReply> pend_reply(SoupServerMessage* msg) {
+    auto pending = std::make_shared<PendingReply>();
+    pending->msg.reset(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
+    // The message keeps only a weak link to the pending reply, so neither keeps the other alive.
+    g_signal_connect_data(
+        msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+            if (auto reply = static_cast<std::weak_ptr<PendingReply>*>(data)->lock()) reply->finished = true;
+        }),
+        new std::weak_ptr<PendingReply>(pending),
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<PendingReply>*>(data); }, GConnectFlags(0));
+    soup_server_message_pause(msg);
+    return pending;
+}
+
 void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     const BridgeRequest request{
         .method = soup_server_message_get_method(msg),
@@ -106,16 +124,7 @@ void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     auto call = std::get<BridgeCall>(std::move(decision));
     if (call.plugin) return respond_bridge(msg, bridge_reply(answer_plugin_call(call, host.plugins)));
 
-    auto pending = std::make_shared<PendingReply>();
-    pending->msg.reset(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
-    // The message keeps only a weak link to the pending reply, so neither keeps the other alive.
-    g_signal_connect_data(
-        msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
-            if (auto reply = static_cast<std::weak_ptr<PendingReply>*>(data)->lock()) reply->finished = true;
-        }),
-        new std::weak_ptr<PendingReply>(pending),
-        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<PendingReply>*>(data); }, GConnectFlags(0));
-    soup_server_message_pause(msg);
+    auto pending = pend_reply(msg);
     host.commands.post([&host, pending, call = std::move(call)] {
         auto answer = answer_application_call(call, *host.app, command_handler);
         run_on_main_loop([pending, answer = std::move(answer)] {
@@ -126,15 +135,82 @@ void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     });
 }
 
+// Local files answer the host's own page only: any other page open on the
+// machine would otherwise read every file while a test runs.
+bool from_own_page(const Host& host, SoupServerMessage* msg) {
+    const auto origin = request_header(msg, "Origin");
+    const auto site = request_header(msg, "Sec-Fetch-Site");
+    return (!origin || *origin == host.origin) && (!site || *site == "same-origin" || *site == "none");
+}
+
+constexpr std::size_t kFileChunk = 256 * 1024;
+
+// Streams the file in chunks, each read when the one before has been written.
+struct FileStream {
+    LocalFile file;
+    std::uint64_t sent = 0;
+};
+
+void send_next_chunk(SoupServerMessage* msg, FileStream& stream) {
+    auto* body = soup_server_message_get_response_body(msg);
+    std::string chunk(std::min<std::uint64_t>(kFileChunk, stream.file.size() - stream.sent), '\0');
+    const auto got = stream.file.read_at(stream.sent, chunk.data(), chunk.size());
+    if (!got || *got == 0) {
+        soup_message_body_complete(body);
+    } else {
+        stream.sent += *got;
+        soup_message_body_append(body, SOUP_MEMORY_COPY, chunk.data(), *got);
+        if (stream.sent >= stream.file.size()) soup_message_body_complete(body);
+    }
+    soup_server_message_unpause(msg);
+}
+
+void stream_file(SoupServerMessage* msg, LocalFile file) {
+    soup_server_message_set_status(msg, 200, nullptr);
+    auto* headers = soup_server_message_get_response_headers(msg);
+    soup_message_headers_replace(headers, "Content-Type", file.content_type().c_str());
+    soup_message_headers_set_content_length(headers, static_cast<goffset>(file.size()));
+    auto* body = soup_server_message_get_response_body(msg);
+    soup_message_body_set_accumulate(body, FALSE);
+    if (file.size() == 0 || soup_server_message_get_method(msg) == std::string_view("HEAD")) {
+        soup_message_body_complete(body);
+        return;
+    }
+    auto* stream = new FileStream{std::move(file)};
+    g_signal_connect_data(
+        msg, "wrote-chunk", G_CALLBACK(+[](SoupServerMessage* written, gpointer data) {
+            auto& stream = *static_cast<FileStream*>(data);
+            if (stream.sent < stream.file.size()) send_next_chunk(written, stream);
+        }),
+        stream, [](gpointer data, GClosure*) { delete static_cast<FileStream*>(data); }, GConnectFlags(0));
+    soup_server_message_pause(msg);
+    send_next_chunk(msg, *stream);
+}
+
+void serve_thumbnail_later(Host& host, SoupServerMessage* msg, std::filesystem::path photo, int size) {
+    auto pending = pend_reply(msg);
+    host.thumbnails->request(std::move(photo), size, [pending](Outcome<Thumbnail> thumbnail) {
+        run_on_main_loop([pending, thumbnail = std::move(thumbnail)] {
+            if (pending->finished) return;
+            if (thumbnail)
+                respond(pending->msg.get(), 200, thumbnail->content_type, thumbnail->bytes);
+            else
+                respond(pending->msg.get(), 404, "text/plain", thumbnail.error());
+            soup_server_message_unpause(pending->msg.get());
+        });
+    });
+}
+
 void serve_local_file(Host& host, SoupServerMessage* msg, std::string_view path) {
-    set_headers(msg, {{"Access-Control-Allow-Origin", "*"}});
-    const auto named = local_file_path(path.substr(kFileBase.size()), host.context.local_file_scope);
-    if (!named) return respond(msg, 403, "text/plain", named.error());
-    auto file = open_local_file(*named);
+    if (!from_own_page(host, msg)) return respond(msg, 403, "text/plain", "local files answer the host's own page only");
+    set_headers(msg, {{"Access-Control-Allow-Origin", host.origin}, {"Vary", "Origin"}});
+    const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
+    auto asked = local_file_request(path.substr(kFileBase.size()), query ? query : "", host.context.local_file_scope);
+    if (!asked) return respond(msg, 403, "text/plain", asked.error());
+    if (asked->thumbnail_size) return serve_thumbnail_later(host, msg, std::move(asked->path), *asked->thumbnail_size);
+    auto file = open_local_file(asked->path);
     if (!file) return respond(msg, 404, "text/plain", file.error());
-    auto bytes = file->read_all();
-    if (!bytes) return respond(msg, 404, "text/plain", bytes.error());
-    respond(msg, 200, file->content_type(), *bytes);
+    stream_file(msg, std::move(*file));
 }
 
 void write_event(SoupServerMessage* client, const std::string& frame) {
@@ -248,6 +324,8 @@ int run(int argc, char** argv) {
     const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    host.origin = origin;
+    host.thumbnails = std::make_unique<ThumbnailService>(std::filesystem::path(argv[2]) / "thumbnails");
 
     host.guard = {
         .invoke_key = draw_invoke_key(), .allowed_origins = {origin}, .permissions = host.context.permissions};

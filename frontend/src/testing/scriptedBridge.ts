@@ -34,6 +34,7 @@ export function installScriptedBridge(): ScriptedBridge {
       invoke: (command: string, args: Record<string, unknown> = {}) =>
         new Promise((resolve, reject) => bridge.calls.push({ command, args, resolve, reject })),
       convertFileSrc: (path: string) => `asset://localhost/${encodeURIComponent(path)}`,
+      thumbnailSrc: (path: string, size: number) => `asset://localhost/${encodeURIComponent(path)}?thumbnail=${size}`,
       listen: (event: string, handler: (event: NativeEvent<unknown>) => void) =>
         new Promise<Unlisten>((resolve) => {
           handlers.set(event, handler);

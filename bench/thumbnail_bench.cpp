@@ -1,0 +1,151 @@
+// Grid thumbnail making, two ways, in one run.
+//
+//   bench_thumbnail [photo.jpg]
+//
+// One 24 MP camera-like JPEG (written by ImageMagick when none is given),
+// made into a thumbnail whose shorter side is 256 pixels, JPEG quality 80:
+//   (a) the full decode alone, what a grid tile cost before (the floor's peer);
+//   (b) the program's own thumbnail (scaled decode, box reduction, orientation);
+//   (c) libvips' thumbnail operation (shrink-on-load, orientation), when built with it.
+// Each in a child process of its own, so that its peak memory is its own;
+// best of three runs of 10 thumbnails each; wall and CPU time per thumbnail.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "export/turbojpeg_handle.h"
+#include "thumbnail/thumbnail_image.h"
+#ifdef LUIA_BENCH_VIPS
+#include <vips/vips.h>
+#endif
+
+namespace fs = std::filesystem;
+using namespace luia;
+
+namespace {
+
+constexpr int SIZE = 256;
+constexpr int ROUNDS = 10;
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One thumbnail the given way; its byte count, or 0 on failure.
+std::size_t make_one(char way, const std::vector<std::uint8_t>& file) {
+    if (way == 'a') {
+        TjHandle tj(tjInitDecompress());
+        int w = 0, h = 0, sub = 0, cs = 0;
+        if (tjDecompressHeader3(tj.get(), file.data(), file.size(), &w, &h, &sub, &cs) != 0) return 0;
+        std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
+        return tjDecompress2(tj.get(), file.data(), file.size(), pixels.data(), w, 0, h, TJPF_RGBA, 0) == 0
+                   ? pixels.size()
+                   : 0;
+    }
+    if (way == 'b') {
+        const auto thumbnail = make_thumbnail(FileBytes(file.data(), file.size()), "photo.jpg", SIZE);
+        return thumbnail ? thumbnail->bytes.size() : 0;
+    }
+#ifdef LUIA_BENCH_VIPS
+    VipsImage* out = nullptr;
+    // The same bound as (b): the shorter side at SIZE.
+    if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(file.data()), file.size(), &out, 100000, "height", SIZE,
+                              nullptr) != 0)
+        return 0;
+    void* jpeg = nullptr;
+    std::size_t length = 0;
+    const int failed = vips_jpegsave_buffer(out, &jpeg, &length, "Q", 80, nullptr);
+    g_object_unref(out);
+    g_free(jpeg);
+    return failed ? 0 : length;
+#else
+    return 0;
+#endif
+}
+
+int run_way(char way, const fs::path& photo) {
+#ifdef LUIA_BENCH_VIPS
+    if (way == 'c') {
+        if (VIPS_INIT("bench_thumbnail")) return 1;
+        vips_cache_set_max(0);
+    }
+#endif
+    const auto file = read_bytes(photo);
+    for (int i = 0; i < ROUNDS; ++i)
+        if (make_one(way, file) == 0) return 1;
+    return 0;
+}
+
+struct Measured {
+    double wall_ms = 0, cpu_ms = 0, peak_mb = 0;
+    bool ok = false;
+};
+
+Measured run_child(const std::string& self, char way, const fs::path& photo) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string name(1, way);
+        execl(self.c_str(), self.c_str(), "--way", name.c_str(), photo.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measured m;
+    m.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
+    m.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 / ROUNDS +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3 / ROUNDS;
+    m.peak_mb = usage.ru_maxrss / 1024.0;
+    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--way") == 0) return run_way(argv[2][0], argv[3]);
+    fs::path photo = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-thumbnail-bench.jpg";
+    if (argc <= 1 && !fs::exists(photo)) {
+        const std::string make = "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
+                                 "-quality 92 -sampling-factor 2x2 '" + photo.string() + "'";
+        if (std::system(make.c_str()) != 0) return 1;
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("%s, shorter side %d, %d thumbnails per run; load average %.1f before the run\n",
+                photo.filename().c_str(), SIZE, ROUNDS, load[0]);
+    std::printf("%-38s %12s %12s %9s %12s\n", "way", "wall ms/one", "CPU ms/one", "peak MB", "wall vs (a)");
+    const char* names[] = {"(a) full decode only (the old tile)", "(b) own: scaled decode + box",
+                           "(c) libvips thumbnail"};
+    double floor_ms = 0;
+    for (char way : {'a', 'b', 'c'}) {
+#ifndef LUIA_BENCH_VIPS
+        if (way == 'c') continue;
+#endif
+        Measured best;
+        for (int run = 0; run < 3; ++run) {
+            const Measured m = run_child(self, way, photo);
+            if (run == 0 || m.wall_ms < best.wall_ms) best = m;
+        }
+        if (way == 'a') floor_ms = best.wall_ms;
+        std::printf("%-38s %12.1f %12.1f %9.0f %11.2fx%s\n", names[way - 'a'], best.wall_ms, best.cpu_ms,
+                    best.peak_mb, best.wall_ms / floor_ms, best.ok ? "" : "  (failed)");
+    }
+    getloadavg(load, 3);
+    std::printf("load average %.1f after the run\n", load[0]);
+    return 0;
+}

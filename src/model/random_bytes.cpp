@@ -1,0 +1,23 @@
+#include "model/random_bytes.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace luia {
+
+Status random_bytes(std::span<std::uint8_t> bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail("getrandom failed: " + std::error_code(errno, std::system_category()).message());
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return {};
+}
+
+}  // namespace luia

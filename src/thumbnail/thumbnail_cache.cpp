@@ -1,0 +1,142 @@
+#include "thumbnail/thumbnail_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace luia {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view ENTRY_SUFFIX = ".thumb";
+
+// Paths hold no NUL, so the header is unambiguous.
+std::string key_header(const ThumbnailKey& key) {
+    std::string header = key.path;
+    header += '\0';
+    header += std::to_string(key.size) + ' ' + std::to_string(key.modified_ns) + ' ' + std::to_string(key.file_size);
+    header += '\0';
+    return header;
+}
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+std::optional<std::string> read_whole(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) bytes.clear();
+        if (got <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+struct Entry {
+    fs::path path;
+    fs::file_time_type used;
+    std::uint64_t size;
+};
+
+std::vector<Entry> list_entries(const fs::path& folder) {
+    std::vector<Entry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code stat_error;
+        const auto size = it->file_size(stat_error);
+        const auto used = it->last_write_time(stat_error);
+        if (!stat_error && it->is_regular_file(stat_error)) entries.push_back({it->path(), used, size});
+    }
+    return entries;
+}
+
+}  // namespace
+
+ThumbnailCache::ThumbnailCache(fs::path folder, std::uint64_t max_bytes)
+    : folder_(std::move(folder)), max_bytes_(max_bytes) {}
+
+fs::path ThumbnailCache::entry_path(const ThumbnailKey& key) const {
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(fnv1a(key_header(key))));
+    return folder_ / (std::string(name) + std::string(ENTRY_SUFFIX));
+}
+
+std::optional<std::string> ThumbnailCache::find(const ThumbnailKey& key) const {
+    const fs::path path = entry_path(key);
+    auto bytes = read_whole(path);
+    const std::string header = key_header(key);
+    if (!bytes || bytes->size() <= header.size() || !bytes->starts_with(header)) return std::nullopt;
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    bytes->erase(0, header.size());
+    return bytes;
+}
+
+void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    const fs::path path = entry_path(key);
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return;
+    const std::string header = key_header(key);
+    const bool written = write_all(fd, header) && write_all(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    struct stat replaced {};
+    const bool had_entry = ::stat(path.c_str(), &replaced) == 0;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+
+    std::lock_guard lock(mutex_);
+    if (!total_bytes_) {
+        total_bytes_ = 0;
+        for (const auto& entry : list_entries(folder_)) *total_bytes_ += entry.size;
+    } else {
+        *total_bytes_ += header.size() + bytes.size();
+        if (had_entry) *total_bytes_ -= std::min<std::uint64_t>(*total_bytes_, replaced.st_size);
+    }
+    if (*total_bytes_ > max_bytes_) trim();
+}
+
+// Down to three quarters of the bound, so that the next stores do not each scan the folder.
+void ThumbnailCache::trim() {
+    auto entries = list_entries(folder_);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    std::uint64_t total = 0;
+    for (const auto& entry : entries) total += entry.size;
+    const std::uint64_t goal = max_bytes_ / 4 * 3;
+    for (const auto& entry : entries) {
+        if (total <= goal) break;
+        std::error_code error;
+        if (fs::remove(entry.path, error)) total -= entry.size;
+    }
+    total_bytes_ = total;
+}
+
+}  // namespace luia

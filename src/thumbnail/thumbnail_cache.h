@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace luia {
+
+// What a cached thumbnail was made from: a change of the photo's file gives another key.
+struct ThumbnailKey {
+    std::string path;
+    int size = 0;
+    std::int64_t modified_ns = 0;
+    std::uint64_t file_size = 0;
+};
+
+// Thumbnails kept on disk across runs, one file each, at most `max_bytes` in
+// all: when a store goes over, the least recently used files go first. Each
+// file starts with its full key, so that a name collision is only a miss.
+class ThumbnailCache {
+public:
+    ThumbnailCache(std::filesystem::path folder, std::uint64_t max_bytes);
+
+    // The thumbnail stored under key; marks it as just used.
+    std::optional<std::string> find(const ThumbnailKey& key) const;
+
+    // Written to a temporary file, flushed and renamed over the entry, so that
+    // a crash never leaves a half-written entry. Failures only cost the entry.
+    void store(const ThumbnailKey& key, std::string_view bytes);
+
+private:
+    std::filesystem::path entry_path(const ThumbnailKey& key) const;
+    void trim();
+
+    std::filesystem::path folder_;
+    std::uint64_t max_bytes_;
+    std::mutex mutex_;
+    std::optional<std::uint64_t> total_bytes_;  // counted on the first store
+};
+
+}  // namespace luia
