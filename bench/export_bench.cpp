@@ -144,14 +144,14 @@ int run_phase(char phase, std::size_t workers, const fs::path& folder, const std
     std::size_t failures = 0;
     const auto start = std::chrono::steady_clock::now();
     render_in_photo_order(
-        photos.size(), workers,
-        [&](std::size_t i, RenderScratch& scratch) {
+        photos.size(), workers, export_memory_budget(),
+        [&](std::size_t i, RenderScratch& scratch, const AdmitPhoto& admit) {
             const fs::path target = out / photos[i].filename();
             if (phase == 'a') return recompress(photos[i], target, scratch);
             Photo photo;
             photo.path = photos[i].string();
             photo.extension = "jpg";
-            return render_export_photo(photo, settings, target, scratch).has_value();
+            return render_export_photo(photo, settings, target, scratch, admit).has_value();
         },
         [&](std::size_t, bool ok) { failures += ok ? 0 : 1; });
     std::printf("%.6f %zu\n", seconds_since(start), failures);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: native (CTest), front-end unit tests
-# and the browser and window end-to-end tests.
+# Installs, builds and runs every test: native (CTest), the fuzz targets,
+# front-end unit tests and the browser and window end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
+# Every fuzz target, 30 s each on its seed corpus (all at once, in build-fuzz/).
+bash scripts/fuzz.sh 30
 (cd frontend && npm run typecheck && npm test)
 # The browser end-to-end tests drive the page through build/tests/host/luia_test_host;
 # two browsers at a time, since each runs whole user flows against a time limit.

@@ -11,6 +11,7 @@
 #include "catalogue/projects.h"
 #include "catalogue/timestamp.h"
 #include "catalogue/uuid.h"
+#include "export/export_file.h"
 #include "export/export_naming.h"
 #include "export/export_progress.h"
 #include "export/export_renderer.h"
@@ -79,6 +80,7 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     if (!chosen) return fail("Exportacao cancelada.");
     const fs::path folder = choose_export_folder(*chosen, project->name, payload.outputMode);
     if (auto created = create_export_folder(folder); !created) return fail(created.error());
+    remove_leftover_export_files(folder);
 
     const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
     const std::string output_folder = path_text(folder);
@@ -97,14 +99,15 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
 
     Counts counts;
     render_in_photo_order(
-        photos->size(), export_worker_count(photos->size()),
-        [&](std::size_t i, RenderScratch& scratch) {
-            return render_export_photo((*photos)[i], settings, targets[i], scratch).has_value();
+        photos->size(), export_worker_count(photos->size()), export_memory_budget(),
+        [&](std::size_t i, RenderScratch& scratch, const AdmitPhoto& admit) {
+            return render_export_photo((*photos)[i], settings, targets[i], scratch, admit).has_value();
         },
         [&](std::size_t i, bool written) {
             (written ? counts.exported : counts.skipped) += 1;
             progress(i + 1, counts, "exporting");
         });
+    sync_export_folder(folder);
     progress(total, counts, "done");
 
     if (auto saved = insert_history_row(*db, payload, output_folder, total, counts); !saved) return fail(saved.error());

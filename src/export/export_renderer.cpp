@@ -1,79 +1,20 @@
 #include "export/export_renderer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <span>
-#include <string>
-#include <system_error>
 
 #include "export/exif_orientation.h"
+#include "export/export_file.h"
 #include "export/image_decoders.h"
-#include "export/image_format.h"
 #include "export/orientation.h"
+#include "export/photo_file.h"
+#include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"
+#include "export/render_errors.h"
 
 namespace luia {
 namespace {
-
-constexpr const char* NOT_EXPORTABLE = "Formato ainda nao exportavel.";
-constexpr const char* OPEN_FAILED = "Nao consegui abrir uma foto para exportacao: ";
-constexpr const char* IDENTIFY_FAILED = "Nao consegui identificar o formato da foto: ";
-constexpr const char* PREPARE_FAILED = "Nao consegui preparar uma foto para exportacao: ";
-constexpr const char* ORIENTATION_FAILED = "Nao consegui ler a orientacao da foto: ";
-constexpr const char* CREATE_FAILED = "Nao consegui criar o arquivo exportado: ";
-constexpr const char* SAVE_FAILED = "Nao consegui salvar uma foto exportada: ";
-constexpr const char* OUT_OF_MEMORY = "out of memory";
-
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-std::unexpected<std::string> fail_with(const char* lead, std::string_view detail) { return fail(lead + std::string(detail)); }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-struct PhotoFile {
-    ImageFormat format = ImageFormat::none;
-    FileBytes bytes;
-};
-
-// Steps 2 to 4 up to the decoder: open, recognise the format from the first
-// bytes (the name's extension as fallback), read the whole file.
-Outcome<PhotoFile> read_photo_file(const std::filesystem::path& path, ByteBuffer& buffer) {
-    InputFile file(std::fopen(path.c_str(), "rb"));
-    if (!file) return fail_with(OPEN_FAILED, errno_text(errno));
-
-    std::uint8_t head[16];
-    const std::size_t head_size = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) return fail_with(IDENTIFY_FAILED, errno_text(errno));
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return fail_with(IDENTIFY_FAILED, errno_text(errno));
-    ImageFormat format = format_from_signature({head, head_size});
-    if (format == ImageFormat::none) format = format_from_extension(path);
-
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) return fail_with(PREPARE_FAILED, errno_text(errno));
-    const std::size_t size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    std::uint8_t* data = buffer.reserve(std::max<std::size_t>(size, 1));
-    if (!data) return fail_with(PREPARE_FAILED, OUT_OF_MEMORY);
-    const std::size_t read = std::fread(data, 1, size, file.get());
-    if (std::ferror(file.get())) return fail_with(PREPARE_FAILED, errno_text(errno));
-    return PhotoFile{format, FileBytes(data, read)};
-}
-
-// Steps 10 to 12: create the target, write the encoded bytes and close it.
-Status write_export_file(const std::filesystem::path& target, std::span<const std::uint8_t> encoded) {
-    std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return fail_with(CREATE_FAILED, errno_text(errno));
-    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), out) == encoded.size();
-    const int write_error = errno;
-    if (std::fclose(out) != 0 || !written) return fail_with(SAVE_FAILED, errno_text(written ? errno : write_error));
-    return {};
-}
 
 // Steps 6 to 9 and the encoding of step 11, strip by strip: the upright rows
 // of one strip are decoded (or, when the orientation changes the row order,
@@ -127,7 +68,8 @@ Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const PhotoFile& file
 }  // namespace
 
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
-                           const std::filesystem::path& target, RenderScratch& scratch) {
+                           const std::filesystem::path& target, RenderScratch& scratch,
+                           const AdmitPhoto& admit) {
     if (std::find(EXPORTABLE_EXTENSIONS.begin(), EXPORTABLE_EXTENSIONS.end(), photo.extension) ==
         EXPORTABLE_EXTENSIONS.end())
         return fail(NOT_EXPORTABLE);
@@ -140,6 +82,7 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
 
     auto orientation = read_orientation(file->format, file->bytes);
     if (!orientation) return fail_with(ORIENTATION_FAILED, orientation.error());
+    if (admit) admit(photo_memory_need(file->format, *info, *orientation));
 
     auto encoded = encode_upright_jpeg(*file, *info, *orientation, settings, scratch);
     if (!encoded) return std::unexpected(encoded.error());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "export/byte_buffer.h"
@@ -27,10 +29,16 @@ struct RenderScratch {
 // stay in the second-level cache from the decoder to the encoder.
 inline constexpr std::size_t STRIP_ROWS = 16;
 
+// Called with a photo's memory need once its header is read, before its
+// pixels are decoded; it may wait, and may free the scratch's pixel buffers.
+using AdmitPhoto = std::function<void(std::size_t need_bytes)>;
+
 // Renders one photo with the clamped settings into a JPEG file at target.
-// The target is created only once the photo decoded and rendered.
+// The target is written only once the photo is encoded, and only ever holds
+// a whole file.
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
-                           const std::filesystem::path& target, RenderScratch& scratch);
+                           const std::filesystem::path& target, RenderScratch& scratch,
+                           const AdmitPhoto& admit = {});
 
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
                            const std::filesystem::path& target);

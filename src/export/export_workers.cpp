@@ -1,25 +1,77 @@
 #include "export/export_workers.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "export/memory_budget.h"
+#include "export/photo_memory.h"
+
 namespace luia {
 namespace {
 
 enum class PhotoState : unsigned char { pending, written, failed };
 
-bool render_safely(const std::function<bool(std::size_t, RenderScratch&)>& render, std::size_t i,
-                   RenderScratch& scratch) {
-    try {
-        return render(i, scratch);
-    } catch (...) {
-        return false;
-    }
+using RenderPhoto = std::function<bool(std::size_t, RenderScratch&, const AdmitPhoto&)>;
+
+// Workers run this much nicer than the thread that starts them, so that the
+// window keeps painting while every core renders.
+constexpr int WORKER_NICENESS = 10;
+
+// A worker keeps its buffers for the next photo up to this size (a 50 MP
+// photo turned upright); a larger photo's buffers are freed after it.
+constexpr std::size_t KEPT_SCRATCH_BYTES = std::size_t{512} << 20;
+
+constexpr std::size_t MAX_MEMORY_BUDGET = std::size_t{4} << 30;
+
+void lower_thread_priority() {
+    const id_t thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(nice + WORKER_NICENESS, 19));
 }
+
+// One thread's photos, one at a time, with its buffers and budget share.
+class PhotoWorker {
+public:
+    explicit PhotoWorker(MemoryBudget& budget) : budget_(budget) {}
+    ~PhotoWorker() {
+        scratch_ = {};
+        budget_.settle(share_, 0);
+    }
+    PhotoWorker(const PhotoWorker&) = delete;
+    PhotoWorker& operator=(const PhotoWorker&) = delete;
+
+    bool render(const RenderPhoto& render, std::size_t i) {
+        const AdmitPhoto admit = [&](std::size_t need) {
+            if (budget_.try_start(share_, scratch_bytes(scratch_) + need, i)) return;
+            // Waiting, hold no more than the photo's file.
+            release_pixel_buffers(scratch_);
+            budget_.settle(share_, scratch_bytes(scratch_));
+            budget_.start(share_, scratch_bytes(scratch_) + need, i);
+        };
+        bool ok = false;
+        try {
+            ok = render(i, scratch_, admit);
+        } catch (...) {
+        }
+        if (scratch_bytes(scratch_) > KEPT_SCRATCH_BYTES) scratch_ = {};
+        budget_.settle(share_, scratch_bytes(scratch_));
+        return ok;
+    }
+
+private:
+    MemoryBudget& budget_;
+    MemoryBudget::Share share_;
+    RenderScratch scratch_;
+};
 
 }  // namespace
 
@@ -28,16 +80,23 @@ std::size_t export_worker_count(std::size_t photos) {
     return std::max<std::size_t>(1, std::min(threads, photos));
 }
 
-void render_in_photo_order(std::size_t count, std::size_t workers,
-                           const std::function<bool(std::size_t, RenderScratch&)>& render,
-                           const std::function<void(std::size_t, bool)>& finished) {
+std::size_t export_memory_budget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page_size = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return MAX_MEMORY_BUDGET / 4;
+    return std::min(static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) / 4, MAX_MEMORY_BUDGET);
+}
+
+void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget,
+                           const RenderPhoto& render, const std::function<void(std::size_t, bool)>& finished) {
+    MemoryBudget budget(memory_budget);
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<PhotoState> states(count, PhotoState::pending);
     std::size_t next = 0;
 
     auto work = [&] {
-        RenderScratch scratch;
+        lower_thread_priority();
+        PhotoWorker worker(budget);
         for (;;) {
             std::size_t i = 0;
             {
@@ -45,7 +104,7 @@ void render_in_photo_order(std::size_t count, std::size_t workers,
                 if (next == count) return;
                 i = next++;
             }
-            const bool ok = render_safely(render, i, scratch);
+            const bool ok = worker.render(render, i);
             {
                 std::lock_guard lock(mutex);
                 states[i] = ok ? PhotoState::written : PhotoState::failed;
@@ -63,8 +122,8 @@ void render_in_photo_order(std::size_t count, std::size_t workers,
         }
     }
     if (threads.empty()) {
-        RenderScratch scratch;
-        for (std::size_t i = 0; i < count; ++i) finished(i, render_safely(render, i, scratch));
+        PhotoWorker worker(budget);
+        for (std::size_t i = 0; i < count; ++i) finished(i, worker.render(render, i));
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -96,11 +96,14 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
     if (!decoded) return fail(decoded.error());
     DecodedImage image = reduced(std::move(*decoded), short_side);
 
+    const int orientation = read_orientation(format, file).value_or(1);
+    const RgbaView shape = upright_view(orientation, image.view());
     ByteBuffer spare;
-    const auto upright = apply_orientation(read_orientation(format, file).value_or(1), image.view(), spare);
-    if (!upright) return fail("out of memory");
+    const RgbaView upright{spare.reserve(shape.width * shape.height * 4), shape.width, shape.height};
+    if (!upright.pixels) return fail("out of memory");
+    copy_upright_rows(orientation, image.view(), 0, upright);
     JpegBuffer jpeg;
-    const auto encoded = encode_jpeg(*upright, THUMBNAIL_JPEG_QUALITY, jpeg);
+    const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
 }

@@ -2,15 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/command_handler.h"
 #include "catalogue/database.h"
 #include "catalogue/database_file.h"
+#include "export/export_file.h"
 #include "export/export_naming.h"
 #include "export/export_renderer.h"
+#include "export/image_decoders.h"
 #include "export/image_files.h"
 #include "support/test_app.h"
 
@@ -312,6 +322,97 @@ TEST_F(ExportCommand, AFailedHistoryInsertKeepsTheFilesAndEvents) {
     EXPECT_EQ(export_error(payload()), "Nao consegui salvar o historico da exportacao: blocked");
     EXPECT_TRUE(fs::exists(plain / "0001_a_LU.jpg"));
     EXPECT_EQ(app.events().size(), 3u);
+}
+
+TEST_F(ExportCommand, APipeInPlaceOfAPhotoIsSkippedWithoutWaiting) {
+    add_photo("a.jpg", &jpeg);
+    const fs::path pipe = add_photo("b.jpg", nullptr);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    add_photo("c.png", &png);
+    const json result = export_ok(payload());
+    EXPECT_EQ(result["exportedTotal"], 2);
+    EXPECT_EQ(result["skippedTotal"], 1);
+    EXPECT_EQ(file_names(plain), (std::vector<std::string>{"0001_a_LU.jpg", "0003_c_LU.jpg"}));
+    EXPECT_EQ(progress_events().back()["status"], "done");
+}
+
+TEST_F(ExportCommand, TheNextExportRemovesLeftoverTemporaryFilesAndNothingElse) {
+    add_photo("a.jpg", &jpeg);
+    const std::vector<std::string> leftovers = {".lu-export-123-456.tmp", ".lu-export-1-1.tmp"};
+    const std::vector<std::string> others = {".lu-export-123-456.tmp.bak", ".lu-export-12a-4.tmp", ".lu-export--4.tmp",
+                                             "lu-export-1-2.tmp", ".lu-export-1-2.tmpx", "0007_b_LU.jpg", "notes.txt"};
+    fs::create_directories(plain);
+    for (const auto& name : leftovers) testing::write_file(plain / name, {1, 2});
+    for (const auto& name : others) testing::write_file(plain / name, {3});
+    fs::create_directories(plain / ".lu-export-9-9.tmp");  // not a file
+    fs::create_symlink(plain / "notes.txt", plain / ".lu-export-8-8.tmp");
+
+    export_ok(payload("update"));
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {"0001_a_LU.jpg", ".lu-export-9-9.tmp", ".lu-export-8-8.tmp"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(file_names(plain), expected);
+    EXPECT_EQ(testing::read_file(plain / "notes.txt"), std::vector<std::uint8_t>{3});
+}
+
+// Whether a JPEG file decodes completely, every warning counted as a failure.
+bool whole_jpeg(const fs::path& path) {
+    const std::vector<std::uint8_t> bytes = testing::read_file(path);
+    const auto info = read_image_header(ImageFormat::jpeg, bytes);
+    if (!info) return false;
+    std::vector<std::uint8_t> rgba(info->width * info->height * 4);
+    return decode_image(ImageFormat::jpeg, bytes, *info, rgba.data()).has_value();
+}
+
+TEST_F(ExportCommand, AKilledUpdateLeavesOnlyWholeFilesUnderTheFinalNames) {
+    std::vector<Photo> sources;
+    for (int i = 0; i < 12; ++i) {
+        const auto bytes = testing::encode_jpeg_file(testing::photo_like_image(320, 240, 10 + i));
+        Photo photo;
+        photo.path = add_photo("p" + std::to_string(10 + i) + ".jpg", &bytes).string();
+        photo.extension = "jpg";
+        sources.push_back(photo);
+    }
+    auto final_name = [&](std::size_t i) { return plain / export_file_name(i + 1, export_stem(sources[i])); };
+    const auto started = std::chrono::steady_clock::now();
+    export_ok(payload("update"));
+    const auto duration = std::chrono::steady_clock::now() - started;
+    std::vector<std::vector<std::uint8_t>> earlier, later;
+    for (std::size_t i = 0; i < sources.size(); ++i) earlier.push_back(testing::read_file(final_name(i)));
+
+    // The next export renders differently, so every name must hold one whole
+    // version or the other.
+    execute(db, R"(UPDATE projects SET manual_settings = '{"exposure":40}')");
+    ManualEditSettings settings = default_manual_settings();
+    settings.exposure = 40;
+    const fs::path alone = app.root() / "alone.jpg";
+    for (const Photo& source : sources) {
+        ASSERT_TRUE(render_export_photo(source, settings, alone));
+        later.push_back(testing::read_file(alone));
+    }
+
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 4; ++kill) {
+        app.answer_folder(destination);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto answer = command_handler(app, "export_project_photos", CommandArguments(payload("update")));
+            ::_exit(answer && answer->ok ? 0 : 1);
+        }
+        std::this_thread::sleep_for(duration * std::uniform_real_distribution<double>(0.1, 1.1)(random));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const std::vector<std::uint8_t> bytes = testing::read_file(final_name(i));
+            EXPECT_TRUE(bytes == earlier[i] || bytes == later[i]) << "kill " << kill << ": " << final_name(i);
+            EXPECT_TRUE(whole_jpeg(final_name(i))) << final_name(i);
+        }
+    }
+
+    export_ok(payload("update"));
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(testing::read_file(final_name(i)), later[i]);
+    for (const std::string& name : file_names(plain)) EXPECT_FALSE(is_export_temp_name(name)) << name;
 }
 
 class ExportHistory : public ExportCommand {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "export/export_file.h"
 #include "export/export_renderer.h"
 #include "export/image_decoders.h"
 #include "export/image_files.h"
@@ -30,6 +33,11 @@ protected:
     fs::path put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path path = dir.path() / name;
         testing::write_file(path, bytes);
+        return path;
+    }
+    fs::path fifo(const std::string& name) {
+        const fs::path path = dir.path() / name;
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
         return path;
     }
     Status render(const fs::path& source, std::string extension) {
@@ -67,7 +75,10 @@ TEST_F(ExportRenderer, EachFailingStepGivesItsLeadTextAndLeavesNoFile) {
     };
     const Case cases[] = {
         {"deleted after import", dir.path() / "gone.jpg", "jpg", "Nao consegui abrir uma foto para exportacao: "},
-        {"a folder", dir.path(), "jpg", "Nao consegui identificar o formato da foto: "},
+        // Opened without waiting and refused: never read, never a hang.
+        {"a folder", dir.path(), "jpg", "Nao consegui abrir uma foto para exportacao: "},
+        {"a pipe", fifo("pipe.jpg"), "jpg", "Nao consegui abrir uma foto para exportacao: "},
+        {"a device", "/dev/zero", "jpg", "Nao consegui abrir uma foto para exportacao: "},
         {"zero bytes", put("empty.jpg", {}), "jpg", "Nao consegui preparar uma foto para exportacao: "},
         {"GIF named .png", put("anim.png", testing::gif_file()), "png",
          "Nao consegui preparar uma foto para exportacao: "},
@@ -236,6 +247,16 @@ TEST_F(ExportRenderer, OverwritesAnExistingTargetAndNeedsItsFolder) {
     target = dir.path() / "no-such-folder" / "out.jpg";
     const Status s = render(source, "jpg");
     EXPECT_TRUE(starts_with(s, "Nao consegui criar o arquivo exportado: ")) << (s ? "success" : s.error());
+
+    // A name taken by a folder: the photo fails, the folder stays and the
+    // temporary file is gone.
+    target = dir.path() / "taken";
+    fs::create_directories(target / "inside");
+    const Status taken = render(source, "jpg");
+    EXPECT_TRUE(starts_with(taken, "Nao consegui criar o arquivo exportado: ")) << (taken ? "success" : taken.error());
+    EXPECT_TRUE(fs::exists(target / "inside"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(is_export_temp_name(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(ExportRenderer, DamagedFilesOfEveryFormatFailCleanly) {

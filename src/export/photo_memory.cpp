@@ -1,0 +1,31 @@
+#include "export/photo_memory.h"
+
+#include "export/orientation.h"
+
+namespace luia {
+
+std::size_t photo_memory_need(ImageFormat format, const ImageInfo& info, int orientation) {
+    const std::size_t pixels = info.width * info.height;
+    const std::size_t strip = info.width > info.height ? info.width : info.height;
+    // Only a JPEG whose rows keep their order is sure to stream; an interlaced
+    // PNG, WebP, BMP and every turned photo are decoded whole first.
+    const bool streams = format == ImageFormat::jpeg && keeps_row_order(orientation);
+    const std::size_t whole = streams ? 0 : pixels * 4;
+    // The decoder's own image (stb's copy of a BMP, the coefficients of a
+    // progressive JPEG) and the encoder's growing output, generous for photos.
+    const std::size_t decoder = format == ImageFormat::bmp ? pixels * 4 : format == ImageFormat::jpeg ? pixels * 3 : 0;
+    const std::size_t output = pixels;
+    return whole + decoder + output + strip * STRIP_ROWS * 4;
+}
+
+std::size_t scratch_bytes(const RenderScratch& scratch) {
+    return scratch.file.capacity() + scratch.decoded.capacity() + scratch.strip.capacity() + scratch.jpeg.capacity();
+}
+
+void release_pixel_buffers(RenderScratch& scratch) {
+    scratch.decoded = {};
+    scratch.strip = {};
+    scratch.jpeg = {};
+}
+
+}  // namespace luia

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+#include "export/export_renderer.h"
+#include "export/image_decoders.h"
+
+namespace luia {
+
+// The bytes that rendering one photo holds beyond its file, known from its
+// header: the whole decoded image where its rows cannot stream, the
+// decoder's own buffers, the encoded output and one strip.
+std::size_t photo_memory_need(ImageFormat format, const ImageInfo& info, int orientation);
+
+// The bytes that a worker's reused buffers hold now.
+std::size_t scratch_bytes(const RenderScratch& scratch);
+
+// Frees every buffer but the photo file's.
+void release_pixel_buffers(RenderScratch& scratch);
+
+}  // namespace luia
