@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, type ManualEditSettings } from "../settings/settings";
 import { clampZeroTo, smoothstep, toByte } from "./colour";
-import { renderPreviewPixels, renderRow, type PixelBuffer } from "./renderPreviewPixels";
+import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
+import { stripRows } from "./previewRenderer";
 import { buildRowLook, newRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
@@ -58,6 +59,16 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
   expect(data, label).toEqual(bytes);
+  // Strip by strip, as the workers render.
+  const rowBytes = image.width * 4;
+  for (const count of [2, 3]) {
+    const strips = image.data.slice();
+    for (const [firstRow, rows] of stripRows(image.height, count)) {
+      const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
+      renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
+    }
+    expect(strips, `${label}, ${count} strips`).toEqual(bytes);
+  }
 }
 
 /** A small seeded generator, so that a failure can be replayed. */

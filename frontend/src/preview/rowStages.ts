@@ -63,7 +63,8 @@ export interface RowLook {
   vignette: number;
 }
 
-export function buildRowLook(look: PreviewLook, width: number, height: number): RowLook {
+/** The look for the rows from firstRow of an image of width x height. */
+export function buildRowLook(look: PreviewLook, width: number, height: number, firstRow = 0, rows = height): RowLook {
   const { brightness, contrast, saturation } = look.params;
   const bright = new Float64Array(256);
   for (let i = 0; i < 256; i += 1) bright[i] = (i / 255) * brightness;
@@ -94,7 +95,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number): 
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
     tones,
-    masks: hasStudioEffects(look) ? studioMasks(width, height) : null,
+    masks: hasStudioEffects(look) ? studioMasks(width, height, firstRow, rows) : null,
     studioLight: look.studioLight,
     backgroundDepth: look.backgroundDepth,
     subjectFocus: look.subjectFocus,

@@ -1,0 +1,103 @@
+// Page side of the preview benchmark, run in the real page by bench/preview.mjs
+// (Chromium) and by bench_window_preview (the real window): the body of an
+// async function of password, photoPath and runs (texts), after the bundle of
+// previewEntry.ts. It logs in, opens the pre-edit step of a project whose look
+// turns every stage on, then nudges a slider runs times; each render is timed
+// from the start of the animation frame that began it to the write of its
+// pixels into the canvas. Then it draws the photo itself, times
+// renderPreviewPixels alone on the page's thread on that copy, and compares
+// its bytes with the canvas's.
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(what, probe, ms = 60000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await pause(5);
+  }
+}
+function type(input, text) {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+const buttonNamed = (text) =>
+  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
+
+let inFrame = false;
+let frameStart = 0;
+let started = null;
+const renders = [];
+const requestFrame = window.requestAnimationFrame.bind(window);
+window.requestAnimationFrame = (callback) =>
+  requestFrame((time) => {
+    inFrame = true;
+    frameStart = performance.now();
+    try {
+      callback(time);
+    } finally {
+      inFrame = false;
+    }
+  });
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (...args) {
+  if (inFrame && started === null) started = frameStart;
+  return post.apply(this, args);
+};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  const where = inFrame ? "thread" : "workers";
+  const start = inFrame ? frameStart : started;
+  started = null;
+  if (start !== null) renders.push({ where, ms: performance.now() - start });
+  return put.apply(this, args);
+};
+
+const submit = await waitFor("the login card", () => {
+  const button = document.querySelector(".auth-submit");
+  return button && !button.disabled && button.textContent === "Entrar" ? button : null;
+});
+type(document.querySelector('.auth-form input[type="password"]'), password);
+await pause(0);
+submit.click();
+(await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+const canvas = await waitFor("the preview", () => document.querySelector("canvas.manual-preview-canvas.ready"));
+const slider = await waitFor("a slider", () => document.querySelector('input[type="range"]'));
+const base = Number(slider.value);
+const size = [canvas.width, canvas.height];
+
+renders.length = 0;
+// An even count, so that the last render has the stored look again.
+const count = 2 * Math.ceil(Number(runs) / 2) + 4;
+for (let n = 0; n < count; n += 1) {
+  const before = renders.length;
+  type(slider, String(n % 2 === 0 ? base + 1 : base));
+  await waitFor("a render", () => renders.length > before, 10000);
+  await pause(20);
+}
+const page = renders.slice(4);
+const [width, height] = size;
+const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, width, height).data;
+
+const image = new Image();
+image.crossOrigin = "anonymous";
+image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
+await image.decode();
+const copy = document.createElement("canvas");
+copy.width = width;
+copy.height = height;
+const context = copy.getContext("2d", { willReadFrequently: true });
+context.imageSmoothingEnabled = true;
+context.imageSmoothingQuality = "medium";
+context.drawImage(image, 0, 0, width, height);
+const thread = previewBench.run(context.getImageData(0, 0, width, height).data, width, height, page.length);
+let differing = 0;
+for (let i = 0; i < shown.length; i += 1) if (shown[i] !== thread.pixels[i]) differing += 1;
+return JSON.stringify({
+  size,
+  where: Array.from(new Set(page.map((render) => render.where))),
+  page: previewBench.summary(page.map((render) => render.ms)),
+  thread: thread.times,
+  differingBytes: differing,
+  cores: navigator.hardwareConcurrency,
+});
