@@ -49,11 +49,12 @@ writeFileSync(settingsFile, JSON.stringify(fixture.everyStage));
 const scriptFile = path.join(work, "script.js");
 writeFileSync(scriptFile, script);
 
-async function inChromium() {
+async function inChromium(workers) {
   const host = await startHost();
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage({ viewport: { width: 1180, height: 760 } });
+    page.on("console", (m) => console.log("console:", m.text())); page.on("pageerror", (e) => console.log("pageerror:", e.message));
     await page.goto(host.url);
     const invoke = (command, args) =>
       page.evaluate(([name, values]) => window.__LUIA_BRIDGE__.invoke(name, values), [command, args]);
@@ -66,7 +67,7 @@ async function inChromium() {
     await invoke("update_project_manual_settings", { payload: { projectId: project.id, settings: fixture.everyStage } });
     await page.reload();
     const text = await page.evaluate(
-      `(async (password, photoPath, runs) => {\n${script}\n})(${JSON.stringify([password, photo, String(runs)]).slice(1, -1)})`,
+      `(async (password, photoPath, runs, workers) => {\n${script}\n})(${JSON.stringify([password, photo, String(runs), workers]).slice(1, -1)})`,
     );
     return JSON.parse(text);
   } finally {
@@ -75,11 +76,10 @@ async function inChromium() {
   }
 }
 
-function inWindow() {
-  if (!existsSync(windowBench)) return null;
+function inWindow(workers) {
   const output = execFileSync(
     "xvfb-run",
-    ["-a", "-s", "-screen 0 1400x900x24", windowBench, scriptFile, photo, settingsFile, String(runs)],
+    ["-a", "-s", "-screen 0 1400x900x24", windowBench, scriptFile, photo, settingsFile, String(runs), workers],
     { env: { ...process.env, GSETTINGS_BACKEND: "memory" }, encoding: "utf8" },
   );
   return JSON.parse(output.trim().split("\n").pop());
@@ -99,12 +99,18 @@ const row = (name, result, loadBefore) => {
 };
 
 try {
-  let before = load();
-  row("chromium", await inChromium(), before);
-  before = load();
-  const window = inWindow();
-  if (window) row("window (WebKitGTK)", window, before);
-  else console.log(`window: ${windowBench} is not built`);
+  for (const workers of ["off", "on"]) {
+    const before = load();
+    row(`chromium, workers ${workers}`, await inChromium(workers), before);
+  }
+  for (const workers of ["off", "on"]) {
+    if (!existsSync(windowBench)) {
+      console.log(`window: ${windowBench} is not built`);
+      break;
+    }
+    const before = load();
+    row(`window, workers ${workers}`, inWindow(workers), before);
+  }
 } finally {
   await rm(work, { recursive: true, force: true });
 }

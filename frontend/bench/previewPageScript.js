@@ -1,7 +1,8 @@
 // Page side of the preview benchmark, run in the real page by bench/preview.mjs
 // (Chromium) and by bench_window_preview (the real window): the body of an
-// async function of password, photoPath and runs (texts), after the bundle of
-// previewEntry.ts. It logs in, opens the pre-edit step of a project whose look
+// async function of password, photoPath, runs and workers (texts), after the
+// bundle of previewEntry.ts; workers "off" takes the page's workers away, as
+// where they cannot run. It logs in, opens the pre-edit step of a project whose look
 // turns every stage on, then nudges a slider runs times; each render is timed
 // from the start of the animation frame that began it to the write of its
 // pixels into the canvas. Then it draws the photo itself, times
@@ -44,12 +45,13 @@ Worker.prototype.postMessage = function (...args) {
   if (inFrame && started === null) started = frameStart;
   return post.apply(this, args);
 };
+if (workers === "off") delete window.Worker;
 const put = CanvasRenderingContext2D.prototype.putImageData;
+// A render on the page's thread writes its pixels right after the frame that
+// began it; one in workers, once the last strip is back.
 CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-  const where = inFrame ? "thread" : "workers";
-  const start = inFrame ? frameStart : started;
+  renders.push({ where: started === null ? "thread" : "workers", ms: performance.now() - (started ?? frameStart) });
   started = null;
-  if (start !== null) renders.push({ where, ms: performance.now() - start });
   return put.apply(this, args);
 };
 
@@ -62,7 +64,7 @@ await pause(0);
 submit.click();
 (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
 const canvas = await waitFor("the preview", () => document.querySelector("canvas.manual-preview-canvas.ready"));
-const slider = await waitFor("a slider", () => document.querySelector('input[type="range"]'));
+const slider = await waitFor("the Exposicao slider", () => document.querySelector('input[aria-label="Exposicao"]'));
 const base = Number(slider.value);
 const size = [canvas.width, canvas.height];
 
