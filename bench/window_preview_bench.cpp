@@ -3,7 +3,7 @@
 // stage on; a page script (written by frontend/bench/preview.mjs) drives the
 // pre-edit step and prints what it measured as JSON. Needs a display.
 //
-//   bench_window_preview SCRIPT PHOTO SETTINGS_JSON RUNS
+//   bench_window_preview SCRIPT PHOTO SETTINGS_JSON RUNS WORKERS (on or off)
 
 #include <nlohmann/json.hpp>
 
@@ -53,8 +53,8 @@ json call(AppHandle& app, std::string_view command, const json& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: bench_window_preview SCRIPT PHOTO SETTINGS_JSON RUNS\n";
+    if (argc != 6) {
+        std::cerr << "usage: bench_window_preview SCRIPT PHOTO SETTINGS_JSON RUNS WORKERS\n";
         return 2;
     }
     WindowDataApp app;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     builder.command_handler = command_handler;
     std::string outcome;
     testing::run_script_once_loaded(builder, read_text(argv[1]),
-                                    {{"password", kPassword}, {"photoPath", photo.string()}, {"runs", argv[4]}},
+                                    {{"password", kPassword}, {"photoPath", photo.string()}, {"runs", argv[4]}, {"workers", argv[5]}},
                                     outcome);
     if (const auto failure = run_shell(std::move(builder), generated_context())) {
         std::cerr << "the shell failed: " << failure->error << "\n";

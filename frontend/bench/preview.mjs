@@ -54,7 +54,6 @@ async function inChromium(workers) {
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage({ viewport: { width: 1180, height: 760 } });
-    page.on("console", (m) => console.log("console:", m.text())); page.on("pageerror", (e) => console.log("pageerror:", e.message));
     await page.goto(host.url);
     const invoke = (command, args) =>
       page.evaluate(([name, values]) => window.__LUIA_BRIDGE__.invoke(name, values), [command, args]);
