@@ -134,6 +134,22 @@ describe("renderPreviewPixels", () => {
     expect(image.data).toEqual(before);
   });
 
+  it("reads the size of canvas image data, which keeps its fields as getters", () => {
+    class CanvasPixels {
+      readonly #image = ramp();
+      get width() { return this.#image.width; }
+      get height() { return this.#image.height; }
+      get data() { return this.#image.data; }
+    }
+    const image = new CanvasPixels();
+    const plain = ramp();
+    const look = normalizeSettings({ exposure: 40, vignette: 60 });
+    renderPreviewPixels(image, look);
+    renderPreviewPixels(plain, look);
+    expect(image.data).toEqual(plain.data);
+    expect(image.data).not.toEqual(ramp().data);
+  });
+
   it("rewrites colour but never alpha", () => {
     const image = ramp();
     const before = Uint8ClampedArray.from(image.data);

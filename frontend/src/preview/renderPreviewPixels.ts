@@ -53,5 +53,6 @@ export function renderPreviewRows(strip: PixelStrip, settings: ManualEditSetting
 }
 
 export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
-  renderPreviewRows({ ...image, firstRow: 0 }, settings);
+  // Named one by one: canvas image data keeps them as getters, which a spread would leave out.
+  renderPreviewRows({ width: image.width, height: image.height, firstRow: 0, data: image.data }, settings);
 }
