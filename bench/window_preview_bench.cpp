@@ -7,76 +7,44 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "shell/page_script.h"
-#include "shell/path_service.h"
 #include "shell/shell_run.h"
-#include "support/test_app.h"
-
-namespace {
-
-using nlohmann::json;
-using namespace luia;
-
-constexpr const char* kPassword = "senha123";
-
-// The catalogue in the folder the window will use: the path service's data folder.
-class WindowDataApp : public testing::TestApp {
-public:
-    Outcome<std::filesystem::path> app_data_dir() const override { return application_data_dir(kAppIdentifier); }
-};
-
-std::string read_text(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-json call(AppHandle& app, std::string_view command, const json& args) {
-    const auto answer = command_handler(app, command, args);
-    if (!answer || !answer->ok) {
-        std::cerr << command << ": " << (answer ? answer->json : "not found") << "\n";
-        std::exit(1);
-    }
-    return json::parse(answer->json);
-}
-
-}  // namespace
+#include "shell/window_catalogue.h"
 
 int main(int argc, char** argv) {
+    using namespace luia;
     if (argc != 6) {
         std::cerr << "usage: bench_window_preview SCRIPT PHOTO SETTINGS_JSON RUNS WORKERS\n";
         return 2;
     }
-    WindowDataApp app;
-    ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
+    constexpr const char* password = "senha123";
+    testing::WindowDataApp app;
     const std::filesystem::path photo = std::filesystem::absolute(argv[2]);
-    const json account = call(app, "create_account",
-                              {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", kPassword}}}});
-    const json project = call(app, "create_project", {{"payload",
-                                                       {{"accountId", account["id"]},
-                                                        {"name", "Ensaio"},
-                                                        {"client", "Estudio"},
-                                                        {"shootDate", "2026-12-01"}}}});
-    app.answer_folder(photo.parent_path());
-    call(app, "import_photo_folder", {{"projectId", project["id"]}});
-    call(app, "update_project_manual_settings",
-         {{"payload", {{"projectId", project["id"]}, {"settings", json::parse(read_text(argv[3]))}}}});
+    const auto project = testing::prepare_window_catalogue(app, photo, password);
+    if (!project) {
+        std::cerr << project.error() << "\n";
+        return 1;
+    }
+    const nlohmann::json settings = nlohmann::json::parse(testing::read_page_script(argv[3]));
+    const nlohmann::json args = {{"payload", {{"projectId", (*project)["id"]}, {"settings", settings}}}};
+    const auto saved = command_handler(app, "update_project_manual_settings", args);
+    if (!saved || !saved->ok) {
+        std::cerr << "update_project_manual_settings: " << (saved ? saved->json : "not found") << "\n";
+        return 1;
+    }
 
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, read_text(argv[1]),
-                                    {{"password", kPassword}, {"photoPath", photo.string()}, {"runs", argv[4]}, {"workers", argv[5]}},
+    testing::run_script_once_loaded(builder, testing::read_page_script(argv[1]),
+                                    {{"password", password}, {"photoPath", photo.string()}, {"runs", argv[4]},
+                                     {"workers", argv[5]}},
                                     outcome);
     if (const auto failure = run_shell(std::move(builder), generated_context())) {
         std::cerr << "the shell failed: " << failure->error << "\n";

@@ -33,7 +33,9 @@ const bundle = await build({
   },
 });
 const entry = (Array.isArray(bundle) ? bundle[0] : bundle).output[0].code;
-const script = `${entry}\n${readFileSync(path.join(frontend, "bench/previewPageScript.js"), "utf8")}`;
+const script = [entry, "../tests/shell/pre_edit_page.js", "bench/previewPageScript.js"]
+  .map((part, i) => (i === 0 ? part : readFileSync(path.join(frontend, part), "utf8")))
+  .join("\n");
 const fixture = new Function(`${entry}; return previewBench;`)();
 
 // The photo: the fixture's photo-like image as a lossless file.

@@ -1,30 +1,13 @@
 // Page side of the preview benchmark, run in the real page by bench/preview.mjs
-// (Chromium) and by bench_window_preview (the real window): the body of an
-// async function of password, photoPath, runs and workers (texts), after the
-// bundle of previewEntry.ts; workers "off" takes the page's workers away, as
-// where they cannot run. It logs in, opens the pre-edit step of a project whose look
-// turns every stage on, then nudges a slider runs times; each render is timed
-// from the start of the animation frame that began it to the write of its
-// pixels into the canvas. Then it draws the photo itself, times
-// renderPreviewPixels alone on the page's thread on that copy, and compares
-// its bytes with the canvas's.
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(what, probe, ms = 60000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await pause(5);
-  }
-}
-function type(input, text) {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-}
-const buttonNamed = (text) =>
-  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
-
+// (Chromium) and by bench_window_preview (the real window), after the bundle
+// of previewEntry.ts and tests/shell/pre_edit_page.js: the body of an async
+// function of password, photoPath, runs and workers (texts); workers "off"
+// takes the page's workers away, as where they cannot run. It opens the
+// pre-edit step of a project whose look turns every stage on, then nudges a
+// slider runs times; each render is timed from the start of the animation
+// frame that began it to the write of its pixels into the canvas. Then it
+// draws the photo itself, times renderPreviewPixels alone on the page's thread
+// on that copy, and compares its bytes with the canvas's.
 let inFrame = false;
 let frameStart = 0;
 let started = null;
@@ -55,14 +38,7 @@ CanvasRenderingContext2D.prototype.putImageData = function (...args) {
   return put.apply(this, args);
 };
 
-const submit = await waitFor("the login card", () => {
-  const button = document.querySelector(".auth-submit");
-  return button && !button.disabled && button.textContent === "Entrar" ? button : null;
-});
-type(document.querySelector('.auth-form input[type="password"]'), password);
-await pause(0);
-submit.click();
-(await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+await openPreEdit();
 const canvas = await waitFor("the preview", () => document.querySelector("canvas.manual-preview-canvas.ready"));
 const slider = await waitFor("the Exposicao slider", () => document.querySelector('input[aria-label="Exposicao"]'));
 const base = Number(slider.value);
