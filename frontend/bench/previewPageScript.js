@@ -57,18 +57,7 @@ const page = renders.slice(4);
 const [width, height] = size;
 const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, width, height).data;
 
-const image = new Image();
-image.crossOrigin = "anonymous";
-image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
-await image.decode();
-const copy = document.createElement("canvas");
-copy.width = width;
-copy.height = height;
-const context = copy.getContext("2d", { willReadFrequently: true });
-context.imageSmoothingEnabled = true;
-context.imageSmoothingQuality = "medium";
-context.drawImage(image, 0, 0, width, height);
-const thread = previewBench.run(context.getImageData(0, 0, width, height).data, width, height, page.length);
+const thread = previewBench.run((await drawnPhoto(width, height)).pixels, width, height, page.length);
 let differing = 0;
 for (let i = 0; i < shown.length; i += 1) if (shown[i] !== thread.pixels[i]) differing += 1;
 return JSON.stringify({

@@ -1,5 +1,6 @@
 // The start of the page scripts that open the pre-edit step in the real page:
-// helpers, then logging in with password as a user would and opening the step.
+// helpers, logging in with password as a user would and opening the step, and
+// the photo drawn as the preview draws it.
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function waitFor(what, probe, ms = 60000) {
   const end = Date.now() + ms;
@@ -28,4 +29,21 @@ async function openPreEdit() {
   await pause(0);
   submit.click();
   (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+}
+
+// The pixels of the photo at photoPath drawn at width x height in this web
+// view, as the preview draws its copy.
+async function drawnPhoto(width, height) {
+  const image = new Image();
+  image.crossOrigin = "anonymous";
+  image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext("2d", { willReadFrequently: true });
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = "medium";
+  context.drawImage(image, 0, 0, width, height);
+  return { natural: [image.naturalWidth, image.naturalHeight], pixels: context.getImageData(0, 0, width, height).data };
 }

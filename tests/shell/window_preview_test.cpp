@@ -56,23 +56,13 @@ const context = canvas.getContext("2d", { willReadFrequently: true });
 const read = () => context.getImageData(0, 0, width, height).data;
 
 // The photo itself, drawn at the preview's size in this web view.
-const image = new Image();
-image.crossOrigin = "anonymous";
-image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
-await image.decode();
-const reference = document.createElement("canvas");
-reference.width = width;
-reference.height = height;
-const referenceContext = reference.getContext("2d", { willReadFrequently: true });
-referenceContext.imageSmoothingEnabled = true;
-referenceContext.imageSmoothingQuality = "medium";
-referenceContext.drawImage(image, 0, 0, width, height);
-const photo = referenceContext.getImageData(0, 0, width, height).data;
+const drawn = await drawnPhoto(width, height);
+const photo = drawn.pixels;
 
 const samples = { corner: [2, 2], left: [width / 4, height / 2], right: [(3 * width) / 4, height / 2] };
 const sampled = (data) => Object.fromEntries(Object.entries(samples).map(([name, [x, y]]) => [name, pixelAt(data, width, x, y)]));
 result.size = [width, height];
-result.natural = [image.naturalWidth, image.naturalHeight];
+result.natural = drawn.natural;
 result.photo = sampled(photo);
 result.defaults = { largestDifference: largestDifference(read(), photo), samples: sampled(read()) };
 
