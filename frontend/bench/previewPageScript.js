@@ -8,6 +8,10 @@
 // frame that began it to the write of its pixels into the canvas. Then it
 // draws the photo itself, times renderPreviewPixels alone on the page's thread
 // on that copy, and compares its bytes with the canvas's.
+// The window's background drift repaints the whole page every frame, which
+// would be counted into every render here; the figures are the preview's own.
+document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
+
 let inFrame = false;
 let frameStart = 0;
 let started = null;
