@@ -1,17 +1,26 @@
-// Browser side of bench/preview.mjs.
+// Browser side of bench/preview.mjs: renderPreviewPixels on the page's thread.
 import { renderPreviewPixels } from "../src/preview/renderPreviewPixels";
 import { everyStage, syntheticPhoto } from "./previewFixture";
 
-export function run(width: number, height: number, runs: number) {
-  const source = syntheticPhoto(width, height);
-  const times: number[] = [];
+export { everyStage, syntheticPhoto };
+
+export function summary(times: number[]) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const middle = sorted.length / 2;
+  const median = sorted.length % 2 ? sorted[Math.floor(middle)] : (sorted[middle - 1] + sorted[middle]) / 2;
+  return { median, min: sorted[0], max: sorted[sorted.length - 1], runs: sorted.length };
+}
+
+/** Times runs renders of copies of source with every stage on; pixels is the last render. */
+export function run(source: Uint8ClampedArray, width: number, height: number, runs: number) {
+  let pixels = source.slice();
   for (let warm = 0; warm < 3; warm += 1) renderPreviewPixels({ width, height, data: source.slice() }, everyStage);
+  const times: number[] = [];
   for (let n = 0; n < runs; n += 1) {
-    const data = source.slice();
+    pixels = source.slice();
     const start = performance.now();
-    renderPreviewPixels({ width, height, data }, everyStage);
+    renderPreviewPixels({ width, height, data: pixels }, everyStage);
     times.push(performance.now() - start);
   }
-  times.sort((a, b) => a - b);
-  return { median: (times[runs / 2 - 1] + times[runs / 2]) / 2, min: times[0], max: times[runs - 1], runs };
+  return { times: summary(times), pixels };
 }

@@ -15,9 +15,8 @@
 #include "config/app_context.h"
 #include "export/jpeg_encoder.h"
 #include "shell/page_script.h"
-#include "shell/path_service.h"
+#include "shell/window_catalogue.h"
 #include "shell/shell_run.h"
-#include "support/test_app.h"
 
 namespace luia {
 namespace {
@@ -28,25 +27,9 @@ constexpr const char* kPassword = "senha123";
 
 // Drives the page as a user would: log in, open the pre-edit step, wait for the
 // preview, read it back, then move the vignette slider.
+// Follows the page start of pre_edit_page.js.
 constexpr const char* kPreEditChecks = R"js(
 const result = {};
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(what, probe, ms = 60000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await pause(50);
-  }
-}
-// A value typed into a field the page controls: the page hears the input event.
-function type(input, text) {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-}
-const buttonNamed = (text) =>
-  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
 const pixelAt = (data, width, x, y) => Array.from(data.slice((y * width + x) * 4, (y * width + x) * 4 + 4));
 function largestDifference(a, b) {
   let largest = 0;
@@ -54,16 +37,7 @@ function largestDifference(a, b) {
   return largest;
 }
 
-// The card opens in login mode with the only account's e-mail filled in.
-const submit = await waitFor("the login card", () => {
-  const button = document.querySelector(".auth-submit");
-  return button && !button.disabled && button.textContent === "Entrar" ? button : null;
-});
-type(document.querySelector('.auth-form input[type="password"]'), password);
-await pause(0);
-submit.click();
-(await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
-
+await openPreEdit();
 const box = await waitFor("the preview stage", () => document.querySelector(".manual-preview-box"));
 result.mode = await waitFor("the preview", () => {
   if (box.querySelector("canvas.manual-preview-canvas.ready")) return "canvas";
@@ -82,23 +56,13 @@ const context = canvas.getContext("2d", { willReadFrequently: true });
 const read = () => context.getImageData(0, 0, width, height).data;
 
 // The photo itself, drawn at the preview's size in this web view.
-const image = new Image();
-image.crossOrigin = "anonymous";
-image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
-await image.decode();
-const reference = document.createElement("canvas");
-reference.width = width;
-reference.height = height;
-const referenceContext = reference.getContext("2d", { willReadFrequently: true });
-referenceContext.imageSmoothingEnabled = true;
-referenceContext.imageSmoothingQuality = "medium";
-referenceContext.drawImage(image, 0, 0, width, height);
-const photo = referenceContext.getImageData(0, 0, width, height).data;
+const drawn = await drawnPhoto(width, height);
+const photo = drawn.pixels;
 
 const samples = { corner: [2, 2], left: [width / 4, height / 2], right: [(3 * width) / 4, height / 2] };
 const sampled = (data) => Object.fromEntries(Object.entries(samples).map(([name, [x, y]]) => [name, pixelAt(data, width, x, y)]));
 result.size = [width, height];
-result.natural = [image.naturalWidth, image.naturalHeight];
+result.natural = drawn.natural;
 result.photo = sampled(photo);
 result.defaults = { largestDifference: largestDifference(read(), photo), samples: sampled(read()) };
 
@@ -128,21 +92,6 @@ void write_photo(const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
 }
 
-// The catalogue in the folder the window will use: the path service's data folder.
-class WindowDataApp : public testing::TestApp {
-public:
-    Outcome<std::filesystem::path> app_data_dir() const override { return application_data_dir(kAppIdentifier); }
-};
-
-json call(AppHandle& app, std::string_view command, const json& args) {
-    const auto answer = command_handler(app, command, args);
-    if (!answer || !answer->ok) {
-        ADD_FAILURE() << command << ": " << (answer ? answer->json : "not found");
-        return {};
-    }
-    return json::parse(answer->json);
-}
-
 void expect_near(const json& pixel, const std::vector<int>& colour, int tolerance, const char* what) {
     ASSERT_TRUE(pixel.is_array() && pixel.size() == 4) << what << ": " << pixel;
     for (std::size_t channel = 0; channel < 3; ++channel)
@@ -155,29 +104,19 @@ std::string run_page(const std::string& photo_path) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, kPreEditChecks, {{"photoPath", photo_path}, {"password", kPassword}},
-                                    outcome);
+    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + kPreEditChecks,
+                                    {{"photoPath", photo_path}, {"password", kPassword}}, outcome);
     const auto failure = run_shell(std::move(builder), generated_context());
     if (failure) return "the shell failed: " + failure->error;
     return outcome;
 }
 
 TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
-    WindowDataApp app;
-    ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
+    testing::WindowDataApp app;
     const auto photo_path = app.root() / "ensaio" / "retrato.jpg";
     write_photo(photo_path);
-
-    const json account = call(app, "create_account",
-                              {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", kPassword}}}});
-    const json project = call(app, "create_project", {{"payload",
-                                                       {{"accountId", account["id"]},
-                                                        {"name", "Ensaio"},
-                                                        {"client", "Estudio"},
-                                                        {"shootDate", "2026-12-01"}}}});
-    app.answer_folder(photo_path.parent_path());
-    const json library = call(app, "import_photo_folder", {{"projectId", project["id"]}});
-    ASSERT_EQ(library["previewableTotal"], 1) << library;
+    const auto project = testing::prepare_window_catalogue(app, photo_path, kPassword);
+    ASSERT_TRUE(project.has_value()) << project.error();
 
     const std::string outcome = run_page(photo_path.string());
     const json result = json::parse(outcome, nullptr, false);

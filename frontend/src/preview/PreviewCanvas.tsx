@@ -6,7 +6,7 @@ import { roundHalfUp } from "../settings/numbers";
 import type { ManualEditSettings } from "../settings/settings";
 import type { Photo } from "../types";
 import { cssFilterApproximation } from "./filterParams";
-import { renderPreviewPixels } from "./renderPreviewPixels";
+import { createPreviewRenderer, type PreviewRenderer } from "./previewRenderer";
 
 interface PreviewCanvasProps {
   photo: Photo;
@@ -46,6 +46,8 @@ function withClass(base: string, extra?: string): string {
 export function PreviewCanvas({ photo, settings, showOriginal, className, onDimensions }: PreviewCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const imageRef = useRef<HTMLImageElement | null>(null);
+  const copyRef = useRef<{ canvas: HTMLCanvasElement; image: HTMLImageElement | null } | null>(null);
+  const rendererRef = useRef<PreviewRenderer | null>(null);
   const [loading, setLoading] = useState(true);
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(false);
@@ -88,33 +90,63 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
     };
   }, [photo.path, photo.previewable, onDimensions]);
 
+  useEffect(
+    () => () => {
+      rendererRef.current?.close();
+      rendererRef.current = null;
+    },
+    [],
+  );
+
   useEffect(() => {
     const image = imageRef.current;
     if (!photo.previewable || !loaded || failed || !image) return;
-    const frame = window.requestAnimationFrame(() => {
+    const fail = () => {
+      setFailed(true);
+      setLoading(false);
+    };
+    // The canvas on screen only ever receives finished renders; the photo is
+    // drawn and read in a canvas of its own, which keeps the drawn copy for
+    // the next render of the same photo.
+    const show = (pixels: ImageData) => {
       const canvas = canvasRef.current;
-      if (!canvas) return;
+      if (!canvas || imageRef.current !== image) return;
+      const context = canvas.getContext("2d", { willReadFrequently: true });
+      if (!context) return fail();
+      if (canvas.width !== pixels.width) canvas.width = pixels.width;
+      if (canvas.height !== pixels.height) canvas.height = pixels.height;
+      context.putImageData(pixels, 0, 0);
+      setLoading(false);
+    };
+    const frame = window.requestAnimationFrame(() => {
+      if (!canvasRef.current) return;
       try {
         const { width, height } = previewSize(image.naturalWidth, image.naturalHeight);
-        const context = canvas.getContext("2d", { willReadFrequently: true });
-        if (!context) {
-          setFailed(true);
-          setLoading(false);
-          return;
+        const copy = (copyRef.current ??= { canvas: document.createElement("canvas"), image: null });
+        const context = copy.canvas.getContext("2d", { willReadFrequently: true });
+        if (!context) return fail();
+        if (copy.image !== image || copy.canvas.width !== width || copy.canvas.height !== height) {
+          copy.image = null;
+          if (copy.canvas.width !== width) copy.canvas.width = width;
+          if (copy.canvas.height !== height) copy.canvas.height = height;
+          context.imageSmoothingEnabled = true;
+          context.imageSmoothingQuality = "medium";
+          context.clearRect(0, 0, width, height);
+          context.drawImage(image, 0, 0, width, height);
+          copy.image = image;
         }
-        if (canvas.width !== width) canvas.width = width;
-        if (canvas.height !== height) canvas.height = height;
-        context.imageSmoothingEnabled = true;
-        context.imageSmoothingQuality = "medium";
-        context.clearRect(0, 0, width, height);
-        context.drawImage(image, 0, 0, width, height);
         const pixels = context.getImageData(0, 0, width, height);
-        renderPreviewPixels(pixels, settings);
-        context.putImageData(pixels, 0, 0);
-        setLoading(false);
+        const renderer = (rendererRef.current ??= createPreviewRenderer());
+        renderer.render(pixels, settings).then((finished) => {
+          if (!finished) return;
+          try {
+            show(pixels);
+          } catch {
+            fail();
+          }
+        }, fail);
       } catch {
-        setFailed(true);
-        setLoading(false);
+        fail();
       }
     });
     return () => window.cancelAnimationFrame(frame);

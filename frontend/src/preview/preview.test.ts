@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { defaultSettings, normalizeSettings } from "../settings/settings";
 import { hslToRgb, hueDistance, rgbToHsl, smoothstep, toByte, wrapHue } from "./colour";
 import { computeFilterParams, cssFilterApproximation } from "./filterParams";
-import { renderPreviewPixels } from "./renderPreviewPixels";
+import { stripRows } from "./previewRenderer";
+import { renderPreviewPixels, renderPreviewRows } from "./renderPreviewPixels";
 import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
 import { averageBandShift, hslBandWeight } from "../testing/previewReference";
 import { buildHslBandShifts, studioMasksAt, VIGNETTE } from "./stages";
@@ -133,6 +134,22 @@ describe("renderPreviewPixels", () => {
     expect(image.data).toEqual(before);
   });
 
+  it("reads the size of canvas image data, which keeps its fields as getters", () => {
+    class CanvasPixels {
+      readonly #image = ramp();
+      get width() { return this.#image.width; }
+      get height() { return this.#image.height; }
+      get data() { return this.#image.data; }
+    }
+    const image = new CanvasPixels();
+    const plain = ramp();
+    const look = normalizeSettings({ exposure: 40, vignette: 60 });
+    renderPreviewPixels(image, look);
+    renderPreviewPixels(plain, look);
+    expect(image.data).toEqual(plain.data);
+    expect(image.data).not.toEqual(ramp().data);
+  });
+
   it("rewrites colour but never alpha", () => {
     const image = ramp();
     const before = Uint8ClampedArray.from(image.data);
@@ -168,11 +185,17 @@ describe("renderPreviewPixels", () => {
     const expected: Record<string, number> = { "97x61": 2126861173, "1x7": 3189982915, "720x540": 940227851 };
     for (const size of Object.keys(expected)) {
       const [width, height] = size.split("x").map(Number);
-      const data = syntheticPhoto(width, height);
-      renderPreviewPixels({ width, height, data }, everyStage);
-      let hash = 2166136261;
-      for (const byte of data) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
-      expect(hash, size).toBe(expected[size]);
+      const digest = (data: Uint8ClampedArray) => data.reduce((hash, byte) => Math.imul(hash ^ byte, 16777619) >>> 0, 2166136261);
+      const whole = syntheticPhoto(width, height);
+      renderPreviewPixels({ width, height, data: whole }, everyStage);
+      expect(digest(whole), size).toBe(expected[size]);
+      // In strips, as the workers render.
+      const strips = syntheticPhoto(width, height);
+      for (const [firstRow, rows] of stripRows(height, 4)) {
+        const data = strips.subarray(firstRow * width * 4, (firstRow + rows) * width * 4);
+        renderPreviewRows({ width, height, firstRow, data }, everyStage);
+      }
+      expect(digest(strips), `${size} in strips`).toBe(expected[size]);
     }
   }, 30_000);
 

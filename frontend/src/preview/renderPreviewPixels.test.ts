@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, type ManualEditSettings } from "../settings/settings";
 import { clampZeroTo, smoothstep, toByte } from "./colour";
-import { renderPreviewPixels, renderRow, type PixelBuffer } from "./renderPreviewPixels";
-import { buildRowLook, newRow } from "./rowStages";
+import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
+import { stripRows } from "./previewRenderer";
+import { buildRowLook, newRow, storeRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
   buildPreviewLook,
@@ -58,6 +59,16 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
   expect(data, label).toEqual(bytes);
+  // Strip by strip, as the workers render.
+  const rowBytes = image.width * 4;
+  for (const count of [2, 3]) {
+    const strips = image.data.slice();
+    for (const [firstRow, rows] of stripRows(image.height, count)) {
+      const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
+      renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
+    }
+    expect(strips, `${label}, ${count} strips`).toEqual(bytes);
+  }
 }
 
 /** A small seeded generator, so that a failure can be replayed. */
@@ -151,6 +162,30 @@ describe("the shortcuts of the colour primitives", () => {
     for (const high of [1, 0.42]) {
       for (const x of specials) expect(Object.is(clampZeroTo(x, high), clamp(x, high)), `${x}, ${high}`).toBe(true);
     }
+  });
+
+  it("storeRow gives toByte's byte at every half step, a few ulps either side, and for odd values", () => {
+    // The largest channel whose byte is 0.
+    const bits = new Float64Array([0.5 / 255]);
+    const word = new BigInt64Array(bits.buffer);
+    while (bits[0] * 255 >= 0.5) word[0] -= 1n;
+    const channels = [NaN, -0, 0, -1, 2, Infinity, -Infinity, bits[0], 1e-300];
+    for (let k = 0; k <= 255; k += 1) {
+      let c = (k + 0.5) / 255;
+      for (let step = 0; step < 3; step += 1) c = Math.max(0, c - Number.EPSILON * c);
+      for (let step = 0; step < 7; step += 1, c += Number.EPSILON * c) channels.push(c);
+    }
+    const row = newRow(channels.length);
+    row.r.set(channels);
+    row.g.set(channels.map((c) => c * 0.999));
+    row.b.set(channels.map((c) => 1 - c));
+    const data = new Uint8Array(channels.length * 4);
+    storeRow(row, data, 0, channels.length);
+    channels.forEach((_, x) => {
+      // As a byte view stores toByte's number (NaN as 0).
+      const expected = Uint8Array.of(toByte(row.r[x]), toByte(row.g[x]), toByte(row.b[x]));
+      expect(data.subarray(x * 4, x * 4 + 3), String(channels[x])).toEqual(expected);
+    });
   });
 
   it("smoothstep gives the bits of the plain formula at, beside and beyond its bounds", () => {

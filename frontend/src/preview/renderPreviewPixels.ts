@@ -31,13 +31,28 @@ export function renderRow(row: Row, data: Uint8Array, start: number, width: numb
   if (look.masks) studioRow(row, width, look, look.masks, start);
 }
 
-export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
-  const { width, height } = image;
-  const data = new Uint8Array(image.data.buffer, image.data.byteOffset, image.data.length);
-  const look = buildRowLook(buildPreviewLook(settings), width, height);
+/** A band of whole rows of an image of width x height, from row firstRow on. */
+export interface PixelStrip {
+  width: number;
+  height: number;
+  firstRow: number;
+  data: Uint8ClampedArray;
+}
+
+/** Rewrites the rows of a strip as they would be rewritten in the whole image. */
+export function renderPreviewRows(strip: PixelStrip, settings: ManualEditSettings): void {
+  const { width, height, firstRow } = strip;
+  const data = new Uint8Array(strip.data.buffer, strip.data.byteOffset, strip.data.length);
+  const rows = data.length / (width * 4);
+  const look = buildRowLook(buildPreviewLook(settings), width, height, firstRow, rows);
   const row = newRow(width);
-  for (let y = 0, start = 0; y < height; y += 1, start += width * 4) {
+  for (let y = 0, start = 0; y < rows; y += 1, start += width * 4) {
     renderRow(row, data, start, width, look);
     storeRow(row, data, start, width);
   }
+}
+
+export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
+  // Named one by one: canvas image data keeps them as getters, which a spread would leave out.
+  renderPreviewRows({ width: image.width, height: image.height, firstRow: 0, data: image.data }, settings);
 }

@@ -5,7 +5,7 @@
 // out once per render in RowLook. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, toByte, wrapHue } from "./colour";
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./colour";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -63,7 +63,8 @@ export interface RowLook {
   vignette: number;
 }
 
-export function buildRowLook(look: PreviewLook, width: number, height: number): RowLook {
+/** The look for the rows from firstRow of an image of width x height. */
+export function buildRowLook(look: PreviewLook, width: number, height: number, firstRow = 0, rows = height): RowLook {
   const { brightness, contrast, saturation } = look.params;
   const bright = new Float64Array(256);
   for (let i = 0; i < 256; i += 1) bright[i] = (i / 255) * brightness;
@@ -94,7 +95,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number): 
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
     tones,
-    masks: hasStudioEffects(look) ? studioMasks(width, height) : null,
+    masks: hasStudioEffects(look) ? studioMasks(width, height, firstRow, rows) : null,
     studioLight: look.studioLight,
     backgroundDepth: look.backgroundDepth,
     subjectFocus: look.subjectFocus,
@@ -297,15 +298,21 @@ export function studioRow(row: Row, n: number, k: RowLook, masks: Float64Array, 
 }
 
 /**
- * Writes n pixels as bytes from byte offset start; alpha stays. The bytes are
- * whole numbers 0..255 already, so a plain byte view stores them as the
- * clamped one would, and faster.
+ * Math.round(v) for v = clamp(c, 0, 1) x 255, as toByte takes it, without the
+ * rounding call: from 0.5 up, v + 0.5 never rounds up to a whole number, so the
+ * byte store's truncation rounds it; below 0.5 (where v + 0.5 can round to 1)
+ * and for NaN the byte is 0.
  */
+function roundedByte(v: number): number {
+  return v >= 0.5 ? v + 0.5 : 0;
+}
+
+/** Writes n pixels as bytes from byte offset start; alpha stays. */
 export function storeRow(row: Row, data: Uint8Array, start: number, n: number): void {
   const { r, g, b } = row;
   for (let x = 0, o = start; x < n; x += 1, o += 4) {
-    data[o] = toByte(r[x]);
-    data[o + 1] = toByte(g[x]);
-    data[o + 2] = toByte(b[x]);
+    data[o] = roundedByte(clampZeroTo(r[x], 1) * 255);
+    data[o + 1] = roundedByte(clampZeroTo(g[x], 1) * 255);
+    data[o + 2] = roundedByte(clampZeroTo(b[x], 1) * 255);
   }
 }

@@ -153,19 +153,21 @@ export function studioMasksAt(out: Float64Array, offset: number, x: number, y: n
   out[offset + TOP] = (1 - smoothstep(0.1, 0.58, Math.abs(u - 0.5))) * (1 - smoothstep(0.04, 0.38, w));
 }
 
-let cachedMasks = { width: 0, height: 0, masks: new Float64Array(0) };
+let cachedMasks = { width: 0, height: 0, firstRow: 0, rows: 0, masks: new Float64Array(0) };
 
 /**
- * Four masks per pixel in row order. They depend on the size alone, so the
- * last size's masks are kept for the next render of the same copy.
+ * Four masks per pixel in row order, for the rows from firstRow of an image of
+ * width x height. They depend on the size alone, so the last rows' masks are
+ * kept for the next render of the same copy.
  */
-export function studioMasks(width: number, height: number): Float64Array {
-  if (cachedMasks.width !== width || cachedMasks.height !== height) {
-    const masks = new Float64Array(width * height * 4);
-    for (let y = 0, offset = 0; y < height; y += 1) {
+export function studioMasks(width: number, height: number, firstRow = 0, rows = height): Float64Array {
+  const cached = cachedMasks;
+  if (cached.width !== width || cached.height !== height || cached.firstRow !== firstRow || cached.rows !== rows) {
+    const masks = new Float64Array(width * rows * 4);
+    for (let y = firstRow, offset = 0; y < firstRow + rows; y += 1) {
       for (let x = 0; x < width; x += 1, offset += 4) studioMasksAt(masks, offset, x, y, width, height);
     }
-    cachedMasks = { width, height, masks };
+    cachedMasks = { width, height, firstRow, rows, masks };
   }
   return cachedMasks.masks;
 }

@@ -1,0 +1,74 @@
+// Page side of the preview benchmark, run in the real page by bench/preview.mjs
+// (Chromium) and by bench_window_preview (the real window), after the bundle
+// of previewEntry.ts and tests/shell/pre_edit_page.js: the body of an async
+// function of password, photoPath, runs and workers (texts); workers "off"
+// takes the page's workers away, as where they cannot run. It opens the
+// pre-edit step of a project whose look turns every stage on, then nudges a
+// slider runs times; each render is timed from the start of the animation
+// frame that began it to the write of its pixels into the canvas. Then it
+// draws the photo itself, times renderPreviewPixels alone on the page's thread
+// on that copy, and compares its bytes with the canvas's.
+// The window's background drift repaints the whole page every frame, which
+// would be counted into every render here; the figures are the preview's own.
+document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
+
+let inFrame = false;
+let frameStart = 0;
+let started = null;
+const renders = [];
+const requestFrame = window.requestAnimationFrame.bind(window);
+window.requestAnimationFrame = (callback) =>
+  requestFrame((time) => {
+    inFrame = true;
+    frameStart = performance.now();
+    try {
+      callback(time);
+    } finally {
+      inFrame = false;
+    }
+  });
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (...args) {
+  if (inFrame && started === null) started = frameStart;
+  return post.apply(this, args);
+};
+if (workers === "off") delete window.Worker;
+const put = CanvasRenderingContext2D.prototype.putImageData;
+// A render on the page's thread writes its pixels right after the frame that
+// began it; one in workers, once the last strip is back.
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  renders.push({ where: started === null ? "thread" : "workers", ms: performance.now() - (started ?? frameStart) });
+  started = null;
+  return put.apply(this, args);
+};
+
+await openPreEdit();
+const canvas = await waitFor("the preview", () => document.querySelector("canvas.manual-preview-canvas.ready"));
+const slider = await waitFor("the Exposicao slider", () => document.querySelector('input[aria-label="Exposicao"]'));
+const base = Number(slider.value);
+const size = [canvas.width, canvas.height];
+
+renders.length = 0;
+// An even count, so that the last render has the stored look again.
+const count = 2 * Math.ceil(Number(runs) / 2) + 4;
+for (let n = 0; n < count; n += 1) {
+  const before = renders.length;
+  type(slider, String(n % 2 === 0 ? base + 1 : base));
+  await waitFor("a render", () => renders.length > before, 10000);
+  await pause(20);
+}
+const page = renders.slice(4);
+const [width, height] = size;
+const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, width, height).data;
+
+const thread = previewBench.run((await drawnPhoto(width, height)).pixels, width, height, page.length);
+let differing = 0;
+for (let i = 0; i < shown.length; i += 1) if (shown[i] !== thread.pixels[i]) differing += 1;
+return JSON.stringify({
+  size,
+  where: Array.from(new Set(page.map((render) => render.where))),
+  page: previewBench.summary(page.map((render) => render.ms)),
+  thread: thread.times,
+  differingBytes: differing,
+  cores: navigator.hardwareConcurrency,
+});

@@ -1,0 +1,49 @@
+// The start of the page scripts that open the pre-edit step in the real page:
+// helpers, logging in with password as a user would and opening the step, and
+// the photo drawn as the preview draws it.
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(what, probe, ms = 60000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await pause(5);
+  }
+}
+// A value typed into a field the page controls: the page hears the input event.
+function type(input, text) {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+const buttonNamed = (text) =>
+  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
+
+// The card opens in login mode with the only account's e-mail filled in.
+async function openPreEdit() {
+  const submit = await waitFor("the login card", () => {
+    const button = document.querySelector(".auth-submit");
+    return button && !button.disabled && button.textContent === "Entrar" ? button : null;
+  });
+  type(document.querySelector('.auth-form input[type="password"]'), password);
+  await pause(0);
+  submit.click();
+  (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+}
+
+// The pixels of the photo at photoPath drawn at width x height in this web
+// view, as the preview draws its copy.
+async function drawnPhoto(width, height) {
+  const image = new Image();
+  image.crossOrigin = "anonymous";
+  image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext("2d", { willReadFrequently: true });
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = "medium";
+  context.drawImage(image, 0, 0, width, height);
+  return { natural: [image.naturalWidth, image.naturalHeight], pixels: context.getImageData(0, 0, width, height).data };
+}

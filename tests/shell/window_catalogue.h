@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "model/outcome.h"
+#include "support/test_app.h"
+
+namespace luia::testing {
+
+// The catalogue in the folder the window will use: the path service's data folder.
+class WindowDataApp : public TestApp {
+public:
+    Outcome<std::filesystem::path> app_data_dir() const override;
+};
+
+// Points the path service at app's data folder, then makes one account with
+// password and one project with the photos of photo's folder imported. The
+// project record, or the first command's error.
+Outcome<nlohmann::json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem::path& photo,
+                                                 std::string_view password);
+
+// The text of a file the window's page scripts are made of.
+std::string read_page_script(const std::filesystem::path& path);
+
+}  // namespace luia::testing
