@@ -45,6 +45,9 @@ constexpr int kPhotoCount = 240;
 constexpr std::size_t kPhotoWidth = 6000, kPhotoHeight = 4000;
 constexpr int kPreselected = 19;  // the clicks on select bring the export to 24 photos
 constexpr int kRestSeconds = 10;
+// A screen counts as at rest this long after its step ended, once the work the
+// step started (queries, thumbnails in sight, the export's history) is over.
+constexpr int kSettleSeconds = 5;
 constexpr const char* kPassword = "senha123";
 
 fs::path photo_path(const fs::path& folder, int index) {
@@ -190,6 +193,7 @@ return "{}";
 const start = performance.now();
 navigate("Projetos");
 const shown = await atFrame("the first thumbnail", thumbnailShown);
+await atFrame("the thumbnails in sight", thumbnailsInSightDone);
 return JSON.stringify({ firstThumbnailMs: shown - start });
 )js"},
     {"selection", R"js(
@@ -270,6 +274,14 @@ gboolean rest_over(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+gboolean rest_begins(gpointer data) {
+    auto& bench = *static_cast<Bench*>(data);
+    bench.rest_start = std::chrono::steady_clock::now();
+    bench.rest_ticks = bench::tree_cpu_ticks(getpid());
+    g_timeout_add_seconds(kRestSeconds, rest_over, &bench);
+    return G_SOURCE_REMOVE;
+}
+
 void step_done(GObject* source, GAsyncResult* result, gpointer data) {
     auto& bench = *static_cast<Bench*>(data);
     GError* error = nullptr;
@@ -289,9 +301,7 @@ void step_done(GObject* source, GAsyncResult* result, gpointer data) {
         run_step(bench);
         return;
     }
-    bench.rest_start = std::chrono::steady_clock::now();
-    bench.rest_ticks = bench::tree_cpu_ticks(getpid());
-    g_timeout_add_seconds(kRestSeconds, rest_over, &bench);
+    g_timeout_add_seconds(kSettleSeconds, rest_begins, &bench);
 }
 
 void run_step(Bench& bench) {
