@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -30,6 +31,11 @@ constexpr int WORKER_NICENESS = 10;
 constexpr std::size_t KEPT_SCRATCH_BYTES = std::size_t{512} << 20;
 
 constexpr std::size_t MAX_MEMORY_BUDGET = std::size_t{4} << 30;
+
+// Photos that finish together are reported at least this far apart while
+// other photos are still rendering, so that the page can paint each step;
+// the pause then costs the export nothing, since the workers go on.
+constexpr auto PROGRESS_SPACING = std::chrono::milliseconds(33);
 
 void lower_thread_priority() {
     const id_t thread = static_cast<id_t>(::gettid());
@@ -93,6 +99,7 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
     std::condition_variable changed;
     std::vector<PhotoState> states(count, PhotoState::pending);
     std::size_t next = 0;
+    std::size_t done = 0;
 
     auto work = [&] {
         lower_thread_priority();
@@ -108,6 +115,7 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
             {
                 std::lock_guard lock(mutex);
                 states[i] = ok ? PhotoState::written : PhotoState::failed;
+                ++done;
             }
             changed.notify_all();
         }
@@ -126,14 +134,17 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
         for (std::size_t i = 0; i < count; ++i) finished(i, worker.render(render, i));
         return;
     }
+    auto due = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
         PhotoState state;
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return states[i] != PhotoState::pending; });
+            changed.wait_until(lock, due, [&] { return done == count; });
             state = states[i];
         }
         finished(i, state == PhotoState::written);
+        due = std::chrono::steady_clock::now() + PROGRESS_SPACING;
     }
 }
 

@@ -20,8 +20,9 @@ std::size_t export_memory_budget();
 // with its photo's memory need before it decodes; admit waits until the
 // photo fits in memory_budget bytes beside the other workers' memory (a
 // photo larger than the budget runs alone). finished(i, ok) is called on the
-// calling thread for i = 0, 1, 2, ... in that order, each as soon as photos
-// 0..i are all done. A render that throws counts as failed. Without any
+// calling thread for i = 0, 1, 2, ... in that order, each once photos 0..i
+// are all done and, while other photos are still rendering, a few
+// milliseconds after the call before. A render that throws counts as failed. Without any
 // thread the photos are rendered here.
 void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget,
                            const std::function<bool(std::size_t, RenderScratch&, const AdmitPhoto&)>& render,
