@@ -66,6 +66,7 @@ protected:
             ASSERT_TRUE(added.has_value()) << added.error();
         }
         execute(db(), "COMMIT");
+        testing::recount_photos(db());
     }
 
     json query(const std::string& search, const std::string& extension, const std::string& status) {
