@@ -5,7 +5,6 @@
 // re-import, the library queries and a selection update on that project, and
 // prints a digest of every answer so that runs of two builds can be compared
 // byte for byte.
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/command_handler.h"
+#include "bench_app.h"
 #include "catalogue/database.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
@@ -31,31 +30,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using luia::bench::add_project;
+using luia::bench::BenchApp;
+using luia::bench::call;
+using luia::bench::make_file;
+
 constexpr int DAYS = 10, CARDS = 10, PHOTOS_PER_CARD = 1000, SIDECARS_PER_CARD = 100;
 constexpr const char* EXTENSIONS[] = {"JPG", "CR2", "jpg", "NEF", "png", "ARW", "heic", "dng"};
-
-class BenchApp : public luia::AppHandle {
-public:
-    BenchApp(fs::path data, fs::path folder) : data_(std::move(data)), folder_(std::move(folder)) {}
-    luia::Outcome<fs::path> app_data_dir() const override { return data_; }
-    std::optional<fs::path> pick_folder(std::string_view) override { return folder_; }
-    std::optional<std::vector<fs::path>> pick_files(std::string_view, const luia::FileFilter&) override {
-        return std::nullopt;
-    }
-    void emit_event(std::string_view, std::string) override {}
-
-private:
-    fs::path data_, folder_;
-};
-
-void make_file(const fs::path& path, std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, content.data(), content.size()) < 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
-}
 
 // day0..9/card0..9, each with 1000 photos of eight extensions and 100 sidecars.
 void make_tree(const fs::path& tree) {
@@ -98,26 +79,6 @@ Timing timed(const std::function<void()>& work, int who = RUSAGE_SELF) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-luia::CommandAnswer call(BenchApp& app, std::string_view command, nlohmann::json args) {
-    auto answer = luia::command_handler(app, command, luia::CommandArguments(std::move(args)));
-    if (!answer || !answer->ok) {
-        std::fprintf(stderr, "%.*s failed: %s\n", int(command.size()), command.data(),
-                     answer ? answer->json.c_str() : "no such command");
-        std::exit(1);
-    }
-    return *answer;
-}
-
-void add_project(BenchApp& app, const std::string& id) {
-    auto db = luia::open_database(app);
-    if (!db || !db->run("INSERT INTO projects (id, name, client, status, created_at) VALUES (?1, 'Bench', 'Cliente', "
-                        "'importing', '0')",
-                        id)) {
-        std::fprintf(stderr, "cannot create the project\n");
-        std::exit(1);
-    }
 }
 
 // The floor's second half: the scanned rows written with one prepared insert
