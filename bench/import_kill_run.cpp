@@ -59,9 +59,11 @@ std::pair<fs::path, Culling> click(const fs::path& tree, int run, int n) {
     ::_exit(0);
 }
 
+// The first column of a query's first row, as text.
 std::string text_of(luia::sql::Connection& db, const std::string& query) {
     auto stmt = db.prepare(query);
     if (!stmt || !stmt->step().value_or(false)) return "<error>";
+    if (auto number = stmt->int64(0)) return std::to_string(*number);
     return stmt->optional_text(0).value_or(std::nullopt).value_or("<null>");
 }
 
