@@ -229,36 +229,40 @@ int main(int argc, char** argv) {
     };
     std::printf("load average %.1f at the start of the queries\n", load_average());
     for (const Query& query : queries) {
-        std::vector<double> wall;
+        std::vector<double> wall, cpu;
         std::uint64_t answer = 0;
-        for (int i = 0; i < 21; ++i)
-            wall.push_back(timed([&] {
-                               answer = digest(call(app, "query_project_photos",
-                                                    {{"projectId", project}, {"searchTerm", query.search},
-                                                     {"extensionFilter", query.extension},
-                                                     {"statusFilter", query.status}})
-                                                   .json,
-                                               tree.string());
-                           }).wall_ms);
-        std::printf("query_project_photos  %-22s median %6.2f ms (target <= 30 ms)  digest %016llx\n", query.what,
-                    median(wall), static_cast<unsigned long long>(answer));
+        for (int i = 0; i < 21; ++i) {
+            const Timing t = timed([&] {
+                answer = digest(call(app, "query_project_photos",
+                                     {{"projectId", project}, {"searchTerm", query.search},
+                                      {"extensionFilter", query.extension}, {"statusFilter", query.status}})
+                                    .json,
+                                tree.string());
+            });
+            wall.push_back(t.wall_ms);
+            cpu.push_back(t.cpu_ms);
+        }
+        std::printf("query_project_photos  %-22s median %6.2f ms wall %6.2f ms cpu (target <= 30 ms)  digest %016llx\n",
+                    query.what, median(wall), median(cpu), static_cast<unsigned long long>(answer));
     }
 
-    std::vector<double> wall;
+    std::vector<double> wall, cpu;
     std::uint64_t answers = 0;
     for (int i = 0; i < 51; ++i) {
         const fs::path path = photo_path(tree, 42010 + i);
-        wall.push_back(timed([&] {
-                           answers ^= digest(call(app, "update_photo_selection",
-                                                  {{"payload",
-                                                    {{"projectId", project}, {"path", path.string()},
-                                                     {"selectionStatus", "rejected"}, {"rating", i}}}})
-                                                 .json,
-                                             tree.string());
-                       }).wall_ms);
+        const Timing t = timed([&] {
+            answers ^= digest(call(app, "update_photo_selection",
+                                   {{"payload", {{"projectId", project}, {"path", path.string()},
+                                                 {"selectionStatus", "rejected"}, {"rating", i}}}})
+                                  .json,
+                              tree.string());
+        });
+        wall.push_back(t.wall_ms);
+        cpu.push_back(t.cpu_ms);
     }
-    std::printf("update_photo_selection                       median %6.2f ms (target <= 2 ms)  digest %016llx\n",
-                median(wall), static_cast<unsigned long long>(answers));
+    std::printf("update_photo_selection                       median %6.2f ms wall %6.2f ms cpu (target <= 2 ms)  "
+                "digest %016llx\n",
+                median(wall), median(cpu), static_cast<unsigned long long>(answers));
     std::printf("load average %.1f at the end\n", load_average());
 
     fs::remove_all(root);
