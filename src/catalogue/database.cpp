@@ -79,10 +79,6 @@ CREATE INDEX IF NOT EXISTS photos_project_extension_idx ON photos(project_id, ex
 DROP INDEX IF EXISTS photos_project_library_idx;
 )sql";
 
-// Each command's first read replays the log, so it is kept short: a quarter
-// of a megabyte of pages, some eight selection clicks.
-constexpr int WAL_CHECKPOINT_PAGES = 64;
-
 struct ColumnMigration {
     std::string_view column;
     std::string_view statement;
@@ -172,12 +168,8 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
         return fail("Nao consegui abrir o banco local: " + timeout.error());
 
     if (auto schema = db->execute(SCHEMA); !schema) return fail("Nao consegui preparar o banco local: " + schema.error());
-    // A selection click then costs a log append instead of several disk
-    // flushes; a killed process loses nothing, and a power loss at most the
-    // commits since the last checkpoint, never the file's consistency. Pages
-    // are read through a memory map, sparing a copy per page on every scan.
-    if (auto log = db->use_write_ahead_log(WAL_CHECKPOINT_PAGES); !log)
-        return fail("Nao consegui preparar o banco local: " + log.error());
+    // Pages are read through a memory map, sparing a copy per page on every
+    // scan of a large project.
     if (auto mapped = db->execute("PRAGMA mmap_size = 268435456"); !mapped)
         return fail("Nao consegui preparar o banco local: " + mapped.error());
     if (auto projects = add_missing_columns(*db, "projects", PROJECT_COLUMNS); !projects) return fail(projects.error());

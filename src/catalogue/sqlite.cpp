@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <utility>
 
 namespace luia::sql {
@@ -135,23 +134,6 @@ Outcome<Connection> Connection::open(const std::filesystem::path& file, int flag
 
 Status Connection::set_busy_timeout(int milliseconds) {
     if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK) return fail(error_text());
-    return {};
-}
-
-Status Connection::use_write_ahead_log(int checkpoint_pages) {
-    if (sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) return fail(error_text());
-    if (auto mode = execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL"); !mode) return mode;
-    // The hook runs after each commit, once the writer's lock is released; the
-    // limit travels as the hook's pointer, since the connection object moves.
-    // A failed checkpoint leaves the log as it was, for a later commit.
-    sqlite3_wal_hook(
-        db_,
-        [](void* limit, sqlite3* db, const char*, int pages) {
-            if (pages >= static_cast<int>(reinterpret_cast<std::intptr_t>(limit)))
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            return SQLITE_OK;
-        },
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(checkpoint_pages)));
     return {};
 }
 

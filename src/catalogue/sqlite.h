@@ -122,11 +122,6 @@ public:
     static Outcome<Connection> open(const std::filesystem::path& file, int flags);
 
     Status set_busy_timeout(int milliseconds);
-    // Write-ahead logging kept across connections: commits append to the log
-    // without waiting for the disk, closing leaves the log in place, and the
-    // log is written back into the file and emptied once a commit leaves it
-    // holding `checkpoint_pages` pages or more.
-    Status use_write_ahead_log(int checkpoint_pages);
     // Runs a batch of statements without parameters.
     Status execute(std::string_view batch);
     Outcome<Statement> prepare(std::string_view sql);

@@ -102,14 +102,9 @@ TEST_F(ProjectsTest, StepFailureOnTheFirstRowIsARowFailure) {
     // finds the lock.
     add_project("p1", account, "1");
     ASSERT_TRUE(db.set_busy_timeout(0).has_value());
-    // With write-ahead logging a writer does not stop readers, so the file
-    // goes back to a rollback journal, whose exclusive lock does.
-    execute(db, "PRAGMA journal_mode = DELETE");
     auto other = testing::open_file(testing::database_path(app));
     execute(other, "BEGIN EXCLUSIVE");
-    auto listed = list_account_projects(db, account);
-    ASSERT_FALSE(listed.has_value());
-    EXPECT_EQ(listed.error(), "Nao consegui montar um projeto: database is locked");
+    EXPECT_EQ(list_account_projects(db, account).error(), "Nao consegui montar um projeto: database is locked");
     execute(other, "ROLLBACK");
 }
 
