@@ -168,10 +168,6 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
         return fail("Nao consegui abrir o banco local: " + timeout.error());
 
     if (auto schema = db->execute(SCHEMA); !schema) return fail("Nao consegui preparar o banco local: " + schema.error());
-    // Pages are read through a memory map, sparing a copy per page on every
-    // scan of a large project.
-    if (auto mapped = db->execute("PRAGMA mmap_size = 268435456"); !mapped)
-        return fail("Nao consegui preparar o banco local: " + mapped.error());
     if (auto projects = add_missing_columns(*db, "projects", PROJECT_COLUMNS); !projects) return fail(projects.error());
     if (auto photos = migrate_photos_columns(*db); !photos) return fail(photos.error());
     if (auto index = db->execute(PHOTO_INDEXES); !index)
