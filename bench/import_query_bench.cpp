@@ -1,7 +1,10 @@
-// Imports a tree of 100,000 photos (plus sidecar files) into a project through
-// the command path and compares it with `find` over the same tree; then times
-// the library queries and a selection update on that project.
-#include <fcntl.h>
+// Imports a tree of 100,000 photos (plus 10,000 sidecar files) into a project
+// through the command path and compares it with the floor measured in the
+// same run: a walk that reads every file's size (`find -printf '%s %p'`) plus
+// a bare prepared insert of the same rows into the same schema. Then times a
+// re-import, the library queries and a selection update on that project, and
+// prints a digest of every answer so that runs of two builds can be compared
+// byte for byte.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,45 +14,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/command_handler.h"
+#include "bench_app.h"
 #include "catalogue/database.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
+#include "catalogue/timestamp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using luia::bench::add_project;
+using luia::bench::BenchApp;
+using luia::bench::call;
+using luia::bench::make_file;
+
 constexpr int DAYS = 10, CARDS = 10, PHOTOS_PER_CARD = 1000, SIDECARS_PER_CARD = 100;
 constexpr const char* EXTENSIONS[] = {"JPG", "CR2", "jpg", "NEF", "png", "ARW", "heic", "dng"};
-
-class BenchApp : public luia::AppHandle {
-public:
-    BenchApp(fs::path data, fs::path folder) : data_(std::move(data)), folder_(std::move(folder)) {}
-    luia::Outcome<fs::path> app_data_dir() const override { return data_; }
-    std::optional<fs::path> pick_folder(std::string_view) override { return folder_; }
-    std::optional<std::vector<fs::path>> pick_files(std::string_view, const luia::FileFilter&) override {
-        return std::nullopt;
-    }
-    void emit_event(std::string_view, std::string) override {}
-
-private:
-    fs::path data_, folder_;
-};
-
-void make_file(const fs::path& path, std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, content.data(), content.size()) < 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
-}
 
 // day0..9/card0..9, each with 1000 photos of eight extensions and 100 sidecars.
 void make_tree(const fs::path& tree) {
@@ -94,24 +81,54 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-luia::CommandAnswer call(BenchApp& app, std::string_view command, nlohmann::json args) {
-    auto answer = luia::command_handler(app, command, luia::CommandArguments(std::move(args)));
-    if (!answer || !answer->ok) {
-        std::fprintf(stderr, "%.*s failed: %s\n", int(command.size()), command.data(),
-                     answer ? answer->json.c_str() : "no such command");
-        std::exit(1);
-    }
-    return *answer;
+// The floor's second half: the scanned rows written with one prepared insert
+// in one transaction into a fresh database with the application's schema.
+Timing bare_insert(const fs::path& data, const std::string& project, const std::vector<luia::Photo>& photos) {
+    fs::remove_all(data);
+    BenchApp app(data, {});
+    add_project(app, project);
+    auto db = luia::open_database(app);
+    if (!db) std::exit(1);
+    return timed([&] {
+        const std::string imported_at = luia::timestamp_now();
+        auto insert = db->prepare(
+            "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, selection_status, "
+            "ai_score, rating, imported_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        if (!insert || !db->execute("BEGIN")) std::exit(1);
+        for (const luia::Photo& photo : photos) {
+            insert->reset();
+            if (!insert->bind_all(project, photo.name, photo.path, photo.extension, photo.sizeBytes,
+                                  std::int64_t{photo.previewable}, "unreviewed", std::nullopt, std::int64_t{0},
+                                  imported_at) ||
+                !insert->run())
+                std::exit(1);
+        }
+        if (!db->execute("COMMIT")) std::exit(1);
+    });
 }
 
-void add_project(BenchApp& app, const std::string& id) {
-    auto db = luia::open_database(app);
-    if (!db || !db->run("INSERT INTO projects (id, name, client, status, created_at) VALUES (?1, 'Bench', 'Cliente', "
-                        "'importing', '0')",
-                        id)) {
-        std::fprintf(stderr, "cannot create the project\n");
-        std::exit(1);
+// FNV-1a of an answer with the tree's location taken out, so that two runs
+// (two builds) over their own trees give the same digest for the same answer.
+std::uint64_t digest(std::string text, const std::string& tree) {
+    for (std::size_t at; (at = text.find(tree)) != std::string::npos;) text.replace(at, tree.size(), "TREE");
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+double load_average() {
+    double load = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
     }
+    return load;
+}
+
+fs::path photo_path(const fs::path& tree, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "IMG_%06d.%s", number, EXTENSIONS[number % 8]);
+    return tree / ("day" + std::to_string(number / 10000)) / ("card" + std::to_string(number / 1000 % 10)) / name;
 }
 
 }  // namespace
@@ -125,52 +142,74 @@ int main(int argc, char** argv) {
                 DAYS * CARDS * SIDECARS_PER_CARD, tree.c_str());
     make_tree(tree);
 
-    const std::string find = "find '" + tree.string() + "' > /dev/null";
-    std::vector<double> find_wall, find_cpu, import_wall, import_cpu;
-    if (std::system(find.c_str()) != 0) return 1;  // warms the caches for both
+    const std::string find = "find '" + tree.string() + "' -type f -printf '%s %p\\n' > /dev/null";
+    if (std::system(find.c_str()) != 0) return 1;  // warms the caches for all
     const std::string project = "3f0b1c2e-9a7d-4e21-8c55-0d6e2b7f9a10";
+    auto scanned = luia::scan_photo_folder(tree);
+    if (!scanned) return 1;
+    std::vector<double> walk_ms, insert_ms, import_ms, scan_ms, store_ms;
+    std::uint64_t import_digest = 0;
     for (int round = 0; round < rounds; ++round) {
-        Timing t = timed([&] { (void)std::system(find.c_str()); }, RUSAGE_CHILDREN);
-        find_wall.push_back(t.wall_ms);
-        find_cpu.push_back(t.cpu_ms);
+        walk_ms.push_back(timed([&] { (void)std::system(find.c_str()); }, RUSAGE_CHILDREN).wall_ms);
+        insert_ms.push_back(bare_insert(root / "floor", project, scanned->photos).wall_ms);
 
         // A fresh database each round: the first import of a new project.
         fs::remove_all(root / "data");
         BenchApp app(root / "data", tree);
         add_project(app, project);
-        t = timed([&] { call(app, "import_photo_folder", {{"projectId", project}}); });
-        import_wall.push_back(t.wall_ms);
-        import_cpu.push_back(t.cpu_ms);
-    }
-    const double find_ms = median(find_wall), import_ms = median(import_wall);
-    std::printf("find                  median %8.1f ms wall %8.1f ms cpu\n", find_ms, median(find_cpu));
-    std::printf("import_photo_folder   median %8.1f ms wall %8.1f ms cpu  = %.2fx find (target <= 3x)\n", import_ms,
-                median(import_cpu), import_ms / find_ms);
+        import_ms.push_back(timed([&] {
+                                import_digest = digest(call(app, "import_photo_folder", {{"projectId", project}}).json,
+                                                       tree.string());
+                            }).wall_ms);
 
-    // Where the import's time goes: the scan alone, then the store alone.
-    luia::Outcome<luia::PhotoLibrary> scanned;
-    const Timing scan = timed([&] { scanned = luia::scan_photo_folder(tree); });
+        // Where the import's time goes: the scan alone, then the store alone
+        // into a fresh project.
+        luia::Outcome<luia::PhotoLibrary> library;
+        scan_ms.push_back(timed([&] { library = luia::scan_photo_folder(tree); }).wall_ms);
+        fs::remove_all(root / "parts");
+        BenchApp parts(root / "parts", tree);
+        add_project(parts, project);
+        auto db = luia::open_database(parts);
+        store_ms.push_back(timed([&] {
+                               if (!db || !library || !luia::store_import(*db, project, *library)) std::exit(1);
+                           }).wall_ms);
+    }
+    const double walk = median(walk_ms), insert = median(insert_ms), import = median(import_ms);
+    std::printf("load average %.1f at the start\n", load_average());
+    std::printf("floor: walk with sizes (find -printf)  median %7.1f ms\n", walk);
+    std::printf("floor: bare insert of the same rows    median %7.1f ms\n", insert);
+    std::printf("import_photo_folder (new project)      median %7.1f ms = %.2fx floor (target <= 1.3x)\n", import,
+                import / (walk + insert));
+    std::printf("  scan_photo_folder alone %7.1f ms = %.2fx walk; store_import alone %7.1f ms = %.2fx bare insert\n",
+                median(scan_ms), median(scan_ms) / walk, median(store_ms), median(store_ms) / insert);
+    std::printf("  answer digest %016llx\n", static_cast<unsigned long long>(import_digest));
+
     BenchApp app(root / "data", tree);
-    auto db = luia::open_database(app);
-    const Timing store = timed([&] {
-        if (!db || !scanned || !luia::store_import(*db, project, *scanned)) std::exit(1);
-    });
-    std::printf("  of which scan_photo_folder   %8.1f ms wall %8.1f ms cpu\n", scan.wall_ms, scan.cpu_ms);
-    std::printf("  and store_import (replacing) %8.1f ms wall %8.1f ms cpu\n", store.wall_ms, store.cpu_ms);
-
-    const Timing again = timed([&] { call(app, "reimport_photo_folder", {{"projectId", project}}); });
-    std::printf("reimport_photo_folder        %8.1f ms wall %8.1f ms cpu  (replaces 100,000 rows)\n", again.wall_ms,
-                again.cpu_ms);
-
-    // Some culling, so that the status filter has a few matches.
-    for (int i = 0; i < 1000; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "IMG_%06d.%s", i * 100, EXTENSIONS[(i * 100) % 8]);
-        const fs::path path = tree / ("day" + std::to_string(i * 100 / 10000)) /
-                              ("card" + std::to_string(i * 100 / 1000 % 10)) / name;
+    // Some culling, so that the status filter has a few matches and a
+    // re-import has something to keep.
+    for (int i = 0; i < 1000; ++i)
         call(app, "update_photo_selection",
-             {{"payload", {{"projectId", project}, {"path", path.string()}, {"selectionStatus", "selected"}, {"rating", 80}}}});
-    }
+             {{"payload",
+               {{"projectId", project}, {"path", photo_path(tree, i * 100).string()},
+                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
+
+    std::vector<double> again_ms;
+    std::uint64_t again_digest = 0;
+    for (int round = 0; round < rounds; ++round)
+        again_ms.push_back(timed([&] {
+                               again_digest = digest(call(app, "reimport_photo_folder", {{"projectId", project}}).json,
+                                                     tree.string());
+                           }).wall_ms);
+    std::printf("reimport_photo_folder (nothing changed) median %7.1f ms = %.2fx floor, digest %016llx\n",
+                median(again_ms), median(again_ms) / (walk + insert), static_cast<unsigned long long>(again_digest));
+
+    // The culling again: a re-import that resets it (earlier builds) leaves
+    // nothing for the status filters.
+    for (int i = 0; i < 1000; ++i)
+        call(app, "update_photo_selection",
+             {{"payload",
+               {{"projectId", project}, {"path", photo_path(tree, i * 100).string()},
+                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
 
     struct Query {
         const char* what;
@@ -180,31 +219,51 @@ int main(int argc, char** argv) {
     };
     const Query queries[] = {
         {"no filter", "", "all", "all"},
-        {"name search 0042", "0042", "all", "all"},
+        {"search 0042 (sparse)", "0042", "all", "all"},
+        {"search img (all)", "img", "all", "all"},
         {"extension nef", "", "nef", "all"},
         {"status selected", "", "all", "selected"},
+        {"status rejected", "", "all", "rejected"},
+        {"ext + status", "", "jpg", "selected"},
+        {"search + ext + status", "00", "cr2", "selected"},
     };
+    std::printf("load average %.1f at the start of the queries\n", load_average());
     for (const Query& query : queries) {
-        std::vector<double> wall;
-        for (int i = 0; i < 21; ++i)
-            wall.push_back(timed([&] {
-                               call(app, "query_project_photos",
-                                    {{"projectId", project}, {"searchTerm", query.search},
-                                     {"extensionFilter", query.extension}, {"statusFilter", query.status}});
-                           }).wall_ms);
-        std::printf("query_project_photos  %-18s median %6.1f ms (target < 30 ms)\n", query.what, median(wall));
+        std::vector<double> wall, cpu;
+        std::uint64_t answer = 0;
+        for (int i = 0; i < 21; ++i) {
+            const Timing t = timed([&] {
+                answer = digest(call(app, "query_project_photos",
+                                     {{"projectId", project}, {"searchTerm", query.search},
+                                      {"extensionFilter", query.extension}, {"statusFilter", query.status}})
+                                    .json,
+                                tree.string());
+            });
+            wall.push_back(t.wall_ms);
+            cpu.push_back(t.cpu_ms);
+        }
+        std::printf("query_project_photos  %-22s median %6.2f ms wall %6.2f ms cpu (target <= 30 ms)  digest %016llx\n",
+                    query.what, median(wall), median(cpu), static_cast<unsigned long long>(answer));
     }
 
-    std::vector<double> wall;
+    std::vector<double> wall, cpu;
+    std::uint64_t answers = 0;
     for (int i = 0; i < 51; ++i) {
-        const fs::path path = tree / "day4" / "card2" / ("IMG_0420" + std::to_string(10 + i) + "." + EXTENSIONS[(42010 + i) % 8]);
-        wall.push_back(timed([&] {
-                           call(app, "update_photo_selection",
-                                {{"payload",
-                                  {{"projectId", project}, {"path", path.string()}, {"selectionStatus", "rejected"}, {"rating", i}}}});
-                       }).wall_ms);
+        const fs::path path = photo_path(tree, 42010 + i);
+        const Timing t = timed([&] {
+            answers ^= digest(call(app, "update_photo_selection",
+                                   {{"payload", {{"projectId", project}, {"path", path.string()},
+                                                 {"selectionStatus", "rejected"}, {"rating", i}}}})
+                                  .json,
+                              tree.string());
+        });
+        wall.push_back(t.wall_ms);
+        cpu.push_back(t.cpu_ms);
     }
-    std::printf("update_photo_selection               median %6.1f ms (target < 5 ms)\n", median(wall));
+    std::printf("update_photo_selection                       median %6.2f ms wall %6.2f ms cpu (target <= 2 ms)  "
+                "digest %016llx\n",
+                median(wall), median(cpu), static_cast<unsigned long long>(answers));
+    std::printf("load average %.1f at the end\n", load_average());
 
     fs::remove_all(root);
     return 0;

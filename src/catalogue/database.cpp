@@ -1,5 +1,7 @@
 #include "catalogue/database.h"
 
+#include "catalogue/photo_counts.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -65,13 +67,16 @@ CREATE TABLE IF NOT EXISTS export_history (
 CREATE INDEX IF NOT EXISTS export_history_project_id_idx ON export_history(project_id);
 )sql";
 
-// Made once the photos columns exist. Beside the status index, two per-project
-// indexes let a library query read index pages only: by name for the page,
-// and by extension, status and preview for the counts.
+// Made once the photos columns exist. Beside the status index, per-project
+// indexes serve each library page in name order: all photos (and a name
+// search), one status (with the extension, so that both filters are read
+// from the index), one extension. The project counts live in photo_counts.
 constexpr std::string_view PHOTO_INDEXES = R"sql(
 CREATE INDEX IF NOT EXISTS photos_selection_status_idx ON photos(selection_status);
 CREATE INDEX IF NOT EXISTS photos_project_name_idx ON photos(project_id, name);
-CREATE INDEX IF NOT EXISTS photos_project_library_idx ON photos(project_id, extension, selection_status, previewable);
+CREATE INDEX IF NOT EXISTS photos_project_status_idx ON photos(project_id, selection_status, name, extension);
+CREATE INDEX IF NOT EXISTS photos_project_extension_idx ON photos(project_id, extension, name);
+DROP INDEX IF EXISTS photos_project_library_idx;
 )sql";
 
 struct ColumnMigration {
@@ -109,6 +114,20 @@ Status add_missing_columns(sql::Connection& db, std::string_view table, std::spa
             return fail(std::string(migration.failure) + added.error());
     }
     return {};
+}
+
+// A database written before the counts table gets it filled from its rows,
+// in one transaction, so that it is never there without its counts.
+Status add_photo_counts(sql::Connection& db) {
+    constexpr std::string_view present = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'photo_counts'";
+    if (auto found = db.has_row(present); !found || *found) return found ? Status{} : fail(found.error());
+    auto transaction = sql::Transaction::begin(db);
+    if (!transaction) return fail(transaction.error());
+    // Another process may have made it since the look above.
+    if (auto found = db.has_row(present); !found || *found) return found ? Status{} : fail(found.error());
+    if (auto created = db.execute(PHOTO_COUNTS_TABLE); !created) return created;
+    if (auto filled = db.execute(COUNT_ALL_PHOTO_ROWS); !filled) return filled;
+    return transaction->commit();
 }
 
 }  // namespace
@@ -153,6 +172,7 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
     if (auto photos = migrate_photos_columns(*db); !photos) return fail(photos.error());
     if (auto index = db->execute(PHOTO_INDEXES); !index)
         return fail("Nao consegui preparar o banco local: " + index.error());
+    if (auto counts = add_photo_counts(*db); !counts) return fail("Nao consegui preparar o banco local: " + counts.error());
     return db;
 }
 

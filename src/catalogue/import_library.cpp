@@ -37,6 +37,15 @@ PhotoLibrary import_library(std::string folder_path, std::vector<Photo> photos, 
     return library;
 }
 
+void count_selection_statuses(PhotoLibrary& library) {
+    auto with_status = [&](std::string_view status) {
+        return static_cast<std::uint64_t>(std::ranges::count(library.photos, status, &Photo::selectionStatus));
+    };
+    library.unreviewedTotal = with_status("unreviewed");
+    library.selectedTotal = with_status("selected");
+    library.rejectedTotal = with_status("rejected");
+}
+
 void cut_to_page(PhotoLibrary& library) {
     if (library.photos.size() > PHOTO_PAGE_LIMIT) library.photos.resize(PHOTO_PAGE_LIMIT);
 }

@@ -18,6 +18,9 @@ std::vector<ExtensionCount> count_extensions(const std::vector<Photo>& photos);
 // unreviewed. The list is cut to a page only after the photos are stored.
 PhotoLibrary import_library(std::string folder_path, std::vector<Photo> photos, std::uint64_t skipped);
 
+// Sets the three status totals from the photos' selection statuses.
+void count_selection_statuses(PhotoLibrary& library);
+
 // Cuts the photo list to the first PHOTO_PAGE_LIMIT; the counts stay.
 void cut_to_page(PhotoLibrary& library);
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "catalogue/photo_counts.h"
 #include "catalogue/photo_extensions.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
@@ -29,50 +30,36 @@ std::uint64_t count_value(std::int64_t value) { return value < 0 ? 0 : static_ca
 struct LibraryCounts {
     std::uint64_t total = 0, previewable = 0, unreviewed = 0, selected = 0, rejected = 0;
     std::vector<ExtensionCount> extensions;
+    // The photos that pass the extension and status filters, when no name
+    // search is active.
+    std::uint64_t matching = 0;
 };
 
-// One grouped pass over the project's rows gives the totals and the
-// per-extension counts together: the groups follow the index on (project_id,
-// extension, selection_status, previewable), so the database reads index
-// pages only and answers a few dozen rows however large the project is. The
-// status and preview tests are the SQL comparisons, made once per group.
-Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& project_id) {
-    const std::string failure = "Nao consegui resumir a biblioteca: ";
-    auto stmt = db.prepare(
-        "SELECT extension, COUNT(*), previewable <> 0, selection_status = 'unreviewed', "
-        "selection_status = 'selected', selection_status = 'rejected' FROM photos WHERE project_id = ?1 "
-        "GROUP BY extension, selection_status, previewable");
-    if (!stmt) return fail(failure + stmt.error());
-    if (auto bound = stmt->bind(1, project_id); !bound) return fail(failure + bound.error());
+Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& project_id,
+                                      const PhotoFilterConditions& filters) {
+    auto rows = read_photo_counts(db, project_id);
+    if (!rows) return fail("Nao consegui resumir a biblioteca: " + rows.error());
     LibraryCounts counts;
     std::map<std::string, std::uint64_t> per_extension;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row) return fail(failure + row.error());
-        if (!*row) break;
-        auto extension = stmt->text(0);
-        if (!extension) return fail("Nao consegui montar um filtro: " + extension.error());
-        std::int64_t values[5];
-        for (int column = 1; column <= 5; ++column) {
-            auto value = stmt->int64(column);
-            if (!value) return fail(failure + value.error());
-            values[column - 1] = *value;
-        }
-        const std::uint64_t rows = count_value(values[0]);
-        counts.total += rows;
-        per_extension[*extension] += rows;
-        if (values[1] != 0) counts.previewable += rows;
-        if (values[2] != 0) counts.unreviewed += rows;
-        if (values[3] != 0) counts.selected += rows;
-        if (values[4] != 0) counts.rejected += rows;
+    for (const PhotoCount& row : *rows) {
+        counts.total += row.photos;
+        per_extension[row.extension] += row.photos;
+        if (row.previewable) counts.previewable += row.photos;
+        if (row.selectionStatus == "unreviewed") counts.unreviewed += row.photos;
+        if (row.selectionStatus == "selected") counts.selected += row.photos;
+        if (row.selectionStatus == "rejected") counts.rejected += row.photos;
+        if ((!filters.extension || row.extension == *filters.extension) &&
+            (!filters.status || row.selectionStatus == *filters.status))
+            counts.matching += row.photos;
     }
     // std::map orders by the extension's bytes, as the database's text order does.
     for (auto& [extension, count] : per_extension) counts.extensions.push_back({extension, count});
     return counts;
 }
 
-Outcome<std::uint64_t> filtered_count(sql::Connection& db, const PhotoFilterConditions& conditions) {
-    auto stmt = db.prepare("SELECT COUNT(*) FROM photos WHERE " + conditions.text);
+Outcome<std::uint64_t> filtered_count(sql::Connection& db, std::string_view from,
+                                     const PhotoFilterConditions& conditions) {
+    auto stmt = db.prepare("SELECT COUNT(*) FROM " + std::string(from) + " WHERE " + conditions.text);
     if (!stmt) return fail(stmt.error());
     if (auto bound = bind_parameters(*stmt, conditions.parameters); !bound) return fail(bound.error());
     auto row = stmt->step();
@@ -118,20 +105,28 @@ Outcome<std::vector<Photo>> query_photos(sql::Connection& db, std::string_view q
 
 PhotoFilterConditions photo_filter_conditions(const std::string& project_id, std::string_view search_text,
                                               std::string_view extension_filter, std::string_view status_filter) {
-    PhotoFilterConditions conditions{"project_id = ?", {project_id}};
+    PhotoFilterConditions conditions;
+    conditions.text = "project_id = ?";
+    conditions.parameters.emplace_back(project_id);
     auto add = [&](std::string_view condition, std::string value) {
         conditions.text += " AND ";
         conditions.text += condition;
         conditions.parameters.emplace_back(std::move(value));
     };
-    if (const std::string_view search = trim_white_space(search_text); !search.empty())
+    if (const std::string_view search = trim_white_space(search_text); !search.empty()) {
+        conditions.searchesNames = true;
         add("name LIKE ?", "%" + std::string(search) + "%");
-    if (const std::string extension = to_lower_case(trim_white_space(extension_filter));
-        !extension.empty() && extension != "all")
+    }
+    if (std::string extension = to_lower_case(trim_white_space(extension_filter));
+        !extension.empty() && extension != "all") {
         add("extension = ?", extension);
+        conditions.extension = std::move(extension);
+    }
     // "all" disables the status filter only as sent, untrimmed and in lower case.
-    if (!trim_white_space(status_filter).empty() && status_filter != "all")
-        add("selection_status = ?", std::string(normalize_selection_status(status_filter)));
+    if (!trim_white_space(status_filter).empty() && status_filter != "all") {
+        conditions.status = std::string(normalize_selection_status(status_filter));
+        add("selection_status = ?", *conditions.status);
+    }
     return conditions;
 }
 
@@ -142,24 +137,41 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
     auto folder = project_folder_path(db, project_id);
     if (!folder) return fail(folder.error());
 
-    auto counts = library_counts(db, project_id);
+    const PhotoFilterConditions conditions =
+        photo_filter_conditions(project_id, search_text, extension_filter, status_filter);
+    auto counts = library_counts(db, project_id, conditions);
     if (!counts) return fail(counts.error());
 
-    PhotoFilterConditions conditions = photo_filter_conditions(project_id, search_text, extension_filter, status_filter);
-    auto matching = filtered_count(db, conditions);
-    if (!matching) return fail("Nao consegui contar as fotos: " + matching.error());
-
-    conditions.parameters.emplace_back(static_cast<std::int64_t>(PHOTO_PAGE_LIMIT));
-    auto photos = query_photos(db,
-                               "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE " + conditions.text +
-                                   " ORDER BY name LIMIT ?",
-                               conditions.parameters);
+    // Each page walks an index in name order: the status one when that filter
+    // is on (it holds the extension too), else the extension one, else names.
+    const std::string from = std::string("photos INDEXED BY ") +
+                             (conditions.status      ? "photos_project_status_idx"
+                              : conditions.extension ? "photos_project_extension_idx"
+                                                     : "photos_project_name_idx");
+    std::vector<QueryParameter> page_parameters = conditions.parameters;
+    page_parameters.emplace_back(static_cast<std::int64_t>(PHOTO_PAGE_LIMIT));
+    auto photos = query_photos(
+        db, "SELECT " + std::string(PHOTO_COLUMNS) + " FROM " + from + " WHERE " + conditions.text + " ORDER BY name LIMIT ?",
+        page_parameters);
     if (!photos) return fail(photos.error());
+
+    // Without a name search the counts give the number that pass; with one, a
+    // page that is not full holds every match, and only a full page needs the
+    // count of all.
+    std::uint64_t matching = counts->matching;
+    if (conditions.searchesNames) {
+        matching = photos->size();
+        if (photos->size() == PHOTO_PAGE_LIMIT) {
+            auto all = filtered_count(db, from, conditions);
+            if (!all) return fail("Nao consegui contar as fotos: " + all.error());
+            matching = *all;
+        }
+    }
 
     PhotoLibrary library;
     library.folderPath = folder->value_or("");
     library.total = counts->total;
-    library.filteredTotal = *matching;
+    library.filteredTotal = matching;
     library.skipped = 0;
     library.previewableTotal = counts->previewable;
     library.rawTotal = counts->total - counts->previewable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,6 +34,10 @@ Outcome<std::vector<Photo>> query_photos(sql::Connection& db, std::string_view q
 struct PhotoFilterConditions {
     std::string text;
     std::vector<QueryParameter> parameters;
+    // The active filters: whether names are searched, and the normalised
+    // extension and status.
+    bool searchesNames = false;
+    std::optional<std::string> extension, status;
 };
 
 // The project condition plus each active filter: a name search (LIKE, its

@@ -1,31 +1,138 @@
 #include "catalogue/photo_store.h"
 
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/import_library.h"
+#include "catalogue/photo_counts.h"
 #include "catalogue/timestamp.h"
 
 namespace luia {
 
-Status store_import(sql::Connection& db, const std::string& project_id, const PhotoLibrary& library) {
+namespace {
+
+// A photo row of the project before the import: what the import compares and
+// what it keeps.
+struct StoredPhoto {
+    std::int64_t id = 0;
+    std::string name, extension;
+    std::int64_t sizeBytes = 0;
+    bool previewable = false;
+    std::string selectionStatus;
+    std::int64_t rating = 0;
+    bool found = false;  // the scan has it again
+};
+
+struct StoredPhotos {
+    std::unordered_map<std::string, StoredPhoto> byPath;
+    // Rows to delete: those whose culling cannot be read (as if their file
+    // were gone, rather than stopping every later import), then those whose
+    // file the scan no longer finds.
+    std::vector<std::int64_t> dropped;
+};
+
+Outcome<StoredPhotos> stored_photos(sql::Connection& db, const std::string& project_id) {
+    auto stmt = db.prepare(
+        "SELECT id, path, name, extension, size_bytes, previewable, selection_status, rating FROM photos "
+        "WHERE project_id = ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto bound = stmt->bind(1, project_id); !bound) return fail(bound.error());
+    StoredPhotos rows;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row) return fail(row.error());
+        if (!*row) return rows;
+        sql::RowReader read(*stmt);
+        std::string path = read.text(1);
+        StoredPhoto photo{
+            .id = read.int64(0),
+            .name = read.text(2),
+            .extension = read.text(3),
+            .sizeBytes = read.int64(4),
+            .previewable = read.int64(5) != 0,
+            .selectionStatus = read.text(6),
+            .rating = read.int64(7),
+            .found = false,
+        };
+        if (read.status())
+            rows.byPath.emplace(std::move(path), std::move(photo));
+        else
+            rows.dropped.push_back(photo.id);
+    }
+}
+
+bool same_file(const StoredPhoto& stored, const Photo& photo) {
+    return stored.name == photo.name && stored.extension == photo.extension && stored.sizeBytes == photo.sizeBytes &&
+           stored.previewable == photo.previewable;
+}
+
+}  // namespace
+
+Status store_import(sql::Connection& db, const std::string& project_id, PhotoLibrary& library) {
     auto transaction = sql::Transaction::begin(db);
     if (!transaction) return fail("Nao consegui iniciar a importacao: " + transaction.error());
 
-    if (auto removed = db.run("DELETE FROM photos WHERE project_id = ?1", project_id); !removed)
-        return fail("Nao consegui limpar a importacao anterior: " + removed.error());
+    // Photos whose path the project already has keep their row, status and
+    // rating; the rest come in unreviewed at 0, and rows not found are dropped.
+    auto stored = stored_photos(db, project_id);
+    if (!stored) return fail("Nao consegui limpar a importacao anterior: " + stored.error());
+    std::vector<const StoredPhoto*> kept(library.photos.size(), nullptr);
+    for (std::size_t i = 0; i < library.photos.size(); ++i) {
+        Photo& photo = library.photos[i];
+        photo.selectionStatus = "unreviewed";
+        photo.aiScore.reset();
+        photo.rating = 0;
+        auto row = stored->byPath.find(photo.path);
+        // A path met twice is inserted twice and fails on the uniqueness of
+        // project and path, as a first import does.
+        if (row == stored->byPath.end() || row->second.found) continue;
+        row->second.found = true;
+        kept[i] = &row->second;
+        photo.selectionStatus = row->second.selectionStatus;
+        photo.rating = row->second.rating;
+    }
+    count_selection_statuses(library);
+
+    auto remove = db.prepare("DELETE FROM photos WHERE id = ?1");
+    if (!remove) return fail("Nao consegui limpar a importacao anterior: " + remove.error());
+    for (const auto& [path, row] : stored->byPath)
+        if (!row.found) stored->dropped.push_back(row.id);
+    for (const std::int64_t id : stored->dropped) {
+        remove->reset();
+        auto removed = remove->bind(1, id);
+        if (removed) removed = remove->run();
+        if (!removed) return fail("Nao consegui limpar a importacao anterior: " + removed.error());
+    }
 
     const std::string imported_at = timestamp_now();
     auto insert = db.prepare(
         "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, selection_status, "
         "ai_score, rating, imported_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     if (!insert) return fail("Nao consegui preparar as fotos: " + insert.error());
-    for (const Photo& photo : library.photos) {
-        insert->reset();
-        auto saved = insert->bind_all(project_id, photo.name,
-                                      photo.path, photo.extension,
-                                      photo.sizeBytes, std::int64_t{photo.previewable ? 1 : 0}, "unreviewed",
-                                      std::nullopt, std::int64_t{0}, imported_at);
-        if (saved) saved = insert->run();
+    auto refresh = db.prepare(
+        "UPDATE photos SET name = ?2, extension = ?3, size_bytes = ?4, previewable = ?5, imported_at = ?6 "
+        "WHERE id = ?1");
+    if (!refresh) return fail("Nao consegui preparar as fotos: " + refresh.error());
+    for (std::size_t i = 0; i < library.photos.size(); ++i) {
+        const Photo& photo = library.photos[i];
+        const std::int64_t previewable = photo.previewable ? 1 : 0;
+        Status saved;
+        if (kept[i] == nullptr) {
+            insert->reset();
+            saved = insert->bind_all(project_id, photo.name, photo.path, photo.extension, photo.sizeBytes,
+                                     previewable, photo.selectionStatus, std::nullopt, photo.rating, imported_at);
+            if (saved) saved = insert->run();
+        } else if (!same_file(*kept[i], photo)) {
+            refresh->reset();
+            saved = refresh->bind_all(kept[i]->id, photo.name, photo.extension, photo.sizeBytes, previewable,
+                                      imported_at);
+            if (saved) saved = refresh->run();
+        }
         if (!saved) return fail("Nao consegui salvar uma foto: " + saved.error());
     }
 
+    if (auto counted = replace_photo_counts(db, project_id, library.photos); !counted)
+        return fail("Nao consegui atualizar o projeto: " + counted.error());
     auto updated = db.run("UPDATE projects SET folder_path = ?1, photo_count = ?2, status = 'ready' WHERE id = ?3",
                             library.folderPath, static_cast<std::int64_t>(library.total),
                             project_id);

@@ -9,10 +9,13 @@
 
 namespace luia {
 
-// Replaces all of a project's photo rows with the library's photos and saves
-// its folder, photo count and the status "ready", in one transaction: on any
-// failure the project keeps its earlier rows and fields.
-Status store_import(sql::Connection& db, const std::string& project_id, const PhotoLibrary& library);
+// Makes the library's photos the project's catalogue and saves its folder,
+// photo count and the status "ready", in one transaction: on any failure the
+// project keeps its earlier rows and fields. A photo whose path the project
+// already has keeps its selection status and rating, which are written into
+// the library (photos and status totals) for the answer; new photos come in
+// unreviewed at 0; rows of paths not in the library are dropped.
+Status store_import(sql::Connection& db, const std::string& project_id, PhotoLibrary& library);
 
 // The project's saved folder text; nothing when none is saved.
 Outcome<std::optional<std::string>> project_folder_path(sql::Connection& db, const std::string& project_id);

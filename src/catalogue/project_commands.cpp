@@ -2,6 +2,7 @@
 
 #include "catalogue/accounts.h"
 #include "catalogue/database.h"
+#include "catalogue/photo_counts.h"
 #include "catalogue/projects.h"
 #include "catalogue/timestamp.h"
 #include "catalogue/unicode_text.h"
@@ -91,6 +92,8 @@ Outcome<Project> unlink_project_folder(const AppHandle& app, std::string project
         if (!transaction) return fail("Nao consegui iniciar a limpeza do projeto: " + transaction.error());
         if (auto photos = db->run("DELETE FROM photos WHERE project_id = ?1", projectId); !photos)
             return fail("Nao consegui remover as fotos do sistema: " + photos.error());
+        if (auto counts = clear_photo_counts(*db, projectId); !counts)
+            return fail("Nao consegui remover as fotos do sistema: " + counts.error());
         if (auto project = db->run(
                 "UPDATE projects SET folder_path = NULL, photo_count = 0, status = 'importing' WHERE id = ?1",
                 projectId);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/database.h"
+#include "catalogue/photo_counts.h"
 #include "catalogue/sqlite.h"
 #include "support/test_app.h"
 
@@ -55,6 +56,27 @@ inline std::string scalar_text(sql::Connection& db, std::string_view query) {
     auto value = first_row(db, query).optional_text(0);
     EXPECT_TRUE(value.has_value()) << value.error();
     return value.value_or(std::nullopt).value_or("<null>");
+}
+
+// Counts again every photo row, after a test wrote rows straight into the table.
+inline void recount_photos(sql::Connection& db) {
+    execute(db, "DELETE FROM photo_counts;" + std::string(COUNT_ALL_PHOTO_ROWS));
+}
+
+// Every project's photo counts as the catalogue keeps them, and as a GROUP BY
+// over the rows gives them: the two texts must be equal.
+inline std::string kept_photo_counts(sql::Connection& db) {
+    return scalar_text(db,
+                       "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
+                       "selection_status || '/' || previewable || '=' || photos AS key FROM photo_counts "
+                       "WHERE photos > 0 ORDER BY 1)");
+}
+
+inline std::string grouped_photo_counts(sql::Connection& db) {
+    return scalar_text(db,
+                       "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
+                       "selection_status || '/' || (previewable <> 0) || '=' || COUNT(*) AS key FROM photos "
+                       "GROUP BY project_id, extension, selection_status, previewable <> 0 ORDER BY 1)");
 }
 
 }  // namespace luia::testing

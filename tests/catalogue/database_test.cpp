@@ -49,10 +49,11 @@ TEST(OpenDatabase, CreatesFolderFileTablesAndIndexesOnFirstOpen) {
     auto names = db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','index') AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(names.has_value());
     while (names->step().value_or(false)) objects.insert(names->text(0).value());
-    EXPECT_EQ(objects, (std::set<std::string>{"accounts", "projects", "photos", "export_history", "accounts_email_idx",
-                                              "photos_project_id_idx", "photos_extension_idx",
+    EXPECT_EQ(objects, (std::set<std::string>{"accounts", "projects", "photos", "export_history", "photo_counts",
+                                              "accounts_email_idx", "photos_project_id_idx", "photos_extension_idx",
                                               "photos_selection_status_idx", "photos_project_name_idx",
-                                              "photos_project_library_idx", "export_history_project_id_idx"}));
+                                              "photos_project_status_idx", "photos_project_extension_idx",
+                                              "export_history_project_id_idx"}));
     EXPECT_EQ(columns_of(db, "projects"),
               (std::vector<std::string>{"id", "account_id", "name", "client", "shoot_date", "status", "created_at",
                                         "folder_path", "photo_count", "edit_mode", "ai_profile", "manual_settings"}));
@@ -108,18 +109,29 @@ TEST(OpenDatabase, UpgradesPhotosTableOfAnOlderVersion) {
                 "CREATE TABLE photos (id INTEGER PRIMARY KEY AUTOINCREMENT, project_id TEXT NOT NULL, name TEXT NOT NULL,"
                 " path TEXT NOT NULL, extension TEXT NOT NULL, size_bytes INTEGER NOT NULL,"
                 " previewable INTEGER NOT NULL, imported_at TEXT NOT NULL, UNIQUE(project_id, path));"
-                "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at)"
-                " VALUES ('p', 'a.jpg', '/a.jpg', 'jpg', 10, 1, '7');");
+                + std::string(OLD_PROJECTS_TABLE) + ");"
+                "INSERT INTO projects (id, name, client, status, created_at) VALUES ('p', 'Ensaio', 'C', 'ready', '1');"
+                "CREATE INDEX photos_project_library_idx ON photos(project_id, extension, previewable);"
+                "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) VALUES"
+                " ('p', 'a.jpg', '/a.jpg', 'jpg', 10, 1, '7'), ('p', 'b.jpg', '/b.jpg', 'jpg', 10, 1, '7'),"
+                " ('p', 'c.nef', '/c.nef', 'nef', 10, 0, '7'),"
+                // A row of a project that is gone is not counted.
+                " ('gone', 'd.jpg', '/d.jpg', 'jpg', 10, 1, '7');");
     }
     auto db = open_database(app);
     ASSERT_TRUE(db.has_value()) << db.error();
     const auto columns = columns_of(*db, "photos");
     EXPECT_EQ(std::vector<std::string>(columns.end() - 3, columns.end()),
               (std::vector<std::string>{"selection_status", "ai_score", "rating"}));
-    EXPECT_EQ(scalar_text(*db, "SELECT selection_status FROM photos"), "unreviewed");
-    EXPECT_EQ(scalar(*db, "SELECT ai_score IS NULL FROM photos"), 1);
-    EXPECT_EQ(scalar(*db, "SELECT rating FROM photos"), 0);
-    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'photos_selection_status_idx'"), 1);
+    EXPECT_EQ(scalar_text(*db, "SELECT group_concat(DISTINCT selection_status) FROM photos"), "unreviewed");
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM photos WHERE ai_score IS NULL AND rating = 0"), 4);
+    for (std::string_view index : {"photos_selection_status_idx", "photos_project_name_idx", "photos_project_status_idx",
+                                   "photos_project_extension_idx"})
+        EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = '" + std::string(index) + "'"), 1)
+            << index;
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'photos_project_library_idx'"), 0);
+    // The counts table, new to this file, starts from its rows.
+    EXPECT_EQ(testing::kept_photo_counts(*db), "p/jpg/unreviewed/1=2 p/nef/unreviewed/0=1");
 }
 
 TEST(OpenDatabase, ColumnNameInOtherLetterCaseCountsAsMissingAndFailsTheMigration) {

@@ -55,21 +55,45 @@ TEST_F(ImportCommands, FolderImportStoresEveryPhotoAndAnswersTheFirstPage) {
     EXPECT_EQ(project_state("p1"), shoot.string() + "|302|ready");
 }
 
-TEST_F(ImportCommands, ImportingAgainResetsCullingAndDropsGoneFiles) {
+TEST_F(ImportCommands, ImportingAgainKeepsCullingAddsNewPhotosAndDropsGoneFiles) {
     add_project("p1");
     write_file(shoot / "a.jpg");
     write_file(shoot / "b.jpg");
+    write_file(shoot / "c.nef");
     app.answer_folder(shoot);
     ok("import_photo_folder", {{"projectId", "p1"}});
-    execute(db(), "UPDATE photos SET selection_status = 'selected', rating = 90");
+    auto cull = [&](const std::string& name, const std::string& status, int rating) {
+        ok("update_photo_selection",
+           {{"payload", {{"projectId", "p1"}, {"path", (shoot / name).string()}, {"selectionStatus", status}, {"rating", rating}}}});
+    };
+    cull("a.jpg", "selected", 90);
+    cull("b.jpg", "rejected", 10);
+    cull("c.nef", "unreviewed", 40);
 
     fs::remove(shoot / "a.jpg");
-    write_file(shoot / "c.jpg");
+    write_file(shoot / "d.jpg");
     const json library = ok("reimport_photo_folder", {{"projectId", "p1"}});
     EXPECT_TRUE(app.dialogs().size() == 1u);  // no dialog for a rescan
-    EXPECT_EQ(names(library), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    EXPECT_EQ(names(library), (std::vector<std::string>{"b.jpg", "c.nef", "d.jpg"}));
+    EXPECT_EQ(library["photos"][0]["selectionStatus"], "rejected");
+    EXPECT_EQ(library["photos"][0]["rating"], 10);
+    EXPECT_EQ(library["photos"][1]["selectionStatus"], "unreviewed");
+    EXPECT_EQ(library["photos"][1]["rating"], 40);
+    EXPECT_EQ(library["photos"][2]["selectionStatus"], "unreviewed");
+    EXPECT_EQ(library["photos"][2]["rating"], 0);
     EXPECT_EQ(library["unreviewedTotal"], 2);
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photos WHERE selection_status = 'unreviewed' AND rating = 0"), 2);
+    EXPECT_EQ(library["selectedTotal"], 0);
+    EXPECT_EQ(library["rejectedTotal"], 1);
+
+    // The answer is what a query of the stored rows gives.
+    json queried = ok("get_project_photos", {{"projectId", "p1"}});
+    queried["skipped"] = library["skipped"];
+    EXPECT_EQ(queried, library);
+    EXPECT_EQ(testing::kept_photo_counts(db()), testing::grouped_photo_counts(db()));
+
+    // The same folder picked again through the dialog keeps them too.
+    app.answer_folder(shoot);
+    EXPECT_EQ(ok("import_photo_folder", {{"projectId", "p1"}}), library);
 }
 
 TEST_F(ImportCommands, CancelledDialogAnswersBeforeAnyDatabaseWork) {

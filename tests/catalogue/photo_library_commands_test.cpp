@@ -8,9 +8,12 @@
 namespace luia {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::execute;
+using testing::scalar;
 using testing::scalar_text;
+using testing::write_file;
 
 TEST(NormalizeSelectionStatus, OnlyTheExactTrimmedWordsCount) {
     const std::pair<std::string, std::string> cases[] = {
@@ -66,6 +69,7 @@ protected:
             ASSERT_TRUE(added.has_value()) << added.error();
         }
         execute(db(), "COMMIT");
+        testing::recount_photos(db());
     }
 
     json query(const std::string& search, const std::string& extension, const std::string& status) {
@@ -153,6 +157,127 @@ TEST_F(LibraryCommands, FiltersNarrowThePageButNotTheProjectCounts) {
         EXPECT_EQ(library["extensionCounts"],
                   json::parse(R"([{"extension":"jpg","count":2},{"extension":"nef","count":2},{"extension":"png","count":1}])"));
     }
+}
+
+// The library as plain queries over the rows give it: GROUP BY counts, a
+// COUNT(*) and the page through whatever index the database picks.
+json plain_library(sql::Connection& db, const std::string& project, const std::string& search,
+                   const std::string& extension, const std::string& status) {
+    const PhotoFilterConditions conditions = photo_filter_conditions(project, search, extension, status);
+    auto number = [&](const std::string& query, const std::vector<QueryParameter>& parameters) {
+        auto stmt = db.prepare(query);
+        EXPECT_TRUE(stmt.has_value()) << stmt.error();
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const QueryParameter& parameter = parameters[i];
+            const int index = static_cast<int>(i + 1);
+            EXPECT_TRUE(std::holds_alternative<std::string>(parameter) ? stmt->bind(index, std::get<std::string>(parameter)).has_value()
+                                                                       : stmt->bind(index, std::get<std::int64_t>(parameter)).has_value());
+        }
+        EXPECT_TRUE(stmt->step().value_or(false));
+        return stmt->int64(0).value_or(-1);
+    };
+    const std::vector<QueryParameter> only_project{project};
+    const std::string where = " FROM photos WHERE project_id = ?";
+    json library;
+    library["total"] = number("SELECT COUNT(*)" + where, only_project);
+    library["filteredTotal"] = number("SELECT COUNT(*) FROM photos WHERE " + conditions.text, conditions.parameters);
+    library["previewableTotal"] = number("SELECT COUNT(*)" + where + " AND previewable <> 0", only_project);
+    for (const char* state : {"unreviewed", "selected", "rejected"})
+        library[std::string(state) + "Total"] =
+            number("SELECT COUNT(*)" + where + " AND selection_status = '" + state + "'", only_project);
+    library["extensionCounts"] = json::array();
+    auto groups = db.prepare("SELECT extension, COUNT(*)" + where + " GROUP BY extension ORDER BY extension");
+    EXPECT_TRUE(groups.has_value() && groups->bind(1, project).has_value());
+    while (groups->step().value_or(false))
+        library["extensionCounts"].push_back({{"extension", groups->text(0).value()}, {"count", groups->int64(1).value()}});
+    std::vector<QueryParameter> page = conditions.parameters;
+    page.emplace_back(std::int64_t{240});
+    auto photos = query_photos(db, "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE " + conditions.text +
+                                       " ORDER BY name, id LIMIT ?",
+                               page);
+    EXPECT_TRUE(photos.has_value()) << photos.error();
+    library["photos"] = json::array();
+    for (const Photo& photo : photos.value_or(std::vector<Photo>{})) library["photos"].push_back(photo.path);
+    return library;
+}
+
+TEST_F(LibraryCommands, EveryFilterAnswersWhatPlainQueriesOverTheRowsGive) {
+    add_project("p1");
+    add_project("p2");
+    // 700 photos: equal names in two folders, mixed case, five extensions and
+    // every status, plus a few rows of another project.
+    const char* extensions[] = {"jpg", "nef", "png", "cr2", "heic"};
+    const char* statuses[] = {"unreviewed", "selected", "rejected", "odd"};
+    execute(db(), "BEGIN");
+    for (int i = 0; i < 700; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s_%04d.%s", i % 350 % 3 == 0 ? "IMG" : "img", i % 350, extensions[i % 5]);
+        auto added = db().run(
+            "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, selection_status, "
+            "rating, imported_at) VALUES ('p1', ?1, ?2, ?3, ?4, ?5, ?6, ?7, '1')",
+            std::string(name), "/shoot/card" + std::to_string(i / 350) + "/" + name, std::string(extensions[i % 5]),
+            std::int64_t{i}, std::int64_t{i % 5 == 0 || i % 5 == 2}, std::string(statuses[(i * 7) % 23 % 4]),
+            std::int64_t{i % 101});
+        ASSERT_TRUE(added.has_value()) << added.error();
+    }
+    execute(db(), "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
+                  "VALUES ('p2', 'IMG_0001.jpg', '/p2/IMG_0001.jpg', 'jpg', 1, 1, '1'), "
+                  "('p2', 'x.tif', '/p2/x.tif', 'tif', 1, 0, '1'); COMMIT");
+    testing::recount_photos(db());
+    // Some of it changed through the command, so the kept counts move.
+    for (int i = 0; i < 40; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/shoot/card%d/%s_%04d.%s", i * 17 / 350, i * 17 % 350 % 3 == 0 ? "IMG" : "img",
+                      i * 17 % 350, extensions[i * 17 % 5]);
+        ok("update_photo_selection",
+           {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", statuses[i % 3]}, {"rating", i}}}});
+    }
+
+    for (const char* search : {"", "img", "IMG_00", "_01", "%", "34", "nothing"})
+        for (const char* extension : {"all", "jpg", " NEF ", "tif"})
+            for (const char* status : {"all", "selected", "rejected", "unreviewed", " all"}) {
+                SCOPED_TRACE(std::string("[") + search + "][" + extension + "][" + status + "]");
+                const json library = query(search, extension, status);
+                const json plain = plain_library(db(), "p1", search, extension, status);
+                for (const char* key : {"total", "filteredTotal", "previewableTotal", "unreviewedTotal",
+                                        "selectedTotal", "rejectedTotal", "extensionCounts"})
+                    EXPECT_EQ(library[key], plain[key]) << key;
+                std::vector<std::string> paths;
+                for (const auto& photo : library["photos"]) paths.push_back(photo["path"]);
+                EXPECT_EQ(json(paths), plain["photos"]);
+            }
+}
+
+TEST_F(LibraryCommands, KeptCountsEqualTheRowsAfterEveryKindOfWrite) {
+    add_project("p1");
+    add_project("p2");
+    for (int i = 0; i < 30; ++i) write_file(shoot / ("card" + std::to_string(i % 3)) / ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF")));
+    auto check = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(testing::kept_photo_counts(db()), testing::grouped_photo_counts(db()));
+    };
+    for (const char* project : {"p1", "p2"}) {
+        app.answer_folder(shoot);
+        ok("import_photo_folder", {{"projectId", project}});
+    }
+    check("imports");
+    for (int i = 0; i < 30; i += 2)
+        ok("update_photo_selection",
+           {{"payload",
+             {{"projectId", "p1"}, {"path", (shoot / ("card" + std::to_string(i % 3)) / ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF"))).string()},
+              {"selectionStatus", i % 3 ? "selected" : "rejected"}, {"rating", i}}}});
+    check("selection updates");
+    fs::remove_all(shoot / "card1");
+    ok("reimport_photo_folder", {{"projectId", "p1"}});
+    check("a re-import without a folder");
+    ok("unlink_project_folder", {{"projectId", "p1"}});
+    check("unlink");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photo_counts WHERE project_id = 'p1'"), 0);
+    execute(db(), "UPDATE projects SET account_id = NULL");
+    execute(db(), "INSERT INTO accounts VALUES ('acc', 'Ana', 'ana', 'h', '1', NULL); UPDATE projects SET account_id = 'acc'");
+    ok("delete_project", {{"projectId", "p2"}, {"accountId", "acc"}});
+    check("delete");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photo_counts"), 0);
 }
 
 TEST_F(LibraryCommands, SelectionUpdateNormalisesClampsAndAnswersTheStoredPhoto) {
