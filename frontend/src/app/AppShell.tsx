@@ -29,7 +29,7 @@ import {
   replaceSettings,
   saveManualSettings,
   toggleHsl,
-  toggleHslColour,
+  toggleHslColor,
   toggleSetting,
 } from "../settings/settingsActions";
 import { chooseAuthMode, loadAccounts, logout, submitAuth } from "./authActions";
@@ -215,10 +215,10 @@ export function AppShell() {
             onSettingChange={(name, value) => changeSetting(store, name, value)}
             onSettingCommit={(settings) => void saveManualSettings(store, settings)}
             onSettingToggle={(name, flag) => toggleSetting(store, name, flag)}
-            onHslChange={(colour, channel, value) => changeHsl(store, colour, channel, value)}
+            onHslChange={(color, channel, value) => changeHsl(store, color, channel, value)}
             onHslCommit={(settings) => void saveManualSettings(store, settings)}
-            onHslToggle={(colour, channel, flag) => toggleHsl(store, colour, channel, flag)}
-            onHslColorToggle={(colour, flag) => toggleHslColour(store, colour, flag)}
+            onHslToggle={(color, channel, flag) => toggleHsl(store, color, channel, flag)}
+            onHslColorToggle={(color, flag) => toggleHslColor(store, color, flag)}
             onReset={() => void replaceSettings(store, defaultSettings())}
             onSettingsReplace={(settings) => void replaceSettings(store, settings)}
             onContinue={() => patchWorkspace({ view: "export" })}
