@@ -3,6 +3,7 @@ import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, t
 import { clampZeroTo, smoothstep, toByte } from "./color";
 import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { stripRows } from "./previewRenderer";
+import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
@@ -45,6 +46,14 @@ function rowColors({ width, height, data }: PixelBuffer, settings: ManualEditSet
   return colors;
 }
 
+/** A loop rather than toEqual, which takes seconds over a photo's bytes. */
+function expectSameBytes(actual: Uint8ClampedArray, expected: Uint8ClampedArray, label: string): void {
+  expect(actual.length, label).toBe(expected.length);
+  for (let i = 0; i < expected.length; i += 1) {
+    if (actual[i] !== expected[i]) expect.fail(`${label}: byte ${i} is ${actual[i]}, not ${expected[i]}`);
+  }
+}
+
 /** Compares color by color, bit for bit (NaN equal to NaN, -0 apart from 0), and the bytes written. */
 function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, label: string): void {
   const expected = referenceColors(image, settings);
@@ -58,16 +67,16 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   for (let i = 0; i < expected.length; i += 1) bytes[Math.floor(i / 3) * 4 + (i % 3)] = toByte(expected[i]);
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
-  expect(data, label).toEqual(bytes);
+  expectSameBytes(data, bytes, label);
   // Strip by strip, as the workers render.
   const rowBytes = image.width * 4;
-  for (const count of [2, 3]) {
+  for (const count of [2, 3, 4]) {
     const strips = image.data.slice();
     for (const [firstRow, rows] of stripRows(image.height, count)) {
       const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
       renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
     }
-    expect(strips, `${label}, ${count} strips`).toEqual(bytes);
+    expectSameBytes(strips, bytes, `${label}, ${count} strips`);
   }
 }
 
@@ -141,6 +150,15 @@ describe("renderPreviewPixels against the plain pipeline", () => {
       expectSameRender({ width, height, data: randomImage(random, width, height) }, settings, `round ${round}, ${width}x${height}`);
     }
   });
+
+  it("gives the same colors and bytes at odd and photo sizes, with every stage on", () => {
+    const random = generator(540);
+    for (const [width, height] of [[1, 7], [97, 61], [720, 540]]) {
+      const label = `${width}x${height}`;
+      expectSameRender({ width, height, data: syntheticPhoto(width, height) }, everyStage, `${label}, every stage`);
+      expectSameRender({ width, height, data: randomImage(random, width, height) }, randomSettings(random), `${label}, random`);
+    }
+  }, 30_000);
 
   it("gives the same colors and bytes for every byte value on every channel", () => {
     const random = generator(7);
