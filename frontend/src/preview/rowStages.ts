@@ -1,8 +1,9 @@
-// The pixel stages of stages.ts, each run over a row of channels held in
-// three Float64Arrays. Each is the stage's arithmetic operation for operation,
-// so every output byte is the one the stages give (the tests compare the two
-// on random images and settings); what depends on the settings alone is worked
-// out once per render in RowLook. A stage per function keeps each loop small
+// The preview's pixel stages, each run over a row of channels held in three
+// Float64Arrays. Each is the arithmetic of the plain per-pixel stage operation
+// for operation, so every output byte is the one the plain stages give (the
+// tests compare the two on random images and settings); what depends on the
+// settings alone is worked out once per render in RowLook from the PreviewLook
+// of stages.ts. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
 import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./color";
