@@ -1,5 +1,5 @@
 // A photo-like image and settings that turn on every stage of the preview,
-// shared by the preview benchmark and the byte-exactness test.
+// shared by the preview benchmark and the comparison with the plain pipeline.
 import { normalizeSettings } from "../src/settings/settings";
 
 export const everyStage = normalizeSettings({

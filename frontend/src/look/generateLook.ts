@@ -235,10 +235,10 @@ function startValues(a: ReferenceAnalysis, s: number): WorkingValues {
 
 function startHsl(a: ReferenceAnalysis, s: number): WorkingHsl {
   return Object.fromEntries(
-    HSL_COLOR_KEYS.map((colour) => {
-      const band = a.hsl[colour];
+    HSL_COLOR_KEYS.map((color) => {
+      const band = a.hsl[color];
       return [
-        colour,
+        color,
         {
           hue: roundHalfUp(band.hue * s * 1.25),
           saturation: roundHalfUp(band.saturation * s * 1.45),
@@ -253,8 +253,8 @@ function applyRule(rule: KeywordRule, working: Working): void {
   working.intensity += rule.intensity ?? 0;
   for (const [key, amount] of Object.entries(rule.add ?? {}) as [AdjustmentKey, number][]) working.values[key] += amount;
   Object.assign(working.values, rule.set);
-  for (const [colour, channels] of Object.entries(rule.hsl ?? {}) as [HslColorKey, object][]) {
-    Object.assign(working.hsl[colour], channels);
+  for (const [color, channels] of Object.entries(rule.hsl ?? {}) as [HslColorKey, object][]) {
+    Object.assign(working.hsl[color], channels);
   }
   rule.adjust?.(working);
 }

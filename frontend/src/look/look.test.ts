@@ -8,8 +8,8 @@ const DEFAULT_PROMPT = "Editorial limpo, contraste controlado, pele natural e co
 function nonZero(settings: ManualEditSettings): Record<string, number> {
   const values: Record<string, number> = {};
   for (const key of ADJUSTMENT_KEYS) if (settings[key] !== 0) values[key] = settings[key];
-  for (const colour of HSL_COLOR_KEYS) {
-    for (const [channel, value] of Object.entries(settings.hsl[colour])) if (value !== 0) values[`${colour}.${channel}`] = value;
+  for (const color of HSL_COLOR_KEYS) {
+    for (const [channel, value] of Object.entries(settings.hsl[color])) if (value !== 0) values[`${color}.${channel}`] = value;
   }
   return values;
 }

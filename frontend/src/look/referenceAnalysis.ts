@@ -2,7 +2,7 @@
 import { HSL_COLOR_BANDS, type HslColorBand } from "../settings/controls";
 import { clamp, EPSILON, roundHalfUp } from "../settings/numbers";
 import type { HslColorKey } from "../settings/settings";
-import { hueDistance, luma709, rgbToHslInto, wrapHue } from "../preview/colour";
+import { hueDistance, luma709, rgbToHslInto, wrapHue } from "../preview/color";
 
 export interface ReferenceAnalysis {
   backgroundDepth: number;
@@ -121,14 +121,14 @@ export function analyzePixels(data: Uint8ClampedArray, width: number, height: nu
   const falloff = centerBrightness - edgeBrightness;
 
   const hslResult = Object.fromEntries(
-    HSL_COLOR_BANDS.map((colour, index) => {
+    HSL_COLOR_BANDS.map((color, index) => {
       const stats = bands[index];
       const share = n > 0 ? stats.count / n : 0;
       const bandSaturation = stats.count > 0 ? stats.saturation / stats.count : saturation;
       const bandLuma = stats.count > 0 ? stats.luma / stats.count : brightness;
       const counts = share > 0.015;
       return [
-        colour.key,
+        color.key,
         {
           hue: 0,
           saturation: counts ? roundHalfUp(clamp((bandSaturation - saturation) * 150, -42, 42)) : 0,

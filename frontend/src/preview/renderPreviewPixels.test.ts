@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, type ManualEditSettings } from "../settings/settings";
-import { clampZeroTo, smoothstep, toByte } from "./colour";
+import { clampZeroTo, smoothstep, toByte } from "./color";
 import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { stripRows } from "./previewRenderer";
+import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
@@ -13,12 +14,12 @@ import {
 
 /**
  * The pipeline written plainly, one stage after another on a triple. Gives
- * each pixel's colour before it becomes bytes, three doubles per pixel.
+ * each pixel's color before it becomes bytes, three doubles per pixel.
  */
-function referenceColours({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
+function referenceColors({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
   const look = buildPreviewLook(settings);
   const masks = hasStudioEffects(look) ? studioMasks(width, height) : null;
-  const colours = new Float64Array(width * height * 3);
+  const colors = new Float64Array(width * height * 3);
   const c = new Float64Array(3);
   for (let offset = 0, i = 0; offset < width * height * 4; offset += 4, i += 3) {
     c[0] = data[offset] / 255;
@@ -28,46 +29,54 @@ function referenceColours({ width, height, data }: PixelBuffer, settings: Manual
     if (look.bands.length > 0) applyHslBands(c, look.bands);
     applyColorGrading(c, look);
     if (masks) applyStudioEffects(c, look, masks, offset);
-    colours.set(c, i);
+    colors.set(c, i);
   }
-  return colours;
+  return colors;
 }
 
-/** The same colours from the row stages. */
-function rowColours({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
+/** The same colors from the row stages. */
+function rowColors({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
   const look = buildRowLook(buildPreviewLook(settings), width, height);
   const row = newRow(width);
-  const colours = new Float64Array(width * height * 3);
+  const colors = new Float64Array(width * height * 3);
   for (let y = 0; y < height; y += 1) {
     renderRow(row, new Uint8Array(data.buffer), y * width * 4, width, look);
-    for (let x = 0; x < width; x += 1) colours.set([row.r[x], row.g[x], row.b[x]], (y * width + x) * 3);
+    for (let x = 0; x < width; x += 1) colors.set([row.r[x], row.g[x], row.b[x]], (y * width + x) * 3);
   }
-  return colours;
+  return colors;
 }
 
-/** Compares colour by colour, bit for bit (NaN equal to NaN, -0 apart from 0), and the bytes written. */
+/** A loop rather than toEqual, which takes seconds over a photo's bytes. */
+function expectSameBytes(actual: Uint8ClampedArray, expected: Uint8ClampedArray, label: string): void {
+  expect(actual.length, label).toBe(expected.length);
+  for (let i = 0; i < expected.length; i += 1) {
+    if (actual[i] !== expected[i]) expect.fail(`${label}: byte ${i} is ${actual[i]}, not ${expected[i]}`);
+  }
+}
+
+/** Compares color by color, bit for bit (NaN equal to NaN, -0 apart from 0), and the bytes written. */
 function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, label: string): void {
-  const expected = referenceColours(image, settings);
-  const actual = rowColours(image, settings);
+  const expected = referenceColors(image, settings);
+  const actual = rowColors(image, settings);
   for (let i = 0; i < expected.length; i += 1) {
     if (!Object.is(actual[i], expected[i])) {
-      expect.fail(`${label}: colour ${i} is ${actual[i]}, not ${expected[i]}; ${JSON.stringify(settings)}`);
+      expect.fail(`${label}: color ${i} is ${actual[i]}, not ${expected[i]}; ${JSON.stringify(settings)}`);
     }
   }
   const bytes = image.data.slice();
   for (let i = 0; i < expected.length; i += 1) bytes[Math.floor(i / 3) * 4 + (i % 3)] = toByte(expected[i]);
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
-  expect(data, label).toEqual(bytes);
+  expectSameBytes(data, bytes, label);
   // Strip by strip, as the workers render.
   const rowBytes = image.width * 4;
-  for (const count of [2, 3]) {
+  for (const count of [2, 3, 4]) {
     const strips = image.data.slice();
     for (const [firstRow, rows] of stripRows(image.height, count)) {
       const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
       renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
     }
-    expect(strips, `${label}, ${count} strips`).toEqual(bytes);
+    expectSameBytes(strips, bytes, `${label}, ${count} strips`);
   }
 }
 
@@ -132,7 +141,7 @@ function randomImage(random: Random, width: number, height: number): Uint8Clampe
 }
 
 describe("renderPreviewPixels against the plain pipeline", () => {
-  it("gives the same colours and bytes for random images and settings", () => {
+  it("gives the same colors and bytes for random images and settings", () => {
     const random = generator(20261216);
     for (let round = 0; round < 300; round += 1) {
       const width = random.pick([1, 2, 3, 17, 40]);
@@ -142,7 +151,16 @@ describe("renderPreviewPixels against the plain pipeline", () => {
     }
   });
 
-  it("gives the same colours and bytes for every byte value on every channel", () => {
+  it("gives the same colors and bytes at odd and photo sizes, with every stage on", () => {
+    const random = generator(540);
+    for (const [width, height] of [[1, 7], [97, 61], [720, 540]]) {
+      const label = `${width}x${height}`;
+      expectSameRender({ width, height, data: syntheticPhoto(width, height) }, everyStage, `${label}, every stage`);
+      expectSameRender({ width, height, data: randomImage(random, width, height) }, randomSettings(random), `${label}, random`);
+    }
+  }, 30_000);
+
+  it("gives the same colors and bytes for every byte value on every channel", () => {
     const random = generator(7);
     const width = 256;
     const height = 3;
@@ -154,7 +172,7 @@ describe("renderPreviewPixels against the plain pipeline", () => {
   });
 });
 
-describe("the shortcuts of the colour primitives", () => {
+describe("the shortcuts of the color primitives", () => {
   const clamp = (x: number, high: number) => Math.min(high, Math.max(0, x));
   const specials = [-0, 0, NaN, Infinity, -Infinity, -1e-300, 1e-300, 0.42, 1, 0.5, 1.0000000000000002, 0.9999999999999999, -3];
 

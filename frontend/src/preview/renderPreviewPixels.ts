@@ -2,7 +2,7 @@
 import type { ManualEditSettings } from "../settings/settings";
 import {
   buildRowLook,
-  colourRow,
+  colorRow,
   gradingRow,
   hslRow,
   loadRow,
@@ -21,11 +21,11 @@ export interface PixelBuffer {
   data: Uint8ClampedArray;
 }
 
-/** Every stage for the row of pixels from byte offset start; the colours stay in row, not yet bytes. */
+/** Every stage for the row of pixels from byte offset start; the colors stay in row, not yet bytes. */
 export function renderRow(row: Row, data: Uint8Array, start: number, width: number, look: RowLook): void {
   loadRow(row, data, start, width, look);
   toneRow(row, width, look);
-  colourRow(row, width, look);
+  colorRow(row, width, look);
   if (look.bands.length > 0) hslRow(row, width, look);
   gradingRow(row, width, look);
   if (look.masks) studioRow(row, width, look, look.masks, start);

@@ -1,11 +1,12 @@
-// The pixel stages of stages.ts, each run over a row of channels held in
-// three Float64Arrays. Each is the stage's arithmetic operation for operation,
-// so every output byte is the one the stages give (the tests compare the two
-// on random images and settings); what depends on the settings alone is worked
-// out once per render in RowLook. A stage per function keeps each loop small
+// The preview's pixel stages, each run over a row of channels held in three
+// Float64Arrays. Each is the arithmetic of the plain per-pixel stage operation
+// for operation, so every output byte is the one the plain stages give (the
+// tests compare the two on random images and settings); what depends on the
+// settings alone is worked out once per render in RowLook from the PreviewLook
+// of stages.ts. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./colour";
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./color";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -17,7 +18,7 @@ import {
   type PreviewLook,
 } from "./stages";
 
-/** A row of colours: the channels of pixel x at r[x], g[x], b[x]. */
+/** A row of colors: the channels of pixel x at r[x], g[x], b[x]. */
 export interface Row {
   r: Float64Array;
   g: Float64Array;
@@ -145,7 +146,7 @@ export function toneRow(row: Row, n: number, k: RowLook): void {
 }
 
 /** White balance, then contrast, saturation, hue rotation and sepia. */
-export function colourRow(row: Row, n: number, k: RowLook): void {
+export function colorRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const { balance, balanceR, balanceG, balanceB, contrast, saturation, withHue, withSepia } = k;
   const h = k.hue;
@@ -287,7 +288,7 @@ export function studioRow(row: Row, n: number, k: RowLook, masks: Float64Array, 
     cg = cg + (1 - cg) * a;
     cb = cb + (1 - cb) * a;
     const mix = (masks[o + RING] * 0.98 + top * 0.64) * rim * 0.38;
-    // The rim colour, hue 188: the fourth sector, (0, x, c) before the offset.
+    // The rim color, hue 188: the fourth sector, (0, x, c) before the offset.
     const l = clampZeroTo(0.62 + y * 0.16, 1);
     const c = (1 - Math.abs(2 * l - 1)) * 0.54;
     const m = l - c / 2;

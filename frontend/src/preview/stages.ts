@@ -5,7 +5,7 @@ import { HSL_COLOR_BANDS } from "../settings/controls";
 import { clamp, EPSILON } from "../settings/numbers";
 import type { AdjustmentKey, ManualEditSettings } from "../settings/settings";
 import { activeValue } from "./activeValues";
-import { hslToRgbInto, sectorFactor, smoothstep, wrapHue, type Triple } from "./colour";
+import { hslToRgbInto, sectorFactor, smoothstep, wrapHue, type Triple } from "./color";
 import { computeFilterParams, type FilterParams } from "./filterParams";
 
 export interface HslBandShift {
@@ -31,7 +31,7 @@ export interface PreviewLook {
   blacks: number;
   temperature: number;
   tint: number;
-  /** 3 x 3 row-major colour matrices, or null when the step changes nothing. */
+  /** 3 x 3 row-major color matrices, or null when the step changes nothing. */
   hueMatrix: Float64Array | null;
   sepiaMatrix: Float64Array | null;
   bands: HslBandShift[];

@@ -21,31 +21,31 @@ export function hslTrackStyle(band: HslColorBand, channel: HslChannelKey): CSSPr
 
 interface PreEditHslPanelProps {
   settings: ManualEditSettings;
-  colour: HslColorKey;
-  onColourChoose: (colour: HslColorKey) => void;
-  onHslChange: (colour: HslColorKey, channel: HslChannelKey, value: number) => void;
-  onHslToggle: (colour: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
-  onHslColorToggle: (colour: HslColorKey, flag: boolean) => void;
+  color: HslColorKey;
+  onColorChoose: (color: HslColorKey) => void;
+  onHslChange: (color: HslColorKey, channel: HslChannelKey, value: number) => void;
+  onHslToggle: (color: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
+  onHslColorToggle: (color: HslColorKey, flag: boolean) => void;
   onHslCommit: (settings: ManualEditSettings) => void;
 }
 
-// The HSL tab: one colour band at a time, hue, saturation and brightness.
+// The HSL tab: one color band at a time, hue, saturation and brightness.
 export function PreEditHslPanel(props: PreEditHslPanelProps) {
-  const { settings, colour } = props;
-  const band = HSL_COLOR_BANDS.find((candidate) => candidate.key === colour) ?? HSL_COLOR_BANDS[0];
-  const flags = settings.enabled.hsl[colour];
+  const { settings, color } = props;
+  const band = HSL_COLOR_BANDS.find((candidate) => candidate.key === color) ?? HSL_COLOR_BANDS[0];
+  const flags = settings.enabled.hsl[color];
   const allOn = flags.hue === true && flags.saturation === true && flags.luminance === true;
   const masterText = `${allOn ? "Desativar" : "Ativar"} HSL ${band.label}`;
 
-  const toggleColour = (flag: boolean) => {
-    props.onHslColorToggle(colour, flag);
-    props.onHslCommit(withHslFlags(settings, colour, allHslFlags(flag)));
+  const toggleColor = (flag: boolean) => {
+    props.onHslColorToggle(color, flag);
+    props.onHslCommit(withHslFlags(settings, color, allHslFlags(flag)));
   };
-  const resetColour = () => {
+  const resetColor = () => {
     let reset = settings;
     for (const channel of HSL_CHANNELS) {
-      props.onHslChange(colour, channel.key, 0);
-      reset = withHslValue(reset, colour, channel.key, 0);
+      props.onHslChange(color, channel.key, 0);
+      reset = withHslValue(reset, color, channel.key, 0);
     }
     props.onHslCommit(reset);
   };
@@ -53,14 +53,14 @@ export function PreEditHslPanel(props: PreEditHslPanelProps) {
   return (
     <div className="hsl-panel">
       <div className="hsl-master-row">
-        <ControlToggle active={allOn} label={masterText} onToggle={toggleColour} />
+        <ControlToggle active={allOn} label={masterText} onToggle={toggleColor} />
         <span>Basico</span>
         <button
           type="button"
           className="icon-action reset-hsl-color"
           aria-label={`Zerar ${band.label}`}
           title={`Zerar ${band.label}`}
-          onClick={resetColour}
+          onClick={resetColor}
         >
           <RotateCcw aria-hidden="true" />
         </button>
@@ -70,12 +70,12 @@ export function PreEditHslPanel(props: PreEditHslPanelProps) {
           <button
             key={candidate.key}
             type="button"
-            className={`hsl-swatch${candidate.key === colour ? " active" : ""}`}
+            className={`hsl-swatch${candidate.key === color ? " active" : ""}`}
             aria-label={candidate.label}
             title={candidate.label}
-            aria-pressed={candidate.key === colour}
+            aria-pressed={candidate.key === color}
             style={{ "--swatch-color": candidate.swatch } as CSSProperties}
-            onClick={() => props.onColourChoose(candidate.key)}
+            onClick={() => props.onColorChoose(candidate.key)}
           />
         ))}
       </div>
@@ -89,18 +89,18 @@ export function PreEditHslPanel(props: PreEditHslPanelProps) {
           label={channel.label}
           min={channel.min}
           max={channel.max}
-          value={settings.hsl[colour][channel.key]}
+          value={settings.hsl[color][channel.key]}
           enabled={flags[channel.key] === true}
           trackClassName="colorful"
           trackStyle={hslTrackStyle(band, channel.key)}
-          onChange={(value) => props.onHslChange(colour, channel.key, value)}
+          onChange={(value) => props.onHslChange(color, channel.key, value)}
           onCommit={(value) => {
-            props.onHslChange(colour, channel.key, value);
-            props.onHslCommit(withHslValue(settings, colour, channel.key, value));
+            props.onHslChange(color, channel.key, value);
+            props.onHslCommit(withHslValue(settings, color, channel.key, value));
           }}
           onToggle={(flag) => {
-            props.onHslToggle(colour, channel.key, flag);
-            props.onHslCommit(withHslFlags(settings, colour, { [channel.key]: flag }));
+            props.onHslToggle(color, channel.key, flag);
+            props.onHslCommit(withHslFlags(settings, color, { [channel.key]: flag }));
           }}
         />
       ))}

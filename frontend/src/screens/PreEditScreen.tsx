@@ -34,10 +34,10 @@ interface PreEditScreenProps {
   onSettingChange: (name: AdjustmentKey, value: number) => void;
   onSettingCommit: (settings: ManualEditSettings) => void;
   onSettingToggle: (name: AdjustmentKey, flag: boolean) => void;
-  onHslChange: (colour: HslColorKey, channel: HslChannelKey, value: number) => void;
+  onHslChange: (color: HslColorKey, channel: HslChannelKey, value: number) => void;
   onHslCommit: (settings: ManualEditSettings) => void;
-  onHslToggle: (colour: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
-  onHslColorToggle: (colour: HslColorKey, flag: boolean) => void;
+  onHslToggle: (color: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
+  onHslColorToggle: (color: HslColorKey, flag: boolean) => void;
   onReset: () => void;
   onSettingsReplace: (settings: ManualEditSettings) => void;
   onContinue: () => void;
@@ -73,7 +73,7 @@ export function PreEditScreen(props: PreEditScreenProps) {
   const { activeProject: project, settings, isSettingsSaving } = props;
   const layoutRef = useRef<HTMLElement>(null);
   const [tab, setTab] = useState<Tab>("basic");
-  const [colour, setColour] = useState<HslColorKey>("red");
+  const [color, setColor] = useState<HslColorKey>("red");
   const [toolsWidth, setToolsWidth] = useState(readToolsWidth);
   const [frame, setFrame] = useState<PreviewFrame>(readPreviewFrame);
   const [automaticFrame, setAutomaticFrame] = useState<Exclude<PreviewFrame, "auto">>("portrait");
@@ -260,8 +260,8 @@ export function PreEditScreen(props: PreEditScreenProps) {
           {tab === "hsl" ? (
             <PreEditHslPanel
               settings={settings}
-              colour={colour}
-              onColourChoose={setColour}
+              color={color}
+              onColorChoose={setColor}
               onHslChange={props.onHslChange}
               onHslToggle={props.onHslToggle}
               onHslColorToggle={props.onHslColorToggle}

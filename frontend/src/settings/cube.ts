@@ -1,5 +1,5 @@
-// Reduces a ".cube" colour table to six adjustments. The table is only a sample
-// of output colours: its order, declared size and domain play no part.
+// Reduces a ".cube" color table to six adjustments. The table is only a sample
+// of output colors: its order, declared size and domain play no part.
 import { clamp, EPSILON, roundHalfUp } from "./numbers";
 import { normalizeSettings, type ManualEditSettings } from "./settings";
 

@@ -58,7 +58,7 @@ const DEFAULT_HUES: Partial<Record<AdjustmentKey, number>> = {
   highlightsHue: 48,
 };
 
-/** Each colour-grading hue with the saturation it brings up when moved. */
+/** Each color-grading hue with the saturation it brings up when moved. */
 export const GRADING_HUE_PAIRS: Partial<Record<AdjustmentKey, AdjustmentKey>> = {
   shadowsHue: "shadowsSaturation",
   midtonesHue: "midtonesSaturation",

@@ -3,7 +3,7 @@ import { createShellStore, type ShellStore } from "../app/shellStore";
 import { project } from "../testing/records";
 import { installScriptedBridge, settle, type ScriptedBridge } from "../testing/scriptedBridge";
 import { normalizeSettings } from "./settings";
-import { changeSetting, replaceSettings, saveManualSettings, toggleHslColour, toggleSetting } from "./settingsActions";
+import { changeSetting, replaceSettings, saveManualSettings, toggleHslColor, toggleSetting } from "./settingsActions";
 
 let bridge: ScriptedBridge;
 let store: ShellStore;
@@ -22,7 +22,7 @@ describe("editing", () => {
     expect([shown().shadowsHue, shown().shadowsSaturation]).toEqual([200.4, 34]);
     toggleSetting(store, "shadowsHue", false);
     expect([shown().enabled.shadowsHue, shown().shadowsHue]).toEqual([false, 200.4]);
-    toggleHslColour(store, "blue", false);
+    toggleHslColor(store, "blue", false);
     expect(shown().enabled.hsl.blue).toEqual({ hue: false, saturation: false, luminance: false });
     expect(bridge.calls).toEqual([]);
   });

@@ -61,19 +61,19 @@ export function withSettingFlag(settings: ManualEditSettings, name: AdjustmentKe
 
 export function withHslValue(
   settings: ManualEditSettings,
-  colour: HslColorKey,
+  color: HslColorKey,
   channel: HslChannelKey,
   value: number,
 ): ManualEditSettings {
-  return normalizeSettings({ ...settings, hsl: { ...settings.hsl, [colour]: { ...settings.hsl[colour], [channel]: value } } });
+  return normalizeSettings({ ...settings, hsl: { ...settings.hsl, [color]: { ...settings.hsl[color], [channel]: value } } });
 }
 
 export function withHslFlags(
   settings: ManualEditSettings,
-  colour: HslColorKey,
+  color: HslColorKey,
   flags: Partial<Record<HslChannelKey, boolean>>,
 ): ManualEditSettings {
-  const hsl = { ...settings.enabled.hsl, [colour]: { ...settings.enabled.hsl[colour], ...flags } };
+  const hsl = { ...settings.enabled.hsl, [color]: { ...settings.enabled.hsl[color], ...flags } };
   return normalizeSettings({ ...settings, enabled: { ...settings.enabled, hsl } });
 }
 
@@ -85,16 +85,16 @@ export function toggleSetting(store: ShellStore, name: AdjustmentKey, flag: bool
   showSettings(store, withSettingFlag(currentSettings(store), name, flag));
 }
 
-export function changeHsl(store: ShellStore, colour: HslColorKey, channel: HslChannelKey, value: number): void {
-  showSettings(store, withHslValue(currentSettings(store), colour, channel, value));
+export function changeHsl(store: ShellStore, color: HslColorKey, channel: HslChannelKey, value: number): void {
+  showSettings(store, withHslValue(currentSettings(store), color, channel, value));
 }
 
-export function toggleHsl(store: ShellStore, colour: HslColorKey, channel: HslChannelKey, flag: boolean): void {
-  showSettings(store, withHslFlags(currentSettings(store), colour, { [channel]: flag }));
+export function toggleHsl(store: ShellStore, color: HslColorKey, channel: HslChannelKey, flag: boolean): void {
+  showSettings(store, withHslFlags(currentSettings(store), color, { [channel]: flag }));
 }
 
-export function toggleHslColour(store: ShellStore, colour: HslColorKey, flag: boolean): void {
-  showSettings(store, withHslFlags(currentSettings(store), colour, allHslFlags(flag)));
+export function toggleHslColor(store: ShellStore, color: HslColorKey, flag: boolean): void {
+  showSettings(store, withHslFlags(currentSettings(store), color, allHslFlags(flag)));
 }
 
 /** Shows the object and saves it to the project (reset, presets, imports). */

@@ -1,4 +1,4 @@
-// The preview's stages written plainly, one colour triple at a time, as the
+// The preview's stages written plainly, one color triple at a time, as the
 // tests' reference for the row stages that the renderer runs.
 import { clamp, EPSILON } from "../settings/numbers";
 import {
@@ -12,7 +12,7 @@ import {
   wrapHue,
   wrappedHueDistance,
   type Triple,
-} from "../preview/colour";
+} from "../preview/color";
 import {
   RIM_FACTOR,
   RIM_SECTOR,

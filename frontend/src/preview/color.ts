@@ -1,4 +1,4 @@
-// Colour primitives of the preview and the reference analysis. Colours are
+// Color primitives of the preview and the reference analysis. Colors are
 // doubles on a 0..1 scale; hues are degrees.
 import { EPSILON } from "../settings/numbers";
 
@@ -56,7 +56,7 @@ export function toByte(c: number): number {
   return Math.round(clampZeroTo(c, 1) * 255);
 }
 
-/** Writes (h, s, l) of the colour into out. A grey has hue 0; l is not clamped. */
+/** Writes (h, s, l) of the color into out. A grey has hue 0; l is not clamped. */
 export function rgbToHslInto(out: Triple, r: number, g: number, b: number): Triple {
   const mx = Math.max(r, g, b);
   const mn = Math.min(r, g, b);
@@ -95,7 +95,7 @@ function remainder2(hp: number): number {
   return hp % 2;
 }
 
-/** Writes (r, g, b) of the HSL colour into out, each channel clamped to 0..1. */
+/** Writes (r, g, b) of the HSL color into out, each channel clamped to 0..1. */
 export function hslToRgbInto(out: Triple, h: number, s: number, l: number): Triple {
   const hp = wrapHue(h) / 60;
   return sectorToRgbInto(out, hp, sectorFactor(hp), s, l);

@@ -1,0 +1,18 @@
+import { NewProjectForm } from "../../screens/NewProjectForm";
+import { createProject } from "../projectActions";
+import type { RouteProps } from "./routeProps";
+
+export function NewProjectRoute({ store, state: { workspace } }: RouteProps) {
+  const patchWorkspace = store.patch.bind(store, "workspace");
+  return (
+    <NewProjectForm
+      name={workspace.newProjectName}
+      client={workspace.newProjectClient}
+      shootDate={workspace.newProjectShootDate}
+      isCreatingProject={workspace.isCreatingProject}
+      onFieldChange={(field, value) => patchWorkspace({ [field]: value })}
+      onBack={() => patchWorkspace({ view: "dashboard" })}
+      onCreate={() => void createProject(store)}
+    />
+  );
+}
