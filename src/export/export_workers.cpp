@@ -32,10 +32,12 @@ constexpr std::size_t KEPT_SCRATCH_BYTES = std::size_t{512} << 20;
 
 constexpr std::size_t MAX_MEMORY_BUDGET = std::size_t{4} << 30;
 
-// Photos that finish together are reported at least this far apart while
-// other photos are still rendering, so that the page can paint each step;
-// the pause then costs the export nothing, since the workers go on.
-constexpr auto PROGRESS_SPACING = std::chrono::milliseconds(33);
+// Photos that finish together are reported this far apart, so that the page
+// can paint each step. While other photos still render the pause costs the
+// export nothing, since the workers go on; once every photo is done, at most
+// PROGRESS_TAIL in all is spent on it.
+constexpr auto PROGRESS_SPACING = std::chrono::milliseconds(50);
+constexpr auto PROGRESS_TAIL = std::chrono::milliseconds(400);
 
 void lower_thread_priority() {
     const id_t thread = static_cast<id_t>(::gettid());
@@ -134,7 +136,9 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
         for (std::size_t i = 0; i < count; ++i) finished(i, worker.render(render, i));
         return;
     }
-    auto due = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto due = Clock::now();
+    auto tail_left = std::chrono::duration_cast<Clock::duration>(PROGRESS_TAIL);
     for (std::size_t i = 0; i < count; ++i) {
         PhotoState state;
         {
@@ -143,8 +147,12 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
             changed.wait_until(lock, due, [&] { return done == count; });
             state = states[i];
         }
+        if (const auto early = due - Clock::now(); early > Clock::duration::zero() && tail_left > early) {
+            std::this_thread::sleep_for(early);
+            tail_left -= early;
+        }
         finished(i, state == PhotoState::written);
-        due = std::chrono::steady_clock::now() + PROGRESS_SPACING;
+        due = Clock::now() + PROGRESS_SPACING;
     }
 }
 
