@@ -17,7 +17,6 @@ import { NewProjectForm } from "../screens/NewProjectForm";
 import { PreEditScreen } from "../screens/PreEditScreen";
 import { ProjectHub } from "../screens/ProjectHub";
 import { ProjectsScreen } from "../screens/ProjectsScreen";
-import { FabricTexture } from "../screens/FabricTexture";
 import { SelectionScreen } from "../screens/SelectionScreen";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
@@ -244,7 +243,6 @@ export function AppShell() {
 
   return (
     <div className="app-shell">
-      <FabricTexture />
       <Sidebar
         view={view}
         navContext={{
