@@ -1,6 +1,5 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { restoreAgent } from "../agent/agentActions";
-import { FabricTexture } from "../screens/FabricTexture";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
 import { projectSettings } from "../settings/settingsActions";
@@ -77,7 +76,6 @@ export function AppShell() {
 
   return (
     <div className="app-shell">
-      <FabricTexture />
       <Sidebar
         view={view}
         navContext={{

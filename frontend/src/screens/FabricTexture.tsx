@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
 import { DRIFT_DURATION_MS, startFabricDrift } from "./fabricDrift";
 
-// The drifting hairline patterns behind the login card and the frame.
+// The drifting hairline patterns behind the login card.
 export function FabricTexture() {
   const white = useRef<HTMLDivElement>(null);
   const yellow = useRef<HTMLDivElement>(null);

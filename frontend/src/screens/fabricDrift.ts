@@ -8,7 +8,7 @@
 // whole window at every display refresh.
 
 export const DRIFT_SHIFT_PX = 30;
-// One run of the drift behind the login card and the frame.
+// One run of the drift behind the login card.
 export const DRIFT_DURATION_MS = 22000;
 
 // The timing function "ease-in-out", cubic-bezier(0.42, 0, 0.58, 1).
