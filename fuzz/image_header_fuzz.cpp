@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto orientation = luia::read_orientation(format, file);
     std::vector<std::uint8_t> rgba(info->width * info->height * 4);
     if (!luia::decode_image(format, file, *info, rgba.data())) return 0;
-    luia::ByteBuffer spare;
-    const auto upright = luia::apply_orientation(orientation.value_or(1), {rgba.data(), info->width, info->height}, spare);
-    require(upright && upright->width * upright->height == info->width * info->height);
+    const luia::RgbaView stored{rgba.data(), info->width, info->height};
+    const luia::RgbaView shape = luia::upright_view(orientation.value_or(1), stored);
+    require(shape.width * shape.height == info->width * info->height);
+    std::vector<std::uint8_t> upright(rgba.size());
+    luia::copy_upright_rows(orientation.value_or(1), stored, 0, {upright.data(), shape.width, shape.height});
     return 0;
 }
