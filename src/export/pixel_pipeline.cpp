@@ -11,6 +11,7 @@ namespace {
 // would not allow once vectorised.
 constexpr std::size_t BLOCK = 256;
 
+// Three planes of channels: R, G and B, or H, S and L inside stage 8.
 struct Block {
     alignas(64) float r[BLOCK];
     alignas(64) float g[BLOCK];
@@ -35,13 +36,15 @@ MaskUse mask_use(const PipelineConstants& k) {
             k.studio != 0.f || k.rim != 0.f};
 }
 
-template <class Stage>
+// A stage maps the three channels of one pixel, read as an In (Rgb or Hsl),
+// to three channels (Rgb or Hsl) again.
+template <class In = Rgb, class Stage>
 [[gnu::always_inline]] inline void run_stage(Block& blk, std::size_t n, Stage stage) {
     for (std::size_t i = 0; i < n; ++i) {
-        const Rgb c = stage(Rgb{blk.r[i], blk.g[i], blk.b[i]}, i);
-        blk.r[i] = c.r;
-        blk.g[i] = c.g;
-        blk.b[i] = c.b;
+        const auto [x, y, z] = stage(In{blk.r[i], blk.g[i], blk.b[i]}, i);
+        blk.r[i] = x;
+        blk.g[i] = y;
+        blk.b[i] = z;
     }
 }
 
@@ -80,11 +83,15 @@ template <class Stage>
     run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_saturation(apply_contrast(c, k), k); });
     if (k.hue_rotation) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.hue_matrix, c); });
     if (k.sepia) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.sepia_matrix, c); });
+    // Stage 8 in separate passes over the block: one loop holding all of it
+    // runs out of registers.
     if (k.hsl_adjusted) {
-        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_bands(c, k); });
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return rgb_to_hsl(c); });
+        run_stage<Hsl>(blk, n, [&](Hsl p, std::size_t) { return adjust_hsl_bands(p, k); });
     } else {
-        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_identity(c); });
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return clamp_lightness(rgb_to_hsl(c)); });
     }
+    run_stage<Hsl>(blk, n, [&](Hsl p, std::size_t) { return hsl_to_rgb(p.h, p.s, p.l); });
     if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_colour_grading(c, k); });
     if (k.effects) {
         auto masks = [&](std::size_t i) { return StudioMasks{m.subject[i], m.vignette[i], m.rim[i], m.top[i]}; };

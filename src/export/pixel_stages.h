@@ -79,12 +79,9 @@ inline Rgb apply_hsl_bands(Rgb c, const PipelineConstants& k) {
     return hsl_to_rgb(p.h, p.s, p.l);
 }
 
-// Stage 8 when every band value is 0: the bands then only clamp the lightness
-// of a grey pixel (and may turn a hue of 360 into 0, the same colour).
-inline Rgb apply_hsl_identity(Rgb c) {
-    const Hsl p = rgb_to_hsl(c);
-    return hsl_to_rgb(p.h, p.s, clamp01(p.l));
-}
+// The bands of stage 8 when every band value is 0: they then only clamp the
+// lightness of a grey pixel (and may turn a hue of 360 into 0, the same colour).
+inline Hsl clamp_lightness(Hsl p) { return {p.h, p.s, clamp01(p.l)}; }
 
 // 9. Split toning of shadows, midtones and highlights.
 inline Rgb grade_range(Rgb c, float weight, float saturation, Rgb tint) {
