@@ -195,6 +195,7 @@ void print_breakdown(const fs::path& photo) {
 
 struct Measured {
     double seconds = 0;
+    double cpu_seconds = 0;  // user + system time of the child, which other programs' load inflates less
     std::size_t failures = 0;
     double peak_mb = 0;
 };
@@ -225,6 +226,7 @@ Measured run_child(const std::vector<std::string>& args, bool parse_output) {
     Measured m;
     m.seconds = seconds_since(start);
     m.peak_mb = usage.ru_maxrss / 1024.0;
+    m.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (parse_output) std::sscanf(output.c_str(), "%lf %zu", &m.seconds, &m.failures);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.failures = static_cast<std::size_t>(-1);
     return m;
@@ -248,8 +250,9 @@ int main(int argc, char** argv) {
     getloadavg(load, 3);
     std::printf("%zu photos, %.0f MP in all; %zu hardware threads; load average %.1f before the run\n",
                 photos.size(), megapixels, all, load[0]);
-    std::printf("%-34s %8s %10s %10s %9s %9s\n", "phase", "workers", "seconds", "MP/s", "s/photo", "peak MB");
-    double one_worker[3] = {};
+    std::printf("%-34s %8s %10s %10s %9s %9s %9s\n", "phase", "workers", "seconds", "MP/s", "s/photo", "peak MB",
+                "CPU s");
+    double one_worker[3] = {}, one_worker_cpu[3] = {};
     for (char phase : {'a', 'b', 'c'}) {
         for (std::size_t workers : {std::size_t{1}, all}) {
             // Best of three: other programs on the machine only ever slow a run down.
@@ -258,17 +261,23 @@ int main(int argc, char** argv) {
                 const Measured r =
                     run_child({self, "--phase", std::string(1, phase), std::to_string(workers), folder.string()}, true);
                 if (run == 0 || r.seconds < m.seconds) m = r;
+                if (workers == 1) {
+                    double& cpu = one_worker_cpu[phase - 'a'];
+                    cpu = run == 0 ? r.cpu_seconds : std::min(cpu, r.cpu_seconds);
+                }
             }
             const char* name = phase == 'a'   ? "(a) decode + encode only"
                                : phase == 'b' ? "(b) export, default settings"
                                               : "(c) export, every stage";
-            std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f%s\n", name, workers, m.seconds, megapixels / m.seconds,
-                        m.seconds / photos.size(), m.peak_mb, m.failures ? "  FAILURES" : "");
+            std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f %9.2f%s\n", name, workers, m.seconds,
+                        megapixels / m.seconds, m.seconds / photos.size(), m.peak_mb, m.cpu_seconds,
+                        m.failures ? "  FAILURES" : "");
             if (workers == 1) one_worker[phase - 'a'] = m.seconds;
             else std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.seconds);
         }
     }
-    std::printf("(c) / (a) on one worker: %.2f\n", one_worker[2] / one_worker[0]);
+    std::printf("(c) / (a) on one worker: %.2f; in CPU seconds (best of three each): %.2f\n",
+                one_worker[2] / one_worker[0], one_worker_cpu[2] / one_worker_cpu[0]);
     print_breakdown(photos[0]);
     // One photo streams in strips: its file, its encoded output and one strip;
     // a photo whose rows cannot stream also holds its whole decoded image.

@@ -88,9 +88,11 @@ inline Rgb hsl_to_rgb(float hue, float s, float l) {
     const float X = C * (1.f - std::abs(fmod2(hp) - 1.f));
     const float m = l - C / 2.f;
     // Sextants 0..5 of the hue; anything else (not a number) takes the last.
-    const float r = hp < 1.f ? C : hp < 2.f ? X : hp < 3.f ? 0.f : hp < 4.f ? 0.f : hp < 5.f ? X : C;
-    const float g = hp < 1.f ? X : hp < 2.f ? C : hp < 3.f ? C : hp < 4.f ? X : 0.f;
-    const float b = hp < 1.f ? 0.f : hp < 2.f ? 0.f : hp < 3.f ? X : hp < 4.f ? C : hp < 5.f ? C : X;
+    // below_k says hp < k; each channel takes its value in two choices.
+    const bool below_1 = hp < 1.f, below_2 = hp < 2.f, below_3 = hp < 3.f, below_4 = hp < 4.f, below_5 = hp < 5.f;
+    const float r = (below_1 | !below_5) ? C : (below_2 | !below_4) ? X : 0.f;
+    const float g = !below_4 ? 0.f : (below_1 | !below_3) ? X : C;
+    const float b = below_2 ? 0.f : (below_3 | !below_5) ? X : C;
     return {clamp01(r + m), clamp01(g + m), clamp01(b + m)};
 }
 

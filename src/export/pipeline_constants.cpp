@@ -60,8 +60,8 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
         k.band_hue[i] = setting_value(values[i]->hue, flags[i]->hue) * 0.55f;
         k.band_saturation[i] = setting_value(values[i]->saturation, flags[i]->saturation) / 100.f * 0.6f;
         k.band_luminance[i] = setting_value(values[i]->luminance, flags[i]->luminance) / 100.f * 0.46f;
-        k.hsl_adjusted = k.hsl_adjusted || k.band_hue[i] != 0.f || k.band_saturation[i] != 0.f ||
-                         k.band_luminance[i] != 0.f;
+        k.band_adjusted[i] = k.band_hue[i] != 0.f || k.band_saturation[i] != 0.f || k.band_luminance[i] != 0.f;
+        k.hsl_adjusted = k.hsl_adjusted || k.band_adjusted[i];
     }
 
     k.tint_shadows = grading_tint(s.shadowsHue, on.shadowsHue);

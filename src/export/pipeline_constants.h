@@ -34,7 +34,8 @@ struct PipelineConstants {
 
     // Per band: hue value x 0.55, saturation / 100 x 0.6, luminance / 100 x 0.46.
     std::array<float, HSL_BAND_COUNT> band_hue{}, band_saturation{}, band_luminance{};
-    bool hsl_adjusted = false;  // some band value is not 0
+    std::array<bool, HSL_BAND_COUNT> band_adjusted{};  // some value of the band is not 0
+    bool hsl_adjusted = false;                         // some band value is not 0
 
     Rgb tint_shadows{}, tint_midtones{}, tint_highlights{};
     float grade_shadows = 0.f, grade_midtones = 0.f, grade_highlights = 0.f;  // saturations / 100

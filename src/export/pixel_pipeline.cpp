@@ -11,6 +11,7 @@ namespace {
 // would not allow once vectorised.
 constexpr std::size_t BLOCK = 256;
 
+// Three planes of channels: R, G and B, or H, S and L inside stage 8.
 struct Block {
     alignas(64) float r[BLOCK];
     alignas(64) float g[BLOCK];
@@ -26,6 +27,14 @@ struct MaskBlock {
     alignas(64) float top[BLOCK] = {};
 };
 
+// The band sums of one block, one plane per field of BandSums.
+struct BandBlock {
+    alignas(64) float total[BLOCK];
+    alignas(64) float hue[BLOCK];
+    alignas(64) float saturation[BLOCK];
+    alignas(64) float luminance[BLOCK];
+};
+
 struct MaskUse {
     bool subject, vignette, rim, top;
 };
@@ -35,13 +44,15 @@ MaskUse mask_use(const PipelineConstants& k) {
             k.studio != 0.f || k.rim != 0.f};
 }
 
-template <class Stage>
+// A stage maps the three channels of one pixel, read as an In (Rgb or Hsl),
+// to three channels (Rgb or Hsl) again.
+template <class In = Rgb, class Stage>
 [[gnu::always_inline]] inline void run_stage(Block& blk, std::size_t n, Stage stage) {
     for (std::size_t i = 0; i < n; ++i) {
-        const Rgb c = stage(Rgb{blk.r[i], blk.g[i], blk.b[i]}, i);
-        blk.r[i] = c.r;
-        blk.g[i] = c.g;
-        blk.b[i] = c.b;
+        const auto [x, y, z] = stage(In{blk.r[i], blk.g[i], blk.b[i]}, i);
+        blk.r[i] = x;
+        blk.g[i] = y;
+        blk.b[i] = z;
     }
 }
 
@@ -64,8 +75,34 @@ template <class Stage>
         for (std::size_t i = 0; i < n; ++i) m.top[i] = top_light_mask(column(i), row);
 }
 
+// The bands of stage 8 on a block in H, S, L, one band at a time in the
+// order of the plain sums. A band whose values are all 0 adds only its
+// weight: its values x w are +0 or -0, and adding either leaves a sum that
+// starts at +0 as it was (such a sum never becomes -0).
+[[gnu::always_inline]] inline void adjust_hsl_bands(Block& blk, std::size_t n, const PipelineConstants& k,
+                                                     BandBlock& s) {
+    for (std::size_t i = 0; i < n; ++i) s.total[i] = s.hue[i] = s.saturation[i] = s.luminance[i] = 0.f;
+    for (int band = 0; band < HSL_BAND_COUNT; ++band) {
+        if (!k.band_adjusted[band]) {
+            for (std::size_t i = 0; i < n; ++i) s.total[i] += band_weight(blk.r[i], band);
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            BandSums sums{s.total[i], s.hue[i], s.saturation[i], s.luminance[i]};
+            add_band(sums, band_weight(blk.r[i], band), band, k);
+            s.total[i] = sums.total;
+            s.hue[i] = sums.hue;
+            s.saturation[i] = sums.saturation;
+            s.luminance[i] = sums.luminance;
+        }
+    }
+    run_stage<Hsl>(blk, n, [&](Hsl p, std::size_t i) {
+        return apply_band_sums(p, BandSums{s.total[i], s.hue[i], s.saturation[i], s.luminance[i]});
+    });
+}
+
 [[gnu::always_inline]] inline void render_block(std::uint8_t* px, std::size_t n, const PipelineConstants& k,
-                                                 const MaskBlock& m, Block& blk) {
+                                                 const MaskBlock& m, Block& blk, BandBlock& bands) {
     for (std::size_t i = 0; i < n; ++i) {
         blk.r[i] = brighten(px[4 * i], k);
         blk.g[i] = brighten(px[4 * i + 1], k);
@@ -80,11 +117,15 @@ template <class Stage>
     run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_saturation(apply_contrast(c, k), k); });
     if (k.hue_rotation) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.hue_matrix, c); });
     if (k.sepia) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_matrix(k.sepia_matrix, c); });
+    // Stage 8 in separate passes over the block: one loop holding all of it
+    // runs out of registers.
     if (k.hsl_adjusted) {
-        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_bands(c, k); });
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return rgb_to_hsl(c); });
+        adjust_hsl_bands(blk, n, k, bands);
     } else {
-        run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_hsl_identity(c); });
+        run_stage(blk, n, [&](Rgb c, std::size_t) { return clamp_lightness(rgb_to_hsl(c)); });
     }
+    run_stage<Hsl>(blk, n, [&](Hsl p, std::size_t) { return hsl_to_rgb(p.h, p.s, p.l); });
     if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_colour_grading(c, k); });
     if (k.effects) {
         auto masks = [&](std::size_t i) { return StudioMasks{m.subject[i], m.vignette[i], m.rim[i], m.top[i]}; };
@@ -107,13 +148,14 @@ template <class Stage>
     const std::size_t width = strip.rows.width;
     Block blk;
     MaskBlock masks;
+    BandBlock bands;
     for (std::size_t y = 0; y < strip.rows.height; ++y) {
         const RowPosition row = row_position(axis_position(strip.first_row + y, strip.image_height));
         std::uint8_t* px = strip.rows.pixels + y * width * 4;
         for (std::size_t x0 = 0; x0 < width; x0 += BLOCK) {
             const std::size_t n = std::min(BLOCK, width - x0);
             if (k.effects) make_masks(look, x0, n, row, use, masks);
-            render_block(px + 4 * x0, n, k, masks, blk);
+            render_block(px + 4 * x0, n, k, masks, blk, bands);
         }
     }
 }

@@ -57,21 +57,34 @@ inline Rgb apply_matrix(const ColourMatrix& m, Rgb c) {
 
 // 8. Per-colour hue, saturation and luminance through the HSL model. The
 // unclamped channels of stages 4 to 7 fold through the model here.
+inline float band_weight(float hue, int band) {
+    const float diff = std::abs(hue - HSL_BAND_CENTRES[band]);
+    const float dist = std::min(diff, 360.f - diff);
+    return dist > 58.f ? 0.f : 1.f - dist / 58.f;
+}
+
+struct BandSums {
+    float total = 0.f, hue = 0.f, saturation = 0.f, luminance = 0.f;
+};
+
+// w is 0 outside the band, so adding it unconditionally changes no sum.
+inline void add_band(BandSums& sums, float w, int band, const PipelineConstants& k) {
+    sums.total += w;
+    sums.hue += k.band_hue[band] * w;
+    sums.saturation += k.band_saturation[band] * w;
+    sums.luminance += k.band_luminance[band] * w;
+}
+
+inline Hsl apply_band_sums(Hsl p, BandSums sums) {
+    if (!(sums.total > 0.f)) return p;
+    return {wrap_hue(p.h + sums.hue / sums.total), clamp01(p.s + sums.saturation / sums.total),
+            clamp01(p.l + sums.luminance / sums.total)};
+}
+
 inline Hsl adjust_hsl_bands(Hsl p, const PipelineConstants& k) {
-    float total = 0.f, hue_sum = 0.f, sat_sum = 0.f, lum_sum = 0.f;
-#pragma GCC unroll 8
-    for (int i = 0; i < HSL_BAND_COUNT; ++i) {
-        const float diff = std::abs(p.h - HSL_BAND_CENTRES[i]);
-        const float dist = std::min(diff, 360.f - diff);
-        // w is 0 outside the band, so adding it unconditionally changes no sum.
-        const float w = dist > 58.f ? 0.f : 1.f - dist / 58.f;
-        total += w;
-        hue_sum += k.band_hue[i] * w;
-        sat_sum += k.band_saturation[i] * w;
-        lum_sum += k.band_luminance[i] * w;
-    }
-    if (!(total > 0.f)) return p;
-    return {wrap_hue(p.h + hue_sum / total), clamp01(p.s + sat_sum / total), clamp01(p.l + lum_sum / total)};
+    BandSums sums;
+    for (int band = 0; band < HSL_BAND_COUNT; ++band) add_band(sums, band_weight(p.h, band), band, k);
+    return apply_band_sums(p, sums);
 }
 
 inline Rgb apply_hsl_bands(Rgb c, const PipelineConstants& k) {
@@ -79,12 +92,9 @@ inline Rgb apply_hsl_bands(Rgb c, const PipelineConstants& k) {
     return hsl_to_rgb(p.h, p.s, p.l);
 }
 
-// Stage 8 when every band value is 0: the bands then only clamp the lightness
-// of a grey pixel (and may turn a hue of 360 into 0, the same colour).
-inline Rgb apply_hsl_identity(Rgb c) {
-    const Hsl p = rgb_to_hsl(c);
-    return hsl_to_rgb(p.h, p.s, clamp01(p.l));
-}
+// The bands of stage 8 when every band value is 0: they then only clamp the
+// lightness of a grey pixel (and may turn a hue of 360 into 0, the same colour).
+inline Hsl clamp_lightness(Hsl p) { return {p.h, p.s, clamp01(p.l)}; }
 
 // 9. Split toning of shadows, midtones and highlights.
 inline Rgb grade_range(Rgb c, float weight, float saturation, Rgb tint) {

@@ -214,12 +214,14 @@ Settings random_settings(std::mt19937& rng) {
         const int keep = effect(rng);
         for (int i = 0; i < 5; ++i) *effects[i] = i == keep ? positive(rng) : 0;
     }
+    // Bands with some or all of their values at 0 beside adjusted ones.
     const bool hsl = coin(rng) != 0;
     for (HslColorSettings* c : {&s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue,
                                 &s.hsl.purple, &s.hsl.magenta}) {
-        c->hue = hsl ? value(rng) : 0;
-        c->saturation = hsl ? value(rng) : 0;
-        c->luminance = hsl ? value(rng) : 0;
+        const bool band = hsl && coin(rng) != 0;
+        maybe(c->hue, band ? value(rng) : 0);
+        maybe(c->saturation, band ? value(rng) : 0);
+        maybe(c->luminance, band ? value(rng) : 0);
     }
     s.enabled.tint = coin(rng) != 0;
     s.enabled.vignette = coin(rng) != 0;
@@ -244,16 +246,31 @@ Settings neutral_settings(std::mt19937& rng) {
     return s;  // grading hues and colour balance stay on, without a grading saturation
 }
 
+// Random bytes, a quarter of them replaced by colours at the edges of the HSL
+// model: greys, channels at 0 and 255, hues on either side of 0 and 360.
+std::vector<std::uint8_t> random_pixels(std::size_t count, std::mt19937& rng) {
+    constexpr std::uint8_t EDGES[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
+                                         {0, 255, 0},   {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
+                                         {1, 0, 0},     {254, 255, 255}, {255, 128, 0}, {0, 128, 255}, {200, 0, 199}};
+    std::vector<std::uint8_t> px(count * 4);
+    for (auto& v : px) v = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rng() % 4 != 0) continue;
+        const std::size_t edge = rng() % (std::size(EDGES) + 1);
+        const std::uint8_t grey = static_cast<std::uint8_t>(rng());
+        for (int c = 0; c < 3; ++c) px[4 * i + c] = edge < std::size(EDGES) ? EDGES[edge][c] : grey;
+    }
+    return px;
+}
+
 TEST(RenderExportPixels, EveryBuildOfTheLoopMatchesThePlainPixelFunctions) {
     std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> byte(0, 255);
     const std::pair<std::size_t, std::size_t> sizes[] = {{1, 7}, {7, 1}, {300, 5}, {257, 9}, {64, 64}};
     for (int round = 0; round < 160; ++round) {
         const Settings s = round % 8 == 7 ? neutral_settings(rng) : random_settings(rng);
         const PipelineConstants k = make_pipeline_constants(s);
         const auto [w, h] = sizes[round % std::size(sizes)];
-        std::vector<std::uint8_t> plain(w * h * 4);
-        for (auto& v : plain) v = static_cast<std::uint8_t>(byte(rng));
+        std::vector<std::uint8_t> plain = random_pixels(w * h, rng);
         const std::vector<std::uint8_t> original = plain;
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
