@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/accounts.h"
+#include "catalogue/account_commands.h"
 
 namespace {
 

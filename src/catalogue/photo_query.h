@@ -51,4 +51,11 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
                                           std::string_view search_text, std::string_view extension_filter,
                                           std::string_view status_filter);
 
+// The photo row of that path in the project.
+Outcome<Photo> load_photo(sql::Connection& db, const std::string& project_id, const std::string& path);
+
+// The project's previewable photos by name, only the selected ones when
+// `only_selected`.
+Outcome<std::vector<Photo>> export_photos(sql::Connection& db, const std::string& project_id, bool only_selected);
+
 }  // namespace luia
