@@ -1,5 +1,6 @@
 #include "export/export_command.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -42,6 +43,13 @@ Status create_export_folder(const fs::path& folder) {
     return {};
 }
 
+// The page only counts a skipped photo; the reason goes to standard error so
+// that the user can find out why. One call per line keeps the lines of
+// different workers apart.
+void report_skipped_photo(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectPayload& payload) {
@@ -78,7 +86,9 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     render_in_photo_order(
         photos->size(), export_worker_count(photos->size()), export_memory_budget(),
         [&](std::size_t i, RenderScratch& scratch, const AdmitPhoto& admit) {
-            return render_export_photo((*photos)[i], settings, targets[i], scratch, admit).has_value();
+            auto rendered = render_export_photo((*photos)[i], settings, targets[i], scratch, admit);
+            if (!rendered) report_skipped_photo((*photos)[i].path, rendered.error());
+            return rendered.has_value();
         },
         [&](std::size_t i, bool written) {
             (written ? counts.exported : counts.skipped) += 1;

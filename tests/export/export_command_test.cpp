@@ -185,9 +185,11 @@ TEST_F(ExportCommand, OneFailingPhotoIsCountedAndTheOthersAreWritten) {
     add_photo("a.jpg", &jpeg);
     add_photo("b.png", &png);
     const std::vector<std::uint8_t> gif = testing::gif_file();
-    add_photo("c.gif", &gif);  // previewable but never exportable
+    const fs::path skipped = add_photo("c.gif", &gif);  // previewable but never exportable
 
+    ::testing::internal::CaptureStderr();
     const json result = export_ok(payload());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), skipped.string() + ": Formato ainda nao exportavel.\n");
     EXPECT_EQ(result, (json{{"outputFolder", plain.string()},
                             {"sourceTotal", 3},
                             {"exportedTotal", 2},
