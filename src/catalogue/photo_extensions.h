@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 namespace luia {
-
-// The most photos that one library answer lists.
-inline constexpr std::size_t PHOTO_PAGE_LIMIT = 240;
 
 struct PhotoExtension {
     std::string_view name;  // lower case, without the dot

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "catalogue/photo_counts.h"
-#include "catalogue/photo_extensions.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
 #include "catalogue/unicode_text.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "model/records.h"
 
 namespace luia {
+
+// The most photos that one library answer lists.
+inline constexpr std::size_t PHOTO_PAGE_LIMIT = 240;
 
 // The eight columns every photo query selects, in the order photo_from_row reads them.
 inline constexpr std::string_view PHOTO_COLUMNS =
