@@ -8,32 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/accounts.h"
-
-namespace {
-
-class BenchApp : public luia::AppHandle {
-public:
-    explicit BenchApp(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    luia::Outcome<std::filesystem::path> app_data_dir() const override { return folder_; }
-    std::optional<std::filesystem::path> pick_folder(std::string_view) override { return std::nullopt; }
-    std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view, const luia::FileFilter&) override {
-        return std::nullopt;
-    }
-    void emit_event(std::string_view, std::string) override {}
-
-private:
-    std::filesystem::path folder_;
-};
-
-}  // namespace
+#include "bench_app.h"
+#include "catalogue/account_commands.h"
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     std::string pattern = (std::filesystem::temp_directory_path() / "luia-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     const std::filesystem::path root = pattern;
-    BenchApp app(root / "data");
+    luia::bench::BenchApp app(root / "data", root);
 
     using clock = std::chrono::steady_clock;
     std::vector<double> create_ms, login_ms;

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/app_handle.h"
+#include "bench_app.h"
 #include "catalogue/database.h"
 #include "export/export_command.h"
 #include "export/image_decoders.h"
@@ -41,19 +41,9 @@ constexpr std::size_t CRASH_PHOTOS = 12;
 constexpr int KILLS = 10;
 constexpr std::size_t HUGE_SIDE = 16384;
 
-// A data folder of its own, the destination as every folder answer, no events.
-class BenchApp : public AppHandle {
-public:
-    BenchApp(fs::path data, fs::path destination) : data_(std::move(data)), destination_(std::move(destination)) {}
-    Outcome<fs::path> app_data_dir() const override { return data_; }
-    std::optional<fs::path> pick_folder(std::string_view) override { return destination_; }
-    std::optional<std::vector<fs::path>> pick_files(std::string_view, const FileFilter&) override { return {}; }
-    void emit_event(std::string_view, std::string) override {}
+using bench::BenchApp;
 
-private:
-    fs::path data_, destination_;
-};
-
+// A data folder of its own, the destination as every folder answer.
 BenchApp bench_app(const fs::path& folder) { return BenchApp(folder / "data", folder / "out"); }
 
 void require(bool ok, const std::string& what) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian and npm package that the build, the program and the tests need.
+# Installs every Debian package that the build, the program and the tests need
+# (the build itself installs the front end's npm packages from its lock file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
@@ -18,6 +19,5 @@ apt-get install -y --no-install-recommends \
 if ! command -v npm >/dev/null 2>&1; then
   apt-get install -y --no-install-recommends nodejs npm
 fi
-(cd frontend && npm ci --no-audit --no-fund)
 # Lets run.sh skip all of this on later launches, until this script changes.
 sha256sum scripts/install-deps.sh > .deps-installed

@@ -1,6 +1,6 @@
 #include "bridge/command_table.h"
 
-#include "catalogue/accounts.h"
+#include "catalogue/account_commands.h"
 #include "catalogue/legacy_migration.h"
 #include "catalogue/photo_import_commands.h"
 #include "catalogue/photo_library_commands.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "bridge/app_handle.h"
 #include "catalogue/sqlite.h"
 #include "model/outcome.h"
-#include "model/payloads.h"
 #include "model/records.h"
 
 namespace luia {
@@ -19,11 +19,23 @@ Outcome<Account> account_from_row(const sql::Statement& row);
 Status ensure_account_exists(sql::Connection& db, std::string_view account_id);
 
 // Every account, most recently used first.
-Outcome<std::vector<Account>> list_accounts(const AppHandle& app);
+Outcome<std::vector<Account>> read_accounts(sql::Connection& db);
 
-Outcome<Account> create_account(const AppHandle& app, CreateAccountPayload payload);
+// Whether an account already has this login.
+Outcome<bool> login_taken(sql::Connection& db, std::string_view login);
 
-// The account of that login and password, with its last login moved to now.
-Outcome<Account> login_account(const AppHandle& app, LoginAccountPayload payload);
+// Adds the account's row with its password hash.
+Status insert_account(sql::Connection& db, const Account& account, const std::string& password_hash);
+
+struct StoredAccount {
+    Account account;
+    std::string password_hash;
+};
+
+// The account of that login with its saved password hash; nothing when no
+// account has it.
+Outcome<std::optional<StoredAccount>> stored_account_of_login(sql::Connection& db, std::string_view login);
+
+Status store_last_login(sql::Connection& db, std::string_view account_id, std::string_view when);
 
 }  // namespace luia

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "catalogue/photo_extensions.h"
+#include "catalogue/photo_query.h"
 
 namespace luia {
 

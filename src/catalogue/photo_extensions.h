@@ -2,31 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 namespace luia {
 
-// The most photos that one library answer lists.
-inline constexpr std::size_t PHOTO_PAGE_LIMIT = 240;
+struct PhotoExtension {
+    std::string_view name;  // lower case, without the dot
+    bool previewable;       // the page can show its photos
+};
 
 // The catalogued extensions, in the order the file dialog's filter shows them.
-inline constexpr std::array<std::string_view, 19> SUPPORTED_PHOTO_EXTENSIONS = {
-    "jpg", "jpeg", "png", "webp", "gif", "bmp", "tif", "tiff", "heic", "heif",
-    "dng", "raw", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf",
-};
+inline constexpr std::array<PhotoExtension, 19> PHOTO_EXTENSIONS = {{
+    {"jpg", true},   {"jpeg", true}, {"png", true},  {"webp", true}, {"gif", true},
+    {"bmp", true},   {"tif", false}, {"tiff", false}, {"heic", false}, {"heif", false},
+    {"dng", false},  {"raw", false}, {"cr2", false}, {"cr3", false}, {"nef", false},
+    {"arw", false},  {"orf", false}, {"rw2", false}, {"raf", false},
+}};
 
-// The extensions whose photos the page can show.
-inline constexpr std::array<std::string_view, 6> PREVIEWABLE_PHOTO_EXTENSIONS = {
-    "jpg", "jpeg", "png", "webp", "gif", "bmp",
-};
+inline const PhotoExtension* find_photo_extension(std::string_view lower_extension) {
+    const auto found = std::ranges::find(PHOTO_EXTENSIONS, lower_extension, &PhotoExtension::name);
+    return found == PHOTO_EXTENSIONS.end() ? nullptr : &*found;
+}
 
 inline bool is_supported_photo_extension(std::string_view lower_extension) {
-    return std::ranges::find(SUPPORTED_PHOTO_EXTENSIONS, lower_extension) != SUPPORTED_PHOTO_EXTENSIONS.end();
+    return find_photo_extension(lower_extension) != nullptr;
 }
 
 inline bool is_previewable_photo_extension(std::string_view lower_extension) {
-    return std::ranges::find(PREVIEWABLE_PHOTO_EXTENSIONS, lower_extension) != PREVIEWABLE_PHOTO_EXTENSIONS.end();
+    const PhotoExtension* extension = find_photo_extension(lower_extension);
+    return extension && extension->previewable;
 }
 
 }  // namespace luia

@@ -29,7 +29,7 @@ Outcome<sql::Connection> open_project_database(const AppHandle& app, const std::
 
 FileFilter photo_file_filter() {
     FileFilter filter{"Fotos", {}};
-    for (std::string_view extension : SUPPORTED_PHOTO_EXTENSIONS) filter.extensions.emplace_back(extension);
+    for (const PhotoExtension& extension : PHOTO_EXTENSIONS) filter.extensions.emplace_back(extension.name);
     return filter;
 }
 

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "catalogue/photo_counts.h"
-#include "catalogue/photo_extensions.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
 #include "catalogue/unicode_text.h"
@@ -181,6 +180,27 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
     library.extensionCounts = std::move(counts->extensions);
     library.photos = std::move(*photos);
     return library;
+}
+
+Outcome<Photo> load_photo(sql::Connection& db, const std::string& project_id, const std::string& path) {
+    const std::string failure = "Nao consegui carregar a foto: ";
+    auto read = db.prepare("SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE project_id = ?1 AND path = ?2");
+    if (!read) return fail(failure + read.error());
+    if (auto bound = read->bind_all(project_id, path); !bound) return fail(failure + bound.error());
+    auto row = read->step();
+    if (!row) return fail(failure + row.error());
+    if (!*row) return fail("Foto nao encontrada.");
+    auto photo = photo_from_row(*read);
+    if (!photo) return fail(failure + photo.error());
+    return photo;
+}
+
+Outcome<std::vector<Photo>> export_photos(sql::Connection& db, const std::string& project_id, bool only_selected) {
+    return query_photos(db,
+                        "SELECT " + std::string(PHOTO_COLUMNS) +
+                            " FROM photos WHERE project_id = ?1 AND previewable <> 0" +
+                            (only_selected ? " AND selection_status = 'selected'" : "") + " ORDER BY name ASC",
+                        {project_id});
 }
 
 }  // namespace luia

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "model/records.h"
 
 namespace luia {
+
+// The most photos that one library answer lists.
+inline constexpr std::size_t PHOTO_PAGE_LIMIT = 240;
 
 // The eight columns every photo query selects, in the order photo_from_row reads them.
 inline constexpr std::string_view PHOTO_COLUMNS =
@@ -50,5 +54,12 @@ PhotoFilterConditions photo_filter_conditions(const std::string& project_id, std
 Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string& project_id,
                                           std::string_view search_text, std::string_view extension_filter,
                                           std::string_view status_filter);
+
+// The photo row of that path in the project.
+Outcome<Photo> load_photo(sql::Connection& db, const std::string& project_id, const std::string& path);
+
+// The project's previewable photos by name, only the selected ones when
+// `only_selected`.
+Outcome<std::vector<Photo>> export_photos(sql::Connection& db, const std::string& project_id, bool only_selected);
 
 }  // namespace luia

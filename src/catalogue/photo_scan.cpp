@@ -15,6 +15,7 @@
 #include "catalogue/import_library.h"
 #include "catalogue/path_text.h"
 #include "catalogue/photo_extensions.h"
+#include "model/ascii_case.h"
 
 namespace luia {
 namespace {
@@ -28,12 +29,9 @@ std::optional<std::string> lower_extension(std::string_view name) {
     if (name == "." || name == "..") return std::nullopt;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    std::string extension(name.substr(dot + 1));
     // Only ASCII extensions are catalogued, so ASCII lower-casing decides as
     // well as a full Unicode one would.
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return ascii_lower(name.substr(dot + 1));
 }
 
 // The photo of a path (its bytes, and those of its final component) whose

@@ -156,4 +156,34 @@ Outcome<std::optional<std::string>> project_folder_path(sql::Connection& db, con
     return *folder;
 }
 
+Status store_photo_selection(sql::Connection& db, const std::string& project_id, const std::string& path,
+                             std::string_view status, std::int64_t rating) {
+    // The row and the project counts change together.
+    const std::string failure = "Nao consegui salvar a selecao da foto: ";
+    auto transaction = sql::Transaction::begin(db);
+    if (!transaction) return fail(failure + transaction.error());
+    if (auto counted = move_photo_count(db, project_id, path, status); !counted) return fail(failure + counted.error());
+    auto updated = db.run("UPDATE photos SET selection_status = ?1, rating = ?2 WHERE project_id = ?3 AND path = ?4",
+                          status, rating, project_id, path);
+    if (!updated) return fail(failure + updated.error());
+    if (auto committed = transaction->commit(); !committed) return fail(failure + committed.error());
+    return {};
+}
+
+Status clear_import(sql::Connection& db, const std::string& project_id) {
+    auto transaction = sql::Transaction::begin(db);
+    if (!transaction) return fail("Nao consegui iniciar a limpeza do projeto: " + transaction.error());
+    if (auto photos = db.run("DELETE FROM photos WHERE project_id = ?1", project_id); !photos)
+        return fail("Nao consegui remover as fotos do sistema: " + photos.error());
+    if (auto counts = clear_photo_counts(db, project_id); !counts)
+        return fail("Nao consegui remover as fotos do sistema: " + counts.error());
+    if (auto project = db.run(
+            "UPDATE projects SET folder_path = NULL, photo_count = 0, status = 'importing' WHERE id = ?1", project_id);
+        !project)
+        return fail("Nao consegui desvincular a pasta do projeto: " + project.error());
+    if (auto committed = transaction->commit(); !committed)
+        return fail("Nao consegui finalizar a limpeza do projeto: " + committed.error());
+    return {};
+}
+
 }  // namespace luia

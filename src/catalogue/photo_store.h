@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/sqlite.h"
 #include "model/outcome.h"
@@ -19,5 +21,14 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
 
 // The project's saved folder text; nothing when none is saved.
 Outcome<std::optional<std::string>> project_folder_path(sql::Connection& db, const std::string& project_id);
+
+// Saves one photo row's selection status and rating, with the project's
+// counts, in one transaction.
+Status store_photo_selection(sql::Connection& db, const std::string& project_id, const std::string& path,
+                             std::string_view status, std::int64_t rating);
+
+// Undoes the import: drops the project's photo rows and counts and clears its
+// folder, photo count and status ("importing"), in one transaction.
+Status clear_import(sql::Connection& db, const std::string& project_id);
 
 }  // namespace luia

@@ -2,7 +2,7 @@
 
 #include "catalogue/accounts.h"
 #include "catalogue/database.h"
-#include "catalogue/photo_counts.h"
+#include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
 #include "catalogue/timestamp.h"
 #include "catalogue/unicode_text.h"
@@ -53,33 +53,26 @@ Outcome<Project> create_project(const AppHandle& app, CreateProjectPayload paylo
 Outcome<std::vector<Project>> delete_project(const AppHandle& app, std::string projectId, std::string accountId) {
     auto db = open_for_account(app, accountId);
     if (!db) return fail(db.error());
-    // Photo rows and export history go with the project (foreign keys cascade).
-    if (auto deleted = db->run("DELETE FROM projects WHERE id = ?1 AND account_id = ?2", projectId, accountId);
-        !deleted)
-        return fail("Nao consegui remover o projeto do sistema: " + deleted.error());
-    if (db->changes() == 0) return fail(PROJECT_NOT_FOUND);
+    if (auto deleted = delete_account_project(*db, projectId, accountId); !deleted) return fail(deleted.error());
     return list_account_projects(*db, accountId);
 }
 
 Outcome<Project> update_project_workflow(const AppHandle& app, UpdateProjectWorkflowPayload payload) {
     auto db = open_database(app);
     if (!db) return fail(db.error());
-    if (auto updated = db->run("UPDATE projects SET edit_mode = ?1, ai_profile = ?2 WHERE id = ?3",
-                               normalize_edit_mode(payload.editMode), normalize_ai_profile(payload.aiProfile),
-                               payload.projectId);
+    if (auto updated = store_project_workflow(*db, payload.projectId, normalize_edit_mode(payload.editMode),
+                                              normalize_ai_profile(payload.aiProfile));
         !updated)
-        return fail("Nao consegui salvar o metodo de edicao: " + updated.error());
+        return fail(updated.error());
     return load_project(*db, payload.projectId);
 }
 
 Outcome<Project> update_project_manual_settings(const AppHandle& app, UpdateProjectManualSettingsPayload payload) {
     auto db = open_database(app);
     if (!db) return fail(db.error());
-    const std::string settings = serialize_manual_settings(clamp_manual_settings(payload.settings));
-    if (auto updated =
-            db->run("UPDATE projects SET manual_settings = ?1 WHERE id = ?2", settings, payload.projectId);
+    if (auto updated = store_manual_settings(*db, payload.projectId, clamp_manual_settings(payload.settings));
         !updated)
-        return fail("Nao consegui salvar os ajustes manuais: " + updated.error());
+        return fail(updated.error());
     return load_project(*db, payload.projectId);
 }
 
@@ -87,31 +80,14 @@ Outcome<Project> unlink_project_folder(const AppHandle& app, std::string project
     auto db = open_database(app);
     if (!db) return fail(db.error());
     if (auto exists = ensure_project_exists(*db, projectId); !exists) return fail(exists.error());
-    {
-        auto transaction = sql::Transaction::begin(*db);
-        if (!transaction) return fail("Nao consegui iniciar a limpeza do projeto: " + transaction.error());
-        if (auto photos = db->run("DELETE FROM photos WHERE project_id = ?1", projectId); !photos)
-            return fail("Nao consegui remover as fotos do sistema: " + photos.error());
-        if (auto counts = clear_photo_counts(*db, projectId); !counts)
-            return fail("Nao consegui remover as fotos do sistema: " + counts.error());
-        if (auto project = db->run(
-                "UPDATE projects SET folder_path = NULL, photo_count = 0, status = 'importing' WHERE id = ?1",
-                projectId);
-            !project)
-            return fail("Nao consegui desvincular a pasta do projeto: " + project.error());
-        if (auto committed = transaction->commit(); !committed)
-            return fail("Nao consegui finalizar a limpeza do projeto: " + committed.error());
-    }
+    if (auto cleared = clear_import(*db, projectId); !cleared) return fail(cleared.error());
     return load_project(*db, projectId);
 }
 
 Outcome<std::vector<Project>> claim_unassigned_projects(const AppHandle& app, std::string accountId) {
     auto db = open_for_account(app, accountId);
     if (!db) return fail(db.error());
-    if (auto claimed =
-            db->run("UPDATE projects SET account_id = ?1 WHERE account_id IS NULL OR account_id = ''", accountId);
-        !claimed)
-        return fail("Nao consegui vincular os projetos antigos a conta: " + claimed.error());
+    if (auto claimed = claim_projects_without_account(*db, accountId); !claimed) return fail(claimed.error());
     return list_account_projects(*db, accountId);
 }
 

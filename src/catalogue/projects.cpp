@@ -81,6 +81,40 @@ Outcome<bool> insert_project(sql::Connection& db, const Project& project) {
     return db.changes() > 0;
 }
 
+Status delete_account_project(sql::Connection& db, std::string_view project_id, std::string_view account_id) {
+    // Photo rows and export history go with the project (foreign keys cascade).
+    if (auto deleted = db.run("DELETE FROM projects WHERE id = ?1 AND account_id = ?2", project_id, account_id);
+        !deleted)
+        return fail("Nao consegui remover o projeto do sistema: " + deleted.error());
+    if (db.changes() == 0) return fail(PROJECT_NOT_FOUND);
+    return {};
+}
+
+Status store_project_workflow(sql::Connection& db, std::string_view project_id, std::string_view edit_mode,
+                              std::string_view ai_profile) {
+    if (auto updated = db.run("UPDATE projects SET edit_mode = ?1, ai_profile = ?2 WHERE id = ?3", edit_mode,
+                              ai_profile, project_id);
+        !updated)
+        return fail("Nao consegui salvar o metodo de edicao: " + updated.error());
+    return {};
+}
+
+Status store_manual_settings(sql::Connection& db, std::string_view project_id, const ManualEditSettings& settings) {
+    if (auto updated = db.run("UPDATE projects SET manual_settings = ?1 WHERE id = ?2",
+                              serialize_manual_settings(settings), project_id);
+        !updated)
+        return fail("Nao consegui salvar os ajustes manuais: " + updated.error());
+    return {};
+}
+
+Status claim_projects_without_account(sql::Connection& db, std::string_view account_id) {
+    if (auto claimed =
+            db.run("UPDATE projects SET account_id = ?1 WHERE account_id IS NULL OR account_id = ''", account_id);
+        !claimed)
+        return fail("Nao consegui vincular os projetos antigos a conta: " + claimed.error());
+    return {};
+}
+
 std::string normalize_edit_mode(const std::optional<std::string>& text) {
     return kept_or_default(text, {"assisted", "automatic"}, "manual");
 }

@@ -35,6 +35,17 @@ Outcome<std::vector<Project>> list_account_projects(sql::Connection& db, std::st
 // project with that id was already there (it stays as it was).
 Outcome<bool> insert_project(sql::Connection& db, const Project& project);
 
+// Deletes the project of that id when the account owns it.
+Status delete_account_project(sql::Connection& db, std::string_view project_id, std::string_view account_id);
+
+Status store_project_workflow(sql::Connection& db, std::string_view project_id, std::string_view edit_mode,
+                              std::string_view ai_profile);
+
+Status store_manual_settings(sql::Connection& db, std::string_view project_id, const ManualEditSettings& settings);
+
+// Gives the account every project that has none.
+Status claim_projects_without_account(sql::Connection& db, std::string_view account_id);
+
 // "assisted" or "automatic" when the trimmed text is exactly one of them,
 // else "manual".
 std::string normalize_edit_mode(const std::optional<std::string>& text);

@@ -1,5 +1,6 @@
 #include "export/export_command.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,8 +11,8 @@
 #include "catalogue/photo_query.h"
 #include "catalogue/projects.h"
 #include "catalogue/timestamp.h"
-#include "catalogue/uuid.h"
 #include "export/export_file.h"
+#include "export/export_history.h"
 #include "export/export_naming.h"
 #include "export/export_progress.h"
 #include "export/export_renderer.h"
@@ -22,11 +23,6 @@ namespace luia {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string export_photo_query(bool only_selected) {
-    return "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE project_id = ?1 AND previewable <> 0" +
-           (only_selected ? " AND selection_status = 'selected'" : "") + " ORDER BY name ASC";
-}
 
 // Only "update" exactly reuses the plain folder; a fresh export moves aside
 // when anything, folder or file, already has the plain name.
@@ -47,22 +43,11 @@ Status create_export_folder(const fs::path& folder) {
     return {};
 }
 
-struct Counts {
-    std::uint64_t exported = 0;
-    std::uint64_t skipped = 0;
-};
-
-Status insert_history_row(sql::Connection& db, const ExportProjectPayload& payload, const std::string& folder,
-                          std::uint64_t total, const Counts& counts) {
-    const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
-    auto inserted = db.run(
-        "INSERT INTO export_history (id, project_id, output_folder, source_total, exported_total, skipped_total,"
-        " output_mode, export_scope, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-        new_identifier(), payload.projectId, folder, static_cast<std::int64_t>(total),
-        static_cast<std::int64_t>(counts.exported), static_cast<std::int64_t>(counts.skipped), payload.outputMode,
-        scope, timestamp_now());
-    if (!inserted) return fail("Nao consegui salvar o historico da exportacao: " + inserted.error());
-    return {};
+// The page only counts a skipped photo; the reason goes to standard error so
+// that the user can find out why. One call per line keeps the lines of
+// different workers apart.
+void report_skipped_photo(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
 }
 
 }  // namespace
@@ -72,7 +57,7 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     if (!db) return fail(db.error());
     auto project = load_project(*db, payload.projectId);
     if (!project) return fail(project.error());
-    auto photos = query_photos(*db, export_photo_query(payload.onlySelected), {payload.projectId});
+    auto photos = export_photos(*db, payload.projectId, payload.onlySelected);
     if (!photos) return fail(photos.error());
     if (photos->empty()) return fail("Nenhuma foto compativel encontrada para exportar.");
 
@@ -85,7 +70,7 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
     const std::string output_folder = path_text(folder);
     const std::uint64_t total = photos->size();
-    auto progress = [&](std::uint64_t processed, const Counts& counts, std::string_view status) {
+    auto progress = [&](std::uint64_t processed, const ExportCounts& counts, std::string_view status) {
         emit_export_progress(app, payload.projectId, output_folder, total, processed, counts.exported,
                              counts.skipped, status);
     };
@@ -97,11 +82,13 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     for (std::size_t i = 0; i < photos->size(); ++i)
         targets.push_back(folder / export_file_name(i + 1, export_stem((*photos)[i])));
 
-    Counts counts;
+    ExportCounts counts;
     render_in_photo_order(
         photos->size(), export_worker_count(photos->size()), export_memory_budget(),
         [&](std::size_t i, RenderScratch& scratch, const AdmitPhoto& admit) {
-            return render_export_photo((*photos)[i], settings, targets[i], scratch, admit).has_value();
+            auto rendered = render_export_photo((*photos)[i], settings, targets[i], scratch, admit);
+            if (!rendered) report_skipped_photo((*photos)[i].path, rendered.error());
+            return rendered.has_value();
         },
         [&](std::size_t i, bool written) {
             (written ? counts.exported : counts.skipped) += 1;
@@ -110,7 +97,10 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     sync_export_folder(folder);
     progress(total, counts, "done");
 
-    if (auto saved = insert_history_row(*db, payload, output_folder, total, counts); !saved) return fail(saved.error());
+    const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
+    if (auto saved = insert_export_history(*db, payload.projectId, output_folder, total, counts, payload.outputMode, scope);
+        !saved)
+        return fail(saved.error());
     return ExportResult{output_folder, total, counts.exported, counts.skipped};
 }
 

@@ -2,6 +2,8 @@
 
 #include "catalogue/database.h"
 #include "catalogue/projects.h"
+#include "catalogue/timestamp.h"
+#include "catalogue/uuid.h"
 
 namespace luia {
 namespace {
@@ -47,6 +49,19 @@ Outcome<std::vector<ExportHistoryEntry>> list_export_history(AppHandle& app, con
     const std::string read_failure = "Nao consegui ler o historico de exportacao: ";
     if (auto bound = query->bind(1, project_id); !bound) return fail(read_failure + bound.error());
     return collect_rows(*query, export_history_from_row, "Nao consegui montar o historico de exportacao: ");
+}
+
+Status insert_export_history(sql::Connection& db, const std::string& project_id, const std::string& output_folder,
+                             std::uint64_t total, const ExportCounts& counts, std::string_view output_mode,
+                             std::string_view export_scope) {
+    auto inserted = db.run(
+        "INSERT INTO export_history (id, project_id, output_folder, source_total, exported_total, skipped_total,"
+        " output_mode, export_scope, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        new_identifier(), project_id, output_folder, static_cast<std::int64_t>(total),
+        static_cast<std::int64_t>(counts.exported), static_cast<std::int64_t>(counts.skipped), output_mode,
+        export_scope, timestamp_now());
+    if (!inserted) return fail("Nao consegui salvar o historico da exportacao: " + inserted.error());
+    return {};
 }
 
 }  // namespace luia

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/app_handle.h"
@@ -20,5 +22,15 @@ Outcome<ExportHistoryEntry> export_history_from_row(const sql::Statement& row);
 // The project's newest exports (created_at as a number, largest first), at
 // most EXPORT_HISTORY_LIMIT.
 Outcome<std::vector<ExportHistoryEntry>> list_export_history(AppHandle& app, const std::string& project_id);
+
+struct ExportCounts {
+    std::uint64_t exported = 0;
+    std::uint64_t skipped = 0;
+};
+
+// Records one finished export of `total` photos, created now.
+Status insert_export_history(sql::Connection& db, const std::string& project_id, const std::string& output_folder,
+                             std::uint64_t total, const ExportCounts& counts, std::string_view output_mode,
+                             std::string_view export_scope);
 
 }  // namespace luia

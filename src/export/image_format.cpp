@@ -1,9 +1,10 @@
 #include "export/image_format.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+
+#include "model/ascii_case.h"
 
 namespace luia {
 namespace {
@@ -28,10 +29,7 @@ ImageFormat format_from_signature(std::span<const std::uint8_t> head) {
 }
 
 ImageFormat format_from_extension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    const std::string ext = ascii_lower(path.extension().string());
     struct Entry {
         std::string_view ext;
         ImageFormat format;

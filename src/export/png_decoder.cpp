@@ -60,10 +60,10 @@ private:
 // transparency becomes alpha, 16 bits scale down with rounding, grey fills
 // three channels, and a missing alpha is 255.
 void request_rgba8(png_structp png, png_infop info) {
-    const int colour = png_get_color_type(png, info);
+    const int color = png_get_color_type(png, info);
     png_set_expand(png);
     if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);

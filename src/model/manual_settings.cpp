@@ -21,8 +21,8 @@ ManualEditSettings clamp_manual_settings(const ManualEditSettings& settings) {
     clamp_all({&s.shadowsSaturation, &s.midtonesSaturation, &s.highlightsSaturation, &s.studioLight,
                &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette},
               0, 100);
-    for_each_field(s.hsl, [&](std::string_view, HslColorSettings& colour) {
-        clamp_all({&colour.hue, &colour.saturation, &colour.luminance}, -100, 100);
+    for_each_field(s.hsl, [&](std::string_view, HslColorSettings& color) {
+        clamp_all({&color.hue, &color.saturation, &color.luminance}, -100, 100);
     });
     return s;
 }

@@ -44,9 +44,9 @@ tjscalingfactor jpeg_scale_for(int width, int height, int short_side) {
 Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
     TjHandle tj(tjInitDecompress());
     if (!tj) return fail(std::string(tjGetErrorStr2(nullptr)));
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(tj.get(), file.data(), static_cast<unsigned long>(file.size()), &width, &height,
-                            &subsampling, &colourspace) != 0)
+                            &subsampling, &colorspace) != 0)
         return fail(std::string(tjGetErrorStr2(tj.get())));
     if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) > MAX_EXPORT_PIXELS / height)
         return fail("the image size is out of range");

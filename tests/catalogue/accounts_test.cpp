@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/account_commands.h"
 #include "catalogue/accounts.h"
 #include "catalogue/login.h"
 #include "catalogue/password.h"

@@ -22,6 +22,7 @@
 #include "export/export_renderer.h"
 #include "export/image_decoders.h"
 #include "export/image_files.h"
+#include "model/ascii_case.h"
 #include "support/test_app.h"
 
 namespace luia {
@@ -99,8 +100,7 @@ protected:
             fs::create_directories(path.parent_path());
             testing::write_file(path, *bytes);
         }
-        std::string ext = path.extension().string().substr(1);
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string ext = ascii_lower(path.extension().string().substr(1));
         auto added = db.run(
             "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, selection_status,"
             " imported_at) VALUES (?1, ?2, ?3, ?4, 1, ?5, ?6, '1')",
@@ -185,9 +185,11 @@ TEST_F(ExportCommand, OneFailingPhotoIsCountedAndTheOthersAreWritten) {
     add_photo("a.jpg", &jpeg);
     add_photo("b.png", &png);
     const std::vector<std::uint8_t> gif = testing::gif_file();
-    add_photo("c.gif", &gif);  // previewable but never exportable
+    const fs::path skipped = add_photo("c.gif", &gif);  // previewable but never exportable
 
+    ::testing::internal::CaptureStderr();
     const json result = export_ok(payload());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), skipped.string() + ": Formato ainda nao exportavel.\n");
     EXPECT_EQ(result, (json{{"outputFolder", plain.string()},
                             {"sourceTotal", 3},
                             {"exportedTotal", 2},

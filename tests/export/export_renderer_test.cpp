@@ -185,7 +185,7 @@ TEST_F(ExportRenderer, AppliesEachOfTheEightOrientations) {
     const Case cases[] = {{1, 64, 32, "RGBW"}, {2, 64, 32, "GRWB"}, {3, 64, 32, "WBGR"}, {4, 64, 32, "BWRG"},
                           {5, 32, 64, "RBGW"}, {6, 32, 64, "BRWG"}, {7, 32, 64, "WGBR"}, {8, 32, 64, "GWRB"}};
     const std::vector<std::uint8_t> jpeg = testing::encode_jpeg_file(testing::quadrant_image(64, 32), 100);
-    auto colour = [](const std::vector<std::uint8_t>& p) {
+    auto color = [](const std::vector<std::uint8_t>& p) {
         const bool r = p[0] > 128, g = p[1] > 128, b = p[2] > 128;
         return r && g && b ? 'W' : r ? 'R' : g ? 'G' : b ? 'B' : '?';
     };
@@ -195,9 +195,9 @@ TEST_F(ExportRenderer, AppliesEachOfTheEightOrientations) {
         const RgbaImage out = testing::decode_jpeg_file(target);
         ASSERT_EQ(out.width, c.width) << c.orientation;
         ASSERT_EQ(out.height, c.height) << c.orientation;
-        const std::string corners = {colour(out.pixel(2, 2)), colour(out.pixel(out.width - 3, 2)),
-                                     colour(out.pixel(2, out.height - 3)),
-                                     colour(out.pixel(out.width - 3, out.height - 3))};
+        const std::string corners = {color(out.pixel(2, 2)), color(out.pixel(out.width - 3, 2)),
+                                     color(out.pixel(2, out.height - 3)),
+                                     color(out.pixel(out.width - 3, out.height - 3))};
         EXPECT_EQ(corners, c.corners) << "orientation " << c.orientation;
     }
 }

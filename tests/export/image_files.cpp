@@ -140,7 +140,7 @@ std::vector<std::uint8_t> encode_png_file(const RgbaImage& image, PngLayout layo
             break;
         }
         case PngLayout::palette_with_transparency: {
-            // Palette entry i is the i-th distinct colour; alpha from tRNS.
+            // Palette entry i is the i-th distinct color; alpha from tRNS.
             std::vector<png_color> palette;
             std::vector<png_byte> alpha;
             for (std::size_t y = 0; y < image.height; ++y)
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> encode_webp_file(const RgbaImage& image) {
     WebPMemoryWriter writer;
     if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) throw std::runtime_error("WebP version mismatch");
     config.lossless = 1;
-    config.exact = 1;  // keep the colour of transparent pixels
+    config.exact = 1;  // keep the color of transparent pixels
     picture.use_argb = 1;
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);

@@ -18,11 +18,11 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixel(std::size_t x, std::size_t y) const;
 };
 
-// A width x height image of one colour.
+// A width x height image of one color.
 RgbaImage solid_image(std::size_t width, std::size_t height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                       std::uint8_t a = 255);
 
-// Noise and gradients, like a photo (not a flat colour).
+// Noise and gradients, like a photo (not a flat color).
 RgbaImage photo_like_image(std::size_t width, std::size_t height, std::uint32_t seed);
 
 // Quadrants red (top left), green (top right), blue (bottom left), white.
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, 
 
 enum class PngLayout { rgba8, rgb8, rgb16, grey8, grey_alpha8, palette_with_transparency };
 std::vector<std::uint8_t> encode_png_file(const RgbaImage& image, PngLayout layout);
-std::vector<std::uint8_t> encode_webp_file(const RgbaImage& image);  // lossless, colour under alpha 0 kept
+std::vector<std::uint8_t> encode_webp_file(const RgbaImage& image);  // lossless, color under alpha 0 kept
 // The TIFF body of an EXIF block recording one orientation.
 std::vector<std::uint8_t> exif_tiff(int orientation);
 // A simple WebP of image in the extended container with an EXIF chunk; the

@@ -26,7 +26,7 @@ TEST(NativeDialogs, FolderPickedInTheGtkDialogReachesTheCommand) {
 
     GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_show(parent);
-    WindowAppHandle app("test.luiaphoto", GTK_WINDOW(parent), [] { return nullptr; });
+    WindowAppHandle app("test.luia", GTK_WINDOW(parent), [] { return nullptr; });
 
     // The command thread asks for a folder and waits while the main loop runs the dialog.
     auto picked = std::async(std::launch::async, [&] {
@@ -54,7 +54,7 @@ TEST(NativeDialogs, FolderPickedInTheGtkDialogReachesTheCommand) {
 
 TEST(NativeDialogs, AfterTheWindowClosesDialogsAnswerCancelled) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    WindowAppHandle app("test.luiaphoto", nullptr, [] { return nullptr; });
+    WindowAppHandle app("test.luia", nullptr, [] { return nullptr; });
     app.close();
     EXPECT_FALSE(app.pick_folder(kTitle).has_value());
     EXPECT_FALSE(app.pick_files(kTitle, {"Fotos", {"jpg"}}).has_value());

@@ -82,8 +82,8 @@ void write_photo(const std::filesystem::path& path) {
     std::vector<std::uint8_t> pixels(kPhotoWidth * kPhotoHeight * 4, 255);
     for (std::size_t y = 0; y < kPhotoHeight; ++y)
         for (std::size_t x = 0; x < kPhotoWidth; ++x) {
-            const auto& colour = x < kPhotoWidth / 2 ? kWarm : kCool;
-            std::copy(colour.begin(), colour.end(), pixels.begin() + (y * kPhotoWidth + x) * 4);
+            const auto& color = x < kPhotoWidth / 2 ? kWarm : kCool;
+            std::copy(color.begin(), color.end(), pixels.begin() + (y * kPhotoWidth + x) * 4);
         }
     JpegBuffer buffer;
     const auto jpeg = encode_jpeg({pixels.data(), kPhotoWidth, kPhotoHeight}, 95, buffer);
@@ -92,10 +92,10 @@ void write_photo(const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
 }
 
-void expect_near(const json& pixel, const std::vector<int>& colour, int tolerance, const char* what) {
+void expect_near(const json& pixel, const std::vector<int>& color, int tolerance, const char* what) {
     ASSERT_TRUE(pixel.is_array() && pixel.size() == 4) << what << ": " << pixel;
     for (std::size_t channel = 0; channel < 3; ++channel)
-        EXPECT_NEAR(pixel[channel].get<int>(), colour[channel], tolerance) << what << ": " << pixel;
+        EXPECT_NEAR(pixel[channel].get<int>(), color[channel], tolerance) << what << ": " << pixel;
 }
 
 std::vector<int> rgb(const json& pixel) { return {pixel[0].get<int>(), pixel[1].get<int>(), pixel[2].get<int>()}; }

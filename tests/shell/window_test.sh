@@ -21,14 +21,14 @@ geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s
 read -r width height < <(geometry)
 [[ "$width" == 1180 && "$height" == 760 ]] || fail "window opened at ${width}x${height}"
 
-# The page has drawn once the window shows more than one colour.
-colours=1
+# The page has drawn once the window shows more than one color.
+colors=1
 for _ in $(seq 150); do
-  colours=$(import -window "$window" png:- 2>/dev/null | convert png:- -format '%k' info: 2>/dev/null || echo 1)
-  (( colours > 1 )) && break
+  colors=$(import -window "$window" png:- 2>/dev/null | convert png:- -format '%k' info: 2>/dev/null || echo 1)
+  (( colors > 1 )) && break
   sleep 0.2
 done
-(( colours > 1 )) || fail "the window stayed blank"
+(( colors > 1 )) || fail "the window stayed blank"
 
 # The page's first call reaches the catalogue, which creates the database.
 database="$XDG_DATA_HOME/br.com.tidewell.luiaphoto/lu-ia-photo.sqlite3"
@@ -47,4 +47,4 @@ timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after
 wait "$pid" || status=$?
 [[ "$status" == 0 ]] || fail "exit code $status"
 [[ ! -s "$work/stderr" ]] || { echo "standard error was not empty:" >&2; cat "$work/stderr" >&2; }
-echo "ok: window ${width}x${height} (at least ${small_width}x${small_height}), $colours colours, database created, exit 0"
+echo "ok: window ${width}x${height} (at least ${small_width}x${small_height}), $colors colors, database created, exit 0"

@@ -49,7 +49,7 @@ public:
 
     // The folder that holds the data folder and anything else a test makes.
     const std::filesystem::path& root() const { return root_.path(); }
-    std::filesystem::path data_dir() const { return root_.path() / "data" / "app.luiaphoto"; }
+    std::filesystem::path data_dir() const { return root_.path() / "data" / "app.luia"; }
 
     void answer_folder(std::optional<std::filesystem::path> folder) { folder_answers_.push_back(std::move(folder)); }
     void answer_files(std::optional<std::vector<std::filesystem::path>> files) { file_answers_.push_back(std::move(files)); }
