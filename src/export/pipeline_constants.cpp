@@ -7,7 +7,7 @@ namespace luia {
 namespace {
 
 // Hue-rotation matrix of the W3C Filter Effects feColorMatrix.
-ColourMatrix hue_rotation_matrix(float degrees) {
+ColorMatrix hue_rotation_matrix(float degrees) {
     const float radians = degrees * 0.017453292f;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -17,9 +17,9 @@ ColourMatrix hue_rotation_matrix(float degrees) {
 }
 
 // W3C sepia matrix of amount a: k x a off the diagonal, k x a + (1 - a) on it.
-ColourMatrix sepia_matrix(float a) {
-    constexpr ColourMatrix full = {0.393f, 0.769f, 0.189f, 0.349f, 0.686f, 0.168f, 0.272f, 0.534f, 0.131f};
-    ColourMatrix m{};
+ColorMatrix sepia_matrix(float a) {
+    constexpr ColorMatrix full = {0.393f, 0.769f, 0.189f, 0.349f, 0.686f, 0.168f, 0.272f, 0.534f, 0.131f};
+    ColorMatrix m{};
     for (int i = 0; i < 9; ++i) m[i] = i % 4 == 0 ? full[i] * a + (1.f - a) : full[i] * a;
     return m;
 }
@@ -70,7 +70,7 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
     k.grade_shadows = setting_value(s.shadowsSaturation, on.shadowsSaturation) / 100.f;
     k.grade_midtones = setting_value(s.midtonesSaturation, on.midtonesSaturation) / 100.f;
     k.grade_highlights = setting_value(s.highlightsSaturation, on.highlightsSaturation) / 100.f;
-    k.colour_balance = std::max(setting_value(s.colorBalance, on.colorBalance) / 100.f, 0.f) * 0.45f;
+    k.color_balance = std::max(setting_value(s.colorBalance, on.colorBalance) / 100.f, 0.f) * 0.45f;
     k.grading = k.grade_shadows > 0.f || k.grade_midtones > 0.f || k.grade_highlights > 0.f;
 
     k.studio = setting_value(s.studioLight, on.studioLight) / 100.f;

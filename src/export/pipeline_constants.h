@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "export/colour_math.h"
+#include "export/color_math.h"
 #include "export/filter_params.h"
 #include "model/manual_settings.h"
 
@@ -13,8 +13,8 @@ inline constexpr int HSL_BAND_COUNT = 8;
 inline constexpr std::array<float, HSL_BAND_COUNT> HSL_BAND_CENTRES = {0.f,   30.f,  60.f,  120.f,
                                                                        180.f, 240.f, 280.f, 320.f};
 
-// Row-major 3 x 3 colour matrix.
-using ColourMatrix = std::array<float, 9>;
+// Row-major 3 x 3 color matrix.
+using ColorMatrix = std::array<float, 9>;
 
 // Everything the pixel stages need that depends only on the settings,
 // computed once per photo.
@@ -28,9 +28,9 @@ struct PipelineConstants {
     bool tone_regions = false;                                          // some strength is not 0
 
     bool hue_rotation = false;
-    ColourMatrix hue_matrix{};
+    ColorMatrix hue_matrix{};
     bool sepia = false;
-    ColourMatrix sepia_matrix{};
+    ColorMatrix sepia_matrix{};
 
     // Per band: hue value x 0.55, saturation / 100 x 0.6, luminance / 100 x 0.46.
     std::array<float, HSL_BAND_COUNT> band_hue{}, band_saturation{}, band_luminance{};
@@ -39,7 +39,7 @@ struct PipelineConstants {
 
     Rgb tint_shadows{}, tint_midtones{}, tint_highlights{};
     float grade_shadows = 0.f, grade_midtones = 0.f, grade_highlights = 0.f;  // saturations / 100
-    float colour_balance = 0.f;
+    float color_balance = 0.f;
     bool grading = false;  // some grading saturation is above 0
 
     float studio = 0.f, background = 0.f, subject = 0.f, rim = 0.f, vignette = 0.f;

@@ -126,7 +126,7 @@ template <class In = Rgb, class Stage>
         run_stage(blk, n, [&](Rgb c, std::size_t) { return clamp_lightness(rgb_to_hsl(c)); });
     }
     run_stage<Hsl>(blk, n, [&](Hsl p, std::size_t) { return hsl_to_rgb(p.h, p.s, p.l); });
-    if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_colour_grading(c, k); });
+    if (k.grading) run_stage(blk, n, [&](Rgb c, std::size_t) { return apply_color_grading(c, k); });
     if (k.effects) {
         auto masks = [&](std::size_t i) { return StudioMasks{m.subject[i], m.vignette[i], m.rim[i], m.top[i]}; };
         if (k.rim != 0.f) {

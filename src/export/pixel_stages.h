@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "export/colour_math.h"
+#include "export/color_math.h"
 #include "export/pipeline_constants.h"
 
 // The eleven stages of the export look, each a pure function of one pixel.
@@ -50,12 +50,12 @@ inline Rgb apply_saturation(Rgb c, const PipelineConstants& k) {
 }
 
 // 6. and 7. Hue rotation and sepia.
-inline Rgb apply_matrix(const ColourMatrix& m, Rgb c) {
+inline Rgb apply_matrix(const ColorMatrix& m, Rgb c) {
     return {m[0] * c.r + m[1] * c.g + m[2] * c.b, m[3] * c.r + m[4] * c.g + m[5] * c.b,
             m[6] * c.r + m[7] * c.g + m[8] * c.b};
 }
 
-// 8. Per-colour hue, saturation and luminance through the HSL model. The
+// 8. Per-color hue, saturation and luminance through the HSL model. The
 // unclamped channels of stages 4 to 7 fold through the model here.
 inline float band_weight(float hue, int band) {
     const float diff = std::abs(hue - HSL_BAND_CENTRES[band]);
@@ -93,7 +93,7 @@ inline Rgb apply_hsl_bands(Rgb c, const PipelineConstants& k) {
 }
 
 // The bands of stage 8 when every band value is 0: they then only clamp the
-// lightness of a grey pixel (and may turn a hue of 360 into 0, the same colour).
+// lightness of a grey pixel (and may turn a hue of 360 into 0, the same color).
 inline Hsl clamp_lightness(Hsl p) { return {p.h, p.s, clamp01(p.l)}; }
 
 // 9. Split toning of shadows, midtones and highlights.
@@ -104,9 +104,9 @@ inline Rgb grade_range(Rgb c, float weight, float saturation, Rgb tint) {
     return {c.r * keep + tint.r * amount, c.g * keep + tint.g * amount, c.b * keep + tint.b * amount};
 }
 
-inline Rgb apply_colour_grading(Rgb c, const PipelineConstants& k) {
+inline Rgb apply_color_grading(Rgb c, const PipelineConstants& k) {
     const float Y = clamp01(luma(c));
-    const float cb = k.colour_balance;
+    const float cb = k.color_balance;
     const float wS = clamp01((0.58f - Y) / 0.58f) * (1.f - cb);
     const float wM = clamp01(1.f - std::abs(Y - 0.5f) * 2.f);
     const float wH = clamp01((Y - 0.42f) / 0.58f) * (1.f + cb);
@@ -177,8 +177,8 @@ inline float studio_channel(float v, float rim_v, float depth, float g, float li
 }
 
 // Channels enter in 0..1 (stages 8 and 9 keep them there), so a mask or a
-// rim colour that only meets a strength of 0 adds exactly +0 whatever its
-// value: with_rim = false leaves the rim colour out for a rim strength of 0.
+// rim color that only meets a strength of 0 adds exactly +0 whatever its
+// value: with_rim = false leaves the rim color out for a rim strength of 0.
 template <bool with_rim = true>
 inline Rgb apply_studio_effects(Rgb c, StudioMasks mask, const PipelineConstants& k) {
     const float G = mask.subject, P = mask.vignette, B = mask.rim, T = mask.top;
@@ -199,7 +199,8 @@ inline std::uint8_t to_byte(float c) {
     return static_cast<std::uint8_t>(t + (v - static_cast<float>(t) >= 0.5f ? 1 : 0));
 }
 
-// The whole look for one RGBA pixel at position (xn, yn), stage by stage.
+// The whole look for one RGBA pixel at position (xn, yn), stage by stage: the
+// plain reference that every build of the pixel loop is tested against.
 inline void render_pixel(std::uint8_t* px, float xn, float yn, const PipelineConstants& k) {
     Rgb c = {brighten(px[0], k), brighten(px[1], k), brighten(px[2], k)};
     c = apply_tone_regions(c, k);
@@ -209,7 +210,7 @@ inline void render_pixel(std::uint8_t* px, float xn, float yn, const PipelineCon
     if (k.hue_rotation) c = apply_matrix(k.hue_matrix, c);
     if (k.sepia) c = apply_matrix(k.sepia_matrix, c);
     c = apply_hsl_bands(c, k);
-    c = apply_colour_grading(c, k);
+    c = apply_color_grading(c, k);
     if (k.effects) c = apply_studio_effects(c, studio_masks(column_position(xn), row_position(yn)), k);
     px[0] = to_byte(c.r);
     px[1] = to_byte(c.g);

@@ -71,8 +71,8 @@ TEST(PipelineConstants, TemperatureSetsWhiteBalanceGains) {
     EXPECT_FALSE(d.white_balance || d.hue_rotation || d.sepia || d.effects || d.grading || d.hsl_adjusted);
 }
 
-// Every one of the 2^24 colours, once.
-std::vector<std::uint8_t> all_colours() {
+// Every one of the 2^24 colors, once.
+std::vector<std::uint8_t> all_colors() {
     std::vector<std::uint8_t> px(std::size_t{1} << 26);
     for (std::uint32_t i = 0; i < (1u << 24); ++i) {
         px[4 * i] = static_cast<std::uint8_t>(i >> 16);
@@ -154,22 +154,22 @@ TEST(PixelStages, OneBandIsDilutedByItsNeighbours) {
     EXPECT_NEAR(grey.b, 0.33f, 0.005);
 }
 
-TEST(PixelStages, ColourBalanceShiftsGradingWeights) {
+TEST(PixelStages, ColorBalanceShiftsGradingWeights) {
     Settings s = default_manual_settings();
     s.shadowsSaturation = 100;
     s.colorBalance = 100;
     const PipelineConstants k = make_pipeline_constants(s);
     // Y = 0: shadow weight 1 x (1 - 0.45), amount 0.55 x 0.36.
-    const Rgb c = apply_colour_grading({0.f, 0.f, 0.f}, k);
+    const Rgb c = apply_color_grading({0.f, 0.f, 0.f}, k);
     const float amount = 0.55f * 0.36f;
     EXPECT_NEAR(c.r, k.tint_shadows.r * amount, 1e-6);
     EXPECT_NEAR(c.b, k.tint_shadows.b * amount, 1e-6);
 
     s.colorBalance = -100;  // counts as 0
-    EXPECT_EQ(make_pipeline_constants(s).colour_balance, 0.f);
+    EXPECT_EQ(make_pipeline_constants(s).color_balance, 0.f);
     s.shadowsSaturation = 0;  // no saturation: the hue does nothing
     s.shadowsHue = 100;
-    const Rgb same = apply_colour_grading({0.2f, 0.3f, 0.4f}, make_pipeline_constants(s));
+    const Rgb same = apply_color_grading({0.2f, 0.3f, 0.4f}, make_pipeline_constants(s));
     EXPECT_EQ(same.r, 0.2f);
     EXPECT_EQ(same.b, 0.4f);
 }
@@ -243,10 +243,10 @@ Settings neutral_settings(std::mt19937& rng) {
     for (HslColorEnabledSettings* c : {&on.hsl.red, &on.hsl.orange, &on.hsl.yellow, &on.hsl.green, &on.hsl.aqua,
                                        &on.hsl.blue, &on.hsl.purple, &on.hsl.magenta})
         c->hue = c->saturation = c->luminance = false;
-    return s;  // grading hues and colour balance stay on, without a grading saturation
+    return s;  // grading hues and color balance stay on, without a grading saturation
 }
 
-// Random bytes, a quarter of them replaced by colours at the edges of the HSL
+// Random bytes, a quarter of them replaced by colors at the edges of the HSL
 // model: greys, channels at 0 and 255, hues on either side of 0 and 360.
 std::vector<std::uint8_t> random_pixels(std::size_t count, std::mt19937& rng) {
     constexpr std::uint8_t EDGES[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
@@ -322,9 +322,9 @@ TEST(PipelineConstants, OnlyTheDefaultLookLeavesPixelsUnchanged) {
 }
 
 // The pixel functions themselves, since the loop leaves such a look out.
-TEST(RenderExportPixels, TheDefaultLookAndEveryNeutralOneChangeNoByteOfAnyColour) {
+TEST(RenderExportPixels, TheDefaultLookAndEveryNeutralOneChangeNoByteOfAnyColor) {
     std::mt19937 rng(9);
-    const std::vector<std::uint8_t> original = all_colours();
+    const std::vector<std::uint8_t> original = all_colors();
     for (const Settings& s : {default_manual_settings(), neutral_settings(rng)}) {
         const PipelineConstants k = make_pipeline_constants(s);
         ASSERT_TRUE(leaves_pixels_unchanged(k));

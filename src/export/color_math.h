@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-// Colour primitives of the export renderer, in 32-bit floats. They avoid
+// Color primitives of the export renderer, in 32-bit floats. They avoid
 // library calls and compute both sides of a choice, so that the pixel loops
 // that inline them vectorise with results identical to scalar code.
 
