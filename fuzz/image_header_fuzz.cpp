@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "export/byte_buffer.h"
-#include "export/exif_orientation.h"
-#include "export/image_decoders.h"
-#include "export/image_format.h"
-#include "export/orientation.h"
+#include "image/byte_buffer.h"
+#include "image/exif_orientation.h"
+#include "image/image_decoders.h"
+#include "image/image_format.h"
+#include "image/orientation.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "config/app_context.h"
-#include "shell/bridge_protocol.h"
-#include "shell/command_queue.h"
-#include "shell/plugin_commands.h"
-#include "shell/thumbnail_service.h"
+#include "platform/bridge_protocol.h"
+#include "platform/job_queue.h"
+#include "platform/plugin_commands.h"
+#include "thumbnail/thumbnail_service.h"
 #include "shell/window_app_handle.h"
 
 namespace luia {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "export/byte_buffer.h"
-#include "export/exif_orientation.h"
-#include "export/image_format.h"
-#include "export/jpeg_encoder.h"
-#include "export/orientation.h"
-#include "export/turbojpeg_handle.h"
+#include "image/byte_buffer.h"
+#include "image/exif_orientation.h"
+#include "image/image_format.h"
+#include "image/jpeg_encoder.h"
+#include "image/orientation.h"
+#include "image/turbojpeg_handle.h"
 #include "thumbnail/box_reduce.h"
 
 namespace luia {
