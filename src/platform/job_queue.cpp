@@ -2,13 +2,13 @@
 
 namespace luia {
 
-CommandQueue::CommandQueue(unsigned threads) {
+JobQueue::JobQueue(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
 }
 
-CommandQueue::~CommandQueue() { finish(); }
+JobQueue::~JobQueue() { finish(); }
 
-void CommandQueue::post(std::function<void()> job) {
+void JobQueue::post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
@@ -17,7 +17,7 @@ void CommandQueue::post(std::function<void()> job) {
     wake_.notify_one();
 }
 
-void CommandQueue::finish() {
+void JobQueue::finish() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -27,7 +27,7 @@ void CommandQueue::finish() {
         if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
 }
 
-void CommandQueue::cancel() {
+void JobQueue::cancel() {
     {
         std::lock_guard lock(mutex_);
         jobs_.clear();
@@ -35,7 +35,7 @@ void CommandQueue::cancel() {
     finish();
 }
 
-void CommandQueue::run() {
+void JobQueue::run() {
     for (;;) {
         std::function<void()> job;
         {

@@ -11,12 +11,12 @@ namespace luia {
 
 // Threads that run posted jobs in the order they were posted. With one
 // thread (the command thread) the jobs run strictly one at a time.
-class CommandQueue {
+class JobQueue {
 public:
-    explicit CommandQueue(unsigned threads = 1);
-    ~CommandQueue();
-    CommandQueue(const CommandQueue&) = delete;
-    CommandQueue& operator=(const CommandQueue&) = delete;
+    explicit JobQueue(unsigned threads = 1);
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
 
     void post(std::function<void()> job);
 

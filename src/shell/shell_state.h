@@ -24,7 +24,7 @@ struct ShellState {
     WebKitWebView* view = nullptr;  // null once the window is gone
     std::unique_ptr<WindowAppHandle> app;
     std::unique_ptr<ThumbnailService> thumbnails;
-    CommandQueue commands;  // last member: its thread stops before the rest goes
+    JobQueue commands;  // last member: its thread stops before the rest goes
 };
 
 }  // namespace luia

@@ -33,7 +33,7 @@ public:
 
 private:
     ThumbnailCache cache_;
-    CommandQueue workers_;  // last: its threads stop before the cache goes
+    JobQueue workers_;  // last: its threads stop before the cache goes
 };
 
 }  // namespace luia

@@ -50,7 +50,7 @@ struct Host {
     std::vector<SoupServerMessage*> event_clients;
     std::vector<std::string> unsent_events;  // held until a page listens on the stream
     std::unique_ptr<ThumbnailService> thumbnails;
-    CommandQueue commands;
+    JobQueue commands;
 };
 
 void set_headers(SoupServerMessage* msg, const std::vector<HttpHeader>& headers) {
