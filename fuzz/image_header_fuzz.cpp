@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(info->width > 0 && info->height > 0);
-    require(info->width <= luia::MAX_EXPORT_PIXELS / info->height);
+    require(info->width <= luia::MAX_IMAGE_PIXELS / info->height);
     if (info->width * info->height > DECODED_PIXELS_LIMIT) return 0;
 
     const auto orientation = luia::read_orientation(format, file);

@@ -17,9 +17,9 @@ Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
     }();
     if (!info) return info;
     if (info->width == 0 || info->height == 0) return fail("the image has no pixels");
-    if (info->width > MAX_EXPORT_PIXELS / info->height)
+    if (info->width > MAX_IMAGE_PIXELS / info->height)
         return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
-                    " pixels is larger than the limit of " + std::to_string(MAX_EXPORT_PIXELS) + " pixels");
+                    " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
     return info;
 }
 

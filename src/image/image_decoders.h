@@ -19,7 +19,7 @@ struct ImageInfo {
 
 // Images above this many pixels are refused when their header is read
 // (1 GiB of RGBA per image).
-inline constexpr std::size_t MAX_EXPORT_PIXELS = std::size_t{1} << 28;
+inline constexpr std::size_t MAX_IMAGE_PIXELS = std::size_t{1} << 28;
 
 // The dimensions of a JPEG, PNG, WebP or BMP file, or the decoder's text.
 // Any other format has no decoder here.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "export/pixel_pipeline.h"
+#include "image/rgba_view.h"
 #include "model/outcome.h"
 
 namespace luia {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "export/pixel_pipeline.h"
+#include "image/rgba_view.h"
 
 namespace luia {
 
