@@ -20,8 +20,6 @@
 namespace luia {
 namespace {
 
-std::string errno_text(int error) { return std::error_code(error, std::system_category()).message(); }
-
 // The lower-cased extension of a final path component: the text after its
 // last dot, none for ".", "..", names without a dot and names whose only dot
 // leads (".jpg").
@@ -120,7 +118,7 @@ Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool fol
 
 Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& path) {
     struct stat metadata;
-    if (::stat(path.c_str(), &metadata) != 0) return fail("Nao consegui ler uma foto: " + errno_text(errno));
+    if (::stat(path.c_str(), &metadata) != 0) return fail_with("Nao consegui ler uma foto: ", errno_text(errno));
     const std::string name = path.filename().native();
     return photo_of_file(path.native(), name, metadata);
 }
@@ -128,7 +126,7 @@ Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& p
 Outcome<std::uint64_t> collect_photo_files(const std::filesystem::path& folder, std::vector<Photo>& photos) {
     std::uint64_t skipped = 0;
     auto top = read_folder(folder.native(), true, skipped);
-    if (!top) return fail("Nao consegui ler a pasta: " + top.error());
+    if (!top) return fail_with("Nao consegui ler a pasta: ", top.error());
 
     // An explicit stack instead of recursion: a subfolder's photos stand where
     // the subfolder was met, and no tree is deep enough to exhaust it.

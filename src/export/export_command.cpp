@@ -39,7 +39,7 @@ Status create_export_folder(const fs::path& folder) {
     fs::create_directories(folder, error);
     if (!error && !fs::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (error) return fail("Nao consegui criar a pasta de exportacao: " + error.message());
+    if (error) return fail_with("Nao consegui criar a pasta de exportacao: ", error.message());
     return {};
 }
 
