@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/photo_extensions.h"
 #include "export/byte_buffer.h"
+#include "export/cmyk_pixels.h"
 #include "export/exif_orientation.h"
 #include "export/image_format.h"
 #include "export/jpeg_encoder.h"
 #include "export/orientation.h"
 #include "export/turbojpeg_handle.h"
+#include "model/ascii_case.h"
 #include "thumbnail/box_reduce.h"
 
 namespace luia {
@@ -55,10 +58,13 @@ Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
     image.width = static_cast<std::size_t>(TJSCALED(width, scale));
     image.height = static_cast<std::size_t>(TJSCALED(height, scale));
     image.pixels.resize(image.width * image.height * 4);
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), image.pixels.data(),
-                      static_cast<int>(image.width), 0, static_cast<int>(image.height), TJPF_RGBA, 0) != 0 &&
+                      static_cast<int>(image.width), 0, static_cast<int>(image.height), cmyk ? TJPF_CMYK : TJPF_RGBA,
+                      0) != 0 &&
         tjGetErrorCode(tj.get()) == TJERR_FATAL)
         return fail(std::string(tjGetErrorStr2(tj.get())));
+    if (cmyk) cmyk_row_to_rgba(image.pixels.data(), image.width * image.height, jpeg_inks_inverted(file));
     return image;
 }
 
@@ -85,13 +91,7 @@ DecodedImage reduced(DecodedImage image, int short_side) {
     return small;
 }
 
-}  // namespace
-
-Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
-    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
-    if (format == ImageFormat::none) format = format_from_extension(name);
-    if (format == ImageFormat::gif) return Thumbnail{std::string(file.begin(), file.end()), "image/gif"};
-
+Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
     auto decoded = format == ImageFormat::jpeg ? decode_jpeg_scaled(file, short_side) : decode_full(format, file);
     if (!decoded) return fail(decoded.error());
     DecodedImage image = reduced(std::move(*decoded), short_side);
@@ -106,6 +106,27 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
     const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
+}
+
+Thumbnail file_itself(FileBytes file, ImageFormat format) {
+    return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
+}
+
+}  // namespace
+
+Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
+    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
+    if (format == ImageFormat::none) format = format_from_extension(name);
+    if (format == ImageFormat::gif) return file_itself(file, format);
+    auto thumbnail = decoded_thumbnail(format, file, short_side);
+    // The web view may still draw what the decoders here refuse, unless the
+    // header promises more pixels than any photo has.
+    std::string extension = name.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    if (!thumbnail && is_previewable_photo_extension(ascii_lower(extension)) &&
+        !header_above_pixel_limit(format, file))
+        return file_itself(file, format);
+    return thumbnail;
 }
 
 }  // namespace luia
