@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/export_renderer.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
 #include "support/test_app.h"
 #include "thumbnail/thumbnail_image.h"
