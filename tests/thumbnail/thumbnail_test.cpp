@@ -149,8 +149,11 @@ TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->bytes, first->bytes);
 
+    // Changed: made anew, and bytes that decode to nothing are answered as they are.
     fs::last_write_time(path, stamp + std::chrono::seconds(1));
-    EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
+    const auto changed = serve_thumbnail(path, 128, restarted);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->bytes, std::string(fs::file_size(path), 'A'));
 }
 
 TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
