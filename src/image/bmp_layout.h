@@ -37,10 +37,8 @@ struct BmpLayout {
     std::size_t stride() const { return (row_bytes() + 3) / 4 * 4; }
 };
 
-// The bytes that the longest header (and the masks after it) takes.
-inline constexpr std::size_t BMP_HEADER_BYTES = 14 + 124 + 16;
-
-// Reads the file and info headers from the first bytes of the file; refuses
+// Reads the file and info headers from the first bytes of the file (at most
+// 154: the longest header and the masks after it); refuses
 // unknown versions, bit depths and compressions, color masks that are not
 // sensible, a palette that does not fit before the pixels and an absurd
 // pixel density.
