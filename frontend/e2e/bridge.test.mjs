@@ -65,7 +65,7 @@ function hostMemory() {
   return { rss: field("VmRSS"), peak: field("VmHWM") };
 }
 
-test("a body past the bridge's limit is refused with a text and its memory is not kept", async () => {
+test("a body past the bridge's limit is refused with a text and its memory is not kept", async (t) => {
   const before = hostMemory();
   const outcome = await page.evaluate(async () => {
     const settle = (promise) => promise.then((value) => ["ok", value], (error) => ["error", error]);
@@ -80,6 +80,7 @@ test("a body past the bridge's limit is refused with a text and its memory is no
   assert.deepEqual(outcome.over, ["error", "Command list_accounts was sent a body larger than 16 MiB"]);
   assert.deepEqual(outcome.under, ["ok", []]);
   const after = hostMemory();
+  t.diagnostic(`host memory (MiB) before ${JSON.stringify(before)}, after ${JSON.stringify(after)}`);
   // Nothing of the 100 MB was held: at most the limit's worth, and nothing stays.
   assert.ok(after.peak - before.rss < 64, JSON.stringify({ before, after }));
   assert.ok(after.rss - before.rss < 24, JSON.stringify({ before, after }));
