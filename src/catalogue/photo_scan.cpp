@@ -33,15 +33,20 @@ std::optional<std::string> lower_extension(std::string_view name) {
 }
 
 // The photo of a path (its bytes, and those of its final component) whose
-// metadata, links followed, has been read.
-std::optional<Photo> photo_of_file(std::string_view path, std::string_view name, const struct stat& metadata) {
+// metadata, links followed, has been read. A photo file whose path is not
+// valid UTF-8 fails: its text could not name the file again, and two such
+// paths could come out as one text.
+Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_view name,
+                                            const struct stat& metadata) {
     // Folders, and pipes or devices named like photos, are no photo files.
     if (!S_ISREG(metadata.st_mode)) return std::nullopt;
     std::optional<std::string> extension = lower_extension(name);
     if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
+    std::optional<std::string> text = strict_utf8(path);
+    if (!text) return fail("Nao consegui ler uma foto: " + errno_text(EILSEQ));
     Photo photo;
-    photo.name = strict_utf8(name).value_or("foto");
-    photo.path = lossy_utf8(path);
+    photo.name = std::string(name);  // a part of the valid path, so valid too
+    photo.path = std::move(*text);
     photo.previewable = is_previewable_photo_extension(*extension);
     photo.extension = std::move(*extension);
     photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
@@ -110,7 +115,11 @@ Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool fol
             ++skipped;
             continue;
         }
-        if (auto photo = photo_of_file(path, name, metadata)) items.emplace_back(std::move(*photo));
+        auto photo = photo_of_file(path, name, metadata);
+        if (!photo)
+            ++skipped;
+        else if (*photo)
+            items.emplace_back(std::move(**photo));
     }
 }
 

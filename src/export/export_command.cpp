@@ -43,6 +43,22 @@ Status create_export_folder(const fs::path& folder) {
     return {};
 }
 
+// An interrupted export leaves temporary files in its folder, and a fresh
+// export never writes there again: so an export into a destination clears
+// them from the folder it writes into and from the project's other export
+// folders there (real folders only, not links).
+void remove_leftovers_of_project_exports(const fs::path& chosen, const fs::path& folder,
+                                         const std::string& project_name) {
+    remove_leftover_export_files(folder);
+    std::error_code error;
+    for (fs::directory_iterator it(chosen, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->path() != folder && is_export_folder_name(it->path().filename().native(), project_name) &&
+            it->symlink_status(ignored).type() == fs::file_type::directory)
+            remove_leftover_export_files(it->path());
+    }
+}
+
 // The page only counts a skipped photo; the reason goes to standard error so
 // that the user can find out why. One call per line keeps the lines of
 // different workers apart.
@@ -65,7 +81,7 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     if (!chosen) return fail("Exportacao cancelada.");
     const fs::path folder = choose_export_folder(*chosen, project->name, payload.outputMode);
     if (auto created = create_export_folder(folder); !created) return fail(created.error());
-    remove_leftover_export_files(folder);
+    remove_leftovers_of_project_exports(*chosen, folder, project->name);
 
     const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
     const std::string output_folder = path_text(folder);
