@@ -7,6 +7,7 @@
 #include "shell/invoke_key.h"
 #include "shell/opener.h"
 #include "shell/page_bridge_script.h"
+#include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/window_schemes.h"
 
@@ -75,6 +76,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
                                               "user-content-manager", content.get(), nullptr));
     if (!view) return "the web view could not be created";
     shell.view = WEBKIT_WEB_VIEW(view);
+    answer_script_dialogs(shell.view, GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto& state = *static_cast<ShellState*>(data);
