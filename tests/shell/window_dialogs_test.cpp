@@ -2,7 +2,6 @@
 // the window, titled as the window is, with the page's message as it stands
 // and the buttons in the desktop's order; a user answers one with Return (OK)
 // and one with Escape (Cancel), and each answer reaches the page. Run under Xvfb.
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,12 @@
 #include "page_script.h"
 #include "shell/shell_run.h"
 #include "support/test_app.h"
+
+// Last, since Xlib defines macros (None, Bool, Status) that the headers above use as names.
+#include <gdk/gdkx.h>
+#undef None
+#undef Bool
+#undef Status
 
 namespace luia {
 namespace {
