@@ -36,7 +36,7 @@ test("layout: narrow selection screen takes clicks once scrolled; each view open
 
   // In one column the look agent's panel scrolls with the page and leaves the
   // grid's header, search field and filters free for clicks.
-  const search = page.getByRole("textbox", { name: "Buscar arquivo" });
+  const search = page.getByPlaceholder("Buscar arquivo");
   const status = page.getByLabel("Status");
   for (const width of [900, 620]) {
     await page.setViewportSize({ width, height: 760 });

@@ -45,7 +45,9 @@ export function AppShell() {
 
   // Each view, and the login card, opens at its top rather than where the last one was scrolled to.
   const signedIn = !auth.isLoading && auth.activeAccount !== null;
-  useLayoutEffect(() => window.scrollTo(0, 0), [workspace.view, signedIn]);
+  useLayoutEffect(() => {
+    window.scrollTo(0, 0);
+  }, [workspace.view, signedIn]);
 
   // The settings being edited follow the open project and its stored settings;
   // the look agent's inputs follow the open project's memory.
