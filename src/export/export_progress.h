@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/app_handle.h"
 #include "export/export_history.h"
 #include "export/export_workers.h"
+#include "model/app_handle.h"
 #include "model/records.h"
 
 namespace luia {
