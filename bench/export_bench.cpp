@@ -157,7 +157,7 @@ int run_phase(char phase, std::size_t workers, const fs::path& folder, const std
             photo.extension = "jpg";
             return render_export_photo(photo, settings, target, scratch, admit).has_value();
         },
-        [&](std::size_t, bool ok) { failures += ok ? 0 : 1; });
+        [&](std::size_t, bool ok, const WaitWhileRendering&) { failures += ok ? 0 : 1; });
     std::printf("%.6f %zu\n", seconds_since(start), failures);
     return 0;
 }

@@ -86,11 +86,8 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
     const std::string output_folder = path_text(folder);
     const std::uint64_t total = photos->size();
-    auto progress = [&](std::uint64_t processed, const ExportCounts& counts, std::string_view status) {
-        emit_export_progress(app, payload.projectId, output_folder, total, processed, counts.exported,
-                             counts.skipped, status);
-    };
-    progress(0, {}, "preparing");
+    ExportProgressReporter progress(app, payload.projectId, output_folder, total);
+    progress.preparing();
 
     // Names are fixed before any worker starts: position j and the stem.
     std::vector<fs::path> targets;
@@ -106,12 +103,12 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
             if (!rendered) report_skipped_photo((*photos)[i].path, rendered.error());
             return rendered.has_value();
         },
-        [&](std::size_t i, bool written) {
+        [&](std::size_t, bool written, const WaitWhileRendering& wait) {
             (written ? counts.exported : counts.skipped) += 1;
-            progress(i + 1, counts, "exporting");
+            progress.photo_finished(counts, wait);
         });
     sync_export_folder(folder);
-    progress(total, counts, "done");
+    progress.done(counts);
 
     const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
     if (auto saved = insert_export_history(*db, payload.projectId, output_folder, total, counts, payload.outputMode, scope);
