@@ -1,12 +1,13 @@
 // The real window at shoot size: a catalogue of 240 photos of 24 MP, the real
 // page driven by a script through login, dashboard, library, selection,
-// pre-edit, export and the library again. For each screen: the resident
-// memory of the process tree (this program and its web-view processes) and its
-// CPU over 10 s of rest; then the time to the first thumbnail of the library,
-// the time from a click on select to the tile's new state, the time from each
-// step of a real pointer's drag of a pre-edit slider to the screen's pixels
-// showing its preview, and how many progress states the page painted during
-// an export of 24 photos. Run under Xvfb:
+// pre-edit, export, the library again, and the library after an export. For
+// each screen: the resident memory of the process tree (this program and its
+// web-view processes) and its CPU over 10 s of rest; then the time to the
+// first thumbnail of the library, the time from a click on select to the
+// tile's new state, the time from each step of a real pointer's drag of a
+// pre-edit slider to the screen's pixels showing its preview, and how many
+// progress states the page painted during an export of 24 photos. Run under
+// Xvfb:
 //
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench_window_screens [PHOTO_CACHE]
 //
@@ -225,7 +226,8 @@ return "{}";
 const slider = document.querySelector('.manual-tools-panel input[type="range"][aria-label="Exposicao"]');
 const canvas = document.querySelector(".manual-preview-canvas.ready");
 if (!slider || slider.disabled || Number(slider.value) !== 0) throw new Error("no enabled exposure slider at 0");
-if (!canvas) throw new Error("no rendered preview");
+if (!canvas) throw new Error(document.querySelector(".manual-preview-image:not(.manual-preview-stack)")
+  ? "the preview fell back to the photo with a CSS filter" : "no rendered preview");
 const track = slider.getBoundingClientRect();
 if (track.bottom > innerHeight || track.right > innerWidth) throw new Error("the exposure slider is out of sight");
 // The picture inside the canvas's box (drawn to fit, centred); the probe is a line across its middle.
@@ -234,18 +236,52 @@ const fit = Math.min(box.width / canvas.width, box.height / canvas.height);
 const [width, height] = [canvas.width * fit, canvas.height * fit];
 const [left, top] = [box.left + (box.width - width) / 2, box.top + (box.height - height) / 2];
 const ratio = devicePixelRatio;
+// The page's side of each step: when the input event came, when the canvas got its pixels.
+const heard = (window.__luiaDrag = { inputs: [], starts: [], puts: [] });
+slider.addEventListener("input", () => heard.inputs.push(performance.now()), true);
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (...args) {
+  heard.starts.push(performance.now());
+  return post.apply(this, args);
+};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  heard.puts.push(performance.now());
+  return put.apply(this, args);
+};
 // At 0 of a range from -100 to 100 the thumb sits in the middle of the track.
 return JSON.stringify({ drag: {
   startX: Math.round((track.left + track.width / 2) * ratio), startY: Math.round((track.top + track.height / 2) * ratio),
   probe: { x: Math.round((left + width * 0.1) * ratio), y: Math.round((top + height / 2) * ratio),
            width: Math.round(width * 0.8 * ratio), height: 1 } } });
 )js", true},
+    {"", R"js(
+// Each input event of the drag to the first canvas write after it, before the next input.
+const { inputs, starts, puts } = window.__luiaDrag;
+const inputToCanvasMs = [], inputToRenderMs = [];
+inputs.forEach((input, i) => {
+  const next = inputs[i + 1] ?? Infinity;
+  const written = puts.find((time) => time >= input && time < next);
+  const started = starts.find((time) => time >= input && time < next);
+  if (written !== undefined) inputToCanvasMs.push(written - input);
+  if (started !== undefined) inputToRenderMs.push(started - input);
+});
+return JSON.stringify({ inputToCanvasMs, inputToRenderMs });
+)js"},
     {"export", R"js(
 navigate("Exportacao");
 await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
 return "{}";
 )js"},
+    {"library again", R"js(
+navigate("Projetos");
+await atFrame("the library grid", () => document.querySelector(".photo-grid img") && libraryIdle());
+await atFrame("the thumbnails in sight", thumbnailsInSightDone);
+return "{}";
+)js"},
     {"", R"js(
+navigate("Exportacao");
+await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
 const events = [];
 const stop = await window.__LUIA_BRIDGE__.listen("lu-export-progress", (event) => events.push(event.payload.processedTotal));
 const painted = [];
@@ -267,7 +303,7 @@ const counts = Array.from(document.querySelectorAll(".export-result .export-coun
   .map((element) => element.textContent).join(" ");
 return JSON.stringify({ exportMs: done - start, events, painted, exportResult: counts });
 )js"},
-    {"library again", R"js(
+    {"library, export", R"js(
 navigate("Projetos");
 await atFrame("the library grid", () => document.querySelector(".photo-grid img") && libraryIdle());
 await atFrame("the thumbnails in sight", thumbnailsInSightDone);
@@ -291,14 +327,25 @@ void run_step(Bench& bench);
 
 void finish(Bench& bench) { gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bench.view))); }
 
+// WebKitWebProcess as "web", WebKitNetworkProcess as "network" (the names come cut to 15 characters).
+std::string short_name(std::string name) {
+    if (name.starts_with("WebKitWeb")) return "web";
+    if (name.starts_with("WebKitNet")) return "network";
+    return name;
+}
+
 gboolean rest_over(gpointer data) {
     auto& bench = *static_cast<Bench*>(data);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - bench.rest_start).count();
     const double cores =
         static_cast<double>(bench::tree_cpu_ticks(getpid()) - bench.rest_ticks) / bench::ticks_per_second() / seconds;
+    json processes = json::object();
+    for (const pid_t pid : bench::process_tree(getpid()))
+        processes[pid == getpid() ? std::string("window") : short_name(bench::process_name(pid))] =
+            bench::rss_kib(pid) / 1024.0;
     bench.screens.push_back({{"screen", kSteps[bench.at].screen},
                              {"rssMiB", bench::tree_rss_kib(getpid()) / 1024.0},
-                             {"processes", bench::process_tree(getpid()).size()},
+                             {"processes", processes},
                              {"restCores", cores}});
     ++bench.at;
     run_step(bench);
@@ -404,13 +451,15 @@ void print_report(const Bench& bench) {
     constexpr double kMemoryTargetMiB = 1024, kRestTargetCores = 0.10, kThumbnailTargetMs = 1000, kClickTargetMs = 150,
                      kDragTargetMs = 33;
     const double login_mib = bench.screens.at(0)["rssMiB"];
-    std::printf("\n%-14s %10s %8s %10s %12s %10s %11s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
-                "/0.10", "processes");
+    std::printf("\n%-14s %10s %8s %10s %12s %10s   %s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
+                "/0.10", "RSS MiB of each process");
     for (const auto& screen : bench.screens) {
         const double mib = screen["rssMiB"], cores = screen["restCores"];
-        std::printf("%-14s %10.0f %8.2f %10.2f %12.3f %10.2f %11d\n", screen["screen"].get<std::string>().c_str(), mib,
-                    mib / login_mib, mib / kMemoryTargetMiB, cores, cores / kRestTargetCores,
-                    screen["processes"].get<int>());
+        std::string each;
+        for (const auto& [name, process_mib] : screen["processes"].items())
+            each += name + " " + std::to_string(static_cast<int>(process_mib.get<double>() + 0.5)) + "  ";
+        std::printf("%-14s %10.0f %8.2f %10.2f %12.3f %10.2f   %s\n", screen["screen"].get<std::string>().c_str(), mib,
+                    mib / login_mib, mib / kMemoryTargetMiB, cores, cores / kRestTargetCores, each.c_str());
     }
     const auto drag = bench.measures["dragStepMs"].get<std::vector<double>>();
     if (!drag.empty())
@@ -421,6 +470,12 @@ void print_report(const Bench& bench) {
                     bench.measures["dragStepMs"].dump().c_str());
     else
         std::printf("\nslider drag: no step shown (%d missed)\n", bench.measures["dragMissed"].get<int>());
+    const auto page = bench.measures["inputToCanvasMs"].get<std::vector<double>>();
+    const auto start = bench.measures["inputToRenderMs"].get<std::vector<double>>();
+    if (!page.empty())
+        std::printf("of which in the page, from the input event to the canvas's new pixels: median %.1f ms over %zu "
+                    "inputs (to the render's start in the workers: median %.1f ms)\n",
+                    median(page), page.size(), start.empty() ? 0.0 : median(start));
     const double thumbnail = bench.measures["firstThumbnailMs"];
     std::printf("\nfirst thumbnail after opening the library: %.0f ms (%.2f x the 1 s target)\n", thumbnail,
                 thumbnail / kThumbnailTargetMs);
