@@ -36,7 +36,7 @@
 #include "export/image_files.h"
 #include "input_to_pixels.h"
 #include "process_tree.h"
-#include "shell/path_service.h"
+#include "platform/path_service.h"
 #include "shell/shell_run.h"
 
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "export/byte_buffer.h"
-#include "export/jpeg_encoder.h"
+#include "image/byte_buffer.h"
+#include "image/jpeg_encoder.h"
 #include "model/manual_settings.h"
 #include "model/outcome.h"
 #include "model/records.h"

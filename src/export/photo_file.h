@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "export/byte_buffer.h"
-#include "export/image_decoders.h"
-#include "export/image_format.h"
+#include "image/byte_buffer.h"
+#include "image/image_decoders.h"
+#include "image/image_format.h"
 #include "model/outcome.h"
 
 namespace luia {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 
 namespace luia {
 

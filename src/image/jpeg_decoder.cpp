@@ -1,0 +1,93 @@
+#include "image/jpeg_errors.h"
+
+#include <jerror.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "image/image_decoders.h"
+
+namespace luia {
+namespace {
+
+// Warnings (a file cut short, corrupt entropy data) count as failures: the
+// library would otherwise fill the missing part with grey. Stray bytes between
+// segments are the one exception: many cameras write them, and every pixel
+// still decodes exactly.
+void stop_on_warning(j_common_ptr cinfo, int msg_level) {
+    const bool warning = msg_level < 0;
+    if (warning && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) stop_with_message(cinfo);
+}
+
+// A decompressor whose errors and warnings that matter jump back to the
+// setjmp on `errors.stop` with the library's text.
+struct JpegDecompressor {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors{};
+
+    JpegDecompressor() {
+        cinfo.err = stopping_errors(errors);
+        errors.library.emit_message = stop_on_warning;
+    }
+    ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo); }  // also safe before jpeg_create_decompress
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    // Only inside the setjmp on `errors.stop`.
+    void read_header(FileBytes file) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&cinfo, TRUE);
+    }
+};
+
+class JpegRowDecoder final : public RowDecoder {
+public:
+    Status start(FileBytes file, const ImageInfo& info) {
+        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
+        jpeg_.read_header(file);
+        jpeg_.cinfo.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&jpeg_.cinfo);
+        if (jpeg_.cinfo.output_width != info.width || jpeg_.cinfo.output_height != info.height)
+            return fail(std::string("JPEG image size differs from its header"));
+        return {};
+    }
+
+    Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
+        jpeg_decompress_struct& cinfo = jpeg_.cinfo;
+        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
+        const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+        for (std::size_t done = 0; done < rows;) {
+            JSAMPROW row[ROWS_PER_CALL];
+            const std::size_t want = std::min(rows - done, ROWS_PER_CALL);
+            for (std::size_t i = 0; i < want; ++i) row[i] = rgba + (done + i) * stride;
+            const JDIMENSION got = jpeg_read_scanlines(&cinfo, row, static_cast<JDIMENSION>(want));
+            if (got == 0) return fail(std::string("the JPEG data ended before its last row"));
+            done += got;
+        }
+        if (cinfo.output_scanline == cinfo.output_height) jpeg_finish_decompress(&cinfo);
+        return {};
+    }
+
+private:
+    static constexpr std::size_t ROWS_PER_CALL = 16;
+    JpegDecompressor jpeg_;
+};
+
+}  // namespace
+
+Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
+    JpegDecompressor jpeg;
+    if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
+    jpeg.read_header(file);
+    return ImageInfo{jpeg.cinfo.image_width, jpeg.cinfo.image_height};
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {
+    auto decoder = std::make_unique<JpegRowDecoder>();
+    if (auto started = decoder->start(file, info); !started) return std::unexpected(started.error());
+    return decoder;
+}
+
+}  // namespace luia
