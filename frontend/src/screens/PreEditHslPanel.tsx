@@ -107,7 +107,7 @@ export const PreEditHslPanel = memo(function PreEditHslPanel(props: PreEditHslPa
         <span>Basico</span>
         <button
           type="button"
-          className="icon-action reset-hsl-color"
+          className="icon-button reset-hsl-color"
           aria-label={`Zerar ${band.label}`}
           title={`Zerar ${band.label}`}
           onClick={resetColor}

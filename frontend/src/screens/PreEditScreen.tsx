@@ -8,7 +8,6 @@ import {
   useState,
   type CSSProperties,
   type KeyboardEvent,
-  type ReactNode,
 } from "react";
 import { editModeLabel } from "../format";
 import { PreviewCanvas } from "../preview/PreviewCanvas";
@@ -33,6 +32,7 @@ import {
 import { PreEditHslPanel } from "./PreEditHslPanel";
 import { PreEditPresetBar } from "./PreEditPresetBar";
 import { PreEditResizer } from "./PreEditResizer";
+import { SegmentedControl, type Segment } from "./SegmentedControl";
 
 interface PreEditScreenProps {
   activeProject: Project;
@@ -55,16 +55,16 @@ interface PreEditScreenProps {
 
 type Tab = "basic" | "hsl" | "color";
 
-const TABS: { id: Tab; label: string; icon: ReactNode }[] = [
-  { id: "basic", label: "Basico", icon: <Sun aria-hidden="true" /> },
-  { id: "hsl", label: "HSL", icon: <Palette aria-hidden="true" /> },
-  { id: "color", label: "Cor", icon: <SlidersHorizontal aria-hidden="true" /> },
+const TABS: Segment<Tab>[] = [
+  { value: "basic", label: "Basico", icon: <Sun aria-hidden="true" /> },
+  { value: "hsl", label: "HSL", icon: <Palette aria-hidden="true" /> },
+  { value: "color", label: "Cor", icon: <SlidersHorizontal aria-hidden="true" /> },
 ];
 
-const FRAMES: { id: PreviewFrame; label: string }[] = [
-  { id: "auto", label: "Auto" },
-  { id: "portrait", label: "9:16" },
-  { id: "landscape", label: "16:9" },
+const FRAMES: Segment<PreviewFrame>[] = [
+  { value: "auto", label: "Auto" },
+  { value: "portrait", label: "9:16" },
+  { value: "landscape", label: "16:9" },
 ];
 
 const groupsTitled = (...titles: string[]): AdjustmentGroup[] =>
@@ -181,18 +181,13 @@ export const PreEditScreen = memo(function PreEditScreen(props: PreEditScreenPro
             </p>
           </div>
           <div className="manual-preview-actions">
-            <div className="preview-frame-choice" role="group" aria-label="Proporcao da previa">
-              {FRAMES.map((option) => (
-                <button
-                  key={option.id}
-                  type="button"
-                  className={frame === option.id ? "active" : undefined}
-                  onClick={() => chooseFrame(option.id)}
-                >
-                  {option.label}
-                </button>
-              ))}
-            </div>
+            <SegmentedControl
+              className="preview-frame-choice compact fit"
+              label="Proporcao da previa"
+              segments={FRAMES}
+              value={frame}
+              onChoose={chooseFrame}
+            />
             <button
               type="button"
               className={`hold-compare${compareHeld ? " active" : ""}`}
@@ -262,7 +257,7 @@ export const PreEditScreen = memo(function PreEditScreen(props: PreEditScreenPro
           </div>
           <button
             type="button"
-            className="icon-action"
+            className="icon-button"
             title="Zerar ajustes"
             aria-label="Zerar ajustes"
             disabled={isSettingsSaving}
@@ -271,21 +266,14 @@ export const PreEditScreen = memo(function PreEditScreen(props: PreEditScreenPro
             <RotateCcw aria-hidden="true" />
           </button>
         </header>
-        <div className="manual-tabs" role="tablist" aria-label="Ajustes manuais">
-          {TABS.map((option) => (
-            <button
-              key={option.id}
-              type="button"
-              role="tab"
-              aria-selected={tab === option.id}
-              className={tab === option.id ? "active" : undefined}
-              onClick={() => setTab(option.id)}
-            >
-              {option.icon}
-              {option.label}
-            </button>
-          ))}
-        </div>
+        <SegmentedControl
+          className="manual-tabs"
+          label="Ajustes manuais"
+          segments={TABS}
+          value={tab}
+          tabs
+          onChoose={setTab}
+        />
         <PreEditPresetBar
           projectName={project.name}
           readSettings={readShown}
