@@ -11,9 +11,9 @@ std::size_t photo_memory_need(ImageFormat format, const ImageInfo& info, int ori
     // PNG, WebP, BMP and every turned photo are decoded whole first.
     const bool streams = format == ImageFormat::jpeg && keeps_row_order(orientation);
     const std::size_t whole = streams ? 0 : pixels * 4;
-    // The decoder's own image (stb's copy of a BMP, the coefficients of a
-    // progressive JPEG) and the encoder's growing output, generous for photos.
-    const std::size_t decoder = format == ImageFormat::bmp ? pixels * 4 : format == ImageFormat::jpeg ? pixels * 3 : 0;
+    // The decoder's own image (the coefficients of a progressive JPEG) and
+    // the encoder's growing output, generous for photos.
+    const std::size_t decoder = format == ImageFormat::jpeg ? pixels * 3 : 0;
     const std::size_t output = pixels;
     return whole + decoder + output + strip * STRIP_ROWS * 4;
 }

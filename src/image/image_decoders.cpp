@@ -4,20 +4,33 @@
 
 namespace luia {
 
+namespace {
+
+Outcome<ImageInfo> read_format_header(ImageFormat format, FileBytes file) {
+    switch (format) {
+        case ImageFormat::jpeg: return read_jpeg_header(file);
+        case ImageFormat::png: return read_png_header(file);
+        case ImageFormat::webp: return read_webp_header(file);
+        case ImageFormat::bmp: return read_bmp_header(file);
+        case ImageFormat::none: return fail("the file is not in a known image format");
+        default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
+    }
+}
+
+bool above_pixel_limit(const ImageInfo& info) { return info.width > MAX_IMAGE_PIXELS / info.height; }
+
+}  // namespace
+
+bool header_above_pixel_limit(ImageFormat format, FileBytes file) {
+    const auto info = read_format_header(format, file);
+    return info && info->width > 0 && info->height > 0 && above_pixel_limit(*info);
+}
+
 Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
-    Outcome<ImageInfo> info = [&]() -> Outcome<ImageInfo> {
-        switch (format) {
-            case ImageFormat::jpeg: return read_jpeg_header(file);
-            case ImageFormat::png: return read_png_header(file);
-            case ImageFormat::webp: return read_webp_header(file);
-            case ImageFormat::bmp: return read_bmp_header(file);
-            case ImageFormat::none: return fail("the file is not in a known image format");
-            default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
-        }
-    }();
+    Outcome<ImageInfo> info = read_format_header(format, file);
     if (!info) return info;
     if (info->width == 0 || info->height == 0) return fail("the image has no pixels");
-    if (info->width > MAX_IMAGE_PIXELS / info->height)
+    if (above_pixel_limit(*info))
         return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
                     " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
     return info;

@@ -35,6 +35,9 @@ public:
     virtual Status read_rows(std::uint8_t* rgba, std::size_t rows) = 0;
 };
 
+// Whether the file's header reads and gives more pixels than the limit.
+bool header_above_pixel_limit(ImageFormat format, FileBytes file);
+
 // A row decoder for the formats that decode row by row (JPEG, and PNG
 // without interlacing); nullptr for the others, which decode_image reads
 // whole. A failure is the decoder's text.
@@ -47,6 +50,9 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
 // One decoder per format, behind the functions above.
 Outcome<ImageInfo> read_jpeg_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+// Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says
+// so. A header that does not read counts as Adobe's, as most CMYK files are.
+bool jpeg_inks_inverted(FileBytes file);
 Outcome<ImageInfo> read_png_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info);  // nullptr when interlaced
 Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);

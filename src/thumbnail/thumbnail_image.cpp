@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "catalogue/photo_extensions.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
 #include "image/scaled_decode.h"
+#include "model/ascii_case.h"
 #include "thumbnail/box_reduce.h"
 
 namespace luia {
@@ -28,13 +30,7 @@ DecodedImage reduced(DecodedImage image, int short_side) {
     return small;
 }
 
-}  // namespace
-
-Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
-    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
-    if (format == ImageFormat::none) format = format_from_extension(name);
-    if (format == ImageFormat::gif) return Thumbnail{std::string(file.begin(), file.end()), "image/gif"};
-
+Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
     auto decoded = decode_scaled_image(format, file, short_side);
     if (!decoded) return fail(decoded.error());
     DecodedImage image = reduced(std::move(*decoded), short_side);
@@ -49,6 +45,27 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
     const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
+}
+
+Thumbnail file_itself(FileBytes file, ImageFormat format) {
+    return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
+}
+
+}  // namespace
+
+Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
+    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
+    if (format == ImageFormat::none) format = format_from_extension(name);
+    if (format == ImageFormat::gif) return file_itself(file, format);
+    auto thumbnail = decoded_thumbnail(format, file, short_side);
+    // The web view may still draw what the decoders here refuse, unless the
+    // header promises more pixels than any photo has.
+    std::string extension = name.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    if (!thumbnail && is_previewable_photo_extension(ascii_lower(extension)) &&
+        !header_above_pixel_limit(format, file))
+        return file_itself(file, format);
+    return thumbnail;
 }
 
 }  // namespace luia

@@ -19,7 +19,10 @@ struct Thumbnail {
 // The photo upright, its shorter side at most `short_side` pixels (never
 // enlarged), as a JPEG; the grid's square tiles are then covered pixel for
 // pixel. The format comes from the first bytes, the name's extension as
-// fallback. A GIF, which has no decoder here, is answered as it is.
+// fallback. A GIF, which has no decoder here, is answered as it is, and so
+// is a photo of a previewable extension that the decoders cannot read (the
+// web view may still draw it), unless its header gives more pixels than the
+// decoders' limit.
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side);
 
 }  // namespace luia
