@@ -17,11 +17,12 @@ const env = useTestHost((work) => {
   execFileSync(MAGICK, ["-size", "900x1200", "gradient:#4a8-#622", "-depth", "8", path.join(folder, "b.png")]);
   writeFileSync(path.join(folder, "broken.jpg"), Buffer.concat([Buffer.from([0xff, 0xd8, 0xff]), randomBytes(4000)]));
   writeFileSync(path.join(work, "large.bin"), randomBytes(3 * 1024 * 1024 + 17));
+  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) writeFileSync(path.join(work, name), name);
 });
 
 const fileUrl = (file, query = "") => new URL(`/__luia/asset/${encodeURIComponent(file)}${query}`, env.host.url);
 
-test("tiles show thumbnails made at their size; the preview loads the whole photo", async () => {
+test("tiles and the preview show scaled forms made at their size", async () => {
   const { page, errors } = await openPage(env);
   await createAccount(page);
   await createProject(page, { name: "Miniaturas" });
@@ -50,12 +51,23 @@ test("tiles show thumbnails made at their size; the preview loads the whole phot
 
   await navEntry(page, "Pre-edicao").click();
   await page.locator(".manual-preview-canvas.ready").waitFor();
-  const original = await page.$eval(".manual-original-layer", (image) => ({
-    src: image.getAttribute("src"),
-    natural: [image.naturalWidth, image.naturalHeight],
-  }));
-  assert.doesNotMatch(original.src, /thumbnail/);
-  assert.ok([1600, 900].includes(original.natural[0]), `${original.natural}`);
+  const preview = await page.$eval(".manual-original-layer", (image) => {
+    const box = image.getBoundingClientRect();
+    const canvas = document.querySelector(".manual-preview-canvas");
+    return {
+      src: image.getAttribute("src"),
+      natural: [image.naturalWidth, image.naturalHeight],
+      drawn: Math.max(box.width, box.height) * window.devicePixelRatio,
+      copy: [canvas.width, canvas.height],
+    };
+  });
+  // The preview and its original layer load the scaled form that covers the
+  // box drawn and has at least 720 pixels on the shorter side, so the copy is
+  // as large as one drawn from the whole photo (1600x1200).
+  const size = Number(new URL(preview.src, env.host.url).searchParams.get("thumbnail"));
+  assert.ok(size >= 720 && size >= preview.drawn && (size === 768 || size < 2 * preview.drawn), `${preview.src}`);
+  assert.equal(Math.min(...preview.natural), Math.min(size, 1200), `${preview.natural}`);
+  assert.deepEqual(preview.copy, [720, 540]);
   assert.deepEqual(errors, []);
 });
 
@@ -98,4 +110,18 @@ test("the host's local files answer its own page only, and stream whole files", 
   } finally {
     other.close();
   }
+});
+
+test("a local file's path is decoded once: names with % and escapes are served as they are", async () => {
+  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) {
+    const response = await fetch(fileUrl(path.join(env.work, name)));
+    assert.equal(response.status, 200, name);
+    assert.equal(await response.text(), name);
+  }
+  const { page } = await openPage(env);
+  const served = await page.evaluate(
+    (file) => fetch(window.__LUIA_BRIDGE__.convertFileSrc(file)).then((response) => response.text()),
+    path.join(env.work, "100%.jpg"),
+  );
+  assert.equal(served, "100%.jpg");
 });
