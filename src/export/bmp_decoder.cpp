@@ -23,6 +23,14 @@ std::string failure_text() {
     return reason ? reason : "unknown BMP error";
 }
 
+// The pixels' bit depth from the header (its place depends on the header's
+// kind); the pixel data is stored without compression.
+std::size_t bits_per_pixel(FileBytes file) {
+    const std::size_t header = file.size() >= 18 ? file[14] | file[15] << 8 : 0;
+    const std::size_t at = header == 12 ? 24 : 28;
+    return file.size() >= at + 2 ? file[at] | file[at + 1] << 8 : 1;
+}
+
 bool fits_int(FileBytes file) { return file.size() <= static_cast<std::size_t>(INT32_MAX); }
 
 }  // namespace
@@ -32,7 +40,10 @@ Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels))
         return fail(failure_text());
-    return ImageInfo{static_cast<std::size_t>(width), static_cast<std::size_t>(height)};
+    ImageInfo info{static_cast<std::size_t>(width), static_cast<std::size_t>(height)};
+    info.decoder_bytes = info.width * info.height * 4;  // the decoder's own copy of the image
+    info.min_file_bytes = info.width * info.height / 8 * bits_per_pixel(file);
+    return info;
 }
 
 Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {

@@ -4,7 +4,12 @@
 
 namespace luia {
 
-Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
+bool has_decoder(ImageFormat format) {
+    return format == ImageFormat::jpeg || format == ImageFormat::png || format == ImageFormat::webp ||
+           format == ImageFormat::bmp;
+}
+
+Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file, std::uint64_t file_size) {
     Outcome<ImageInfo> info = [&]() -> Outcome<ImageInfo> {
         switch (format) {
             case ImageFormat::jpeg: return read_jpeg_header(file);
@@ -20,6 +25,9 @@ Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
     if (info->width > MAX_EXPORT_PIXELS / info->height)
         return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
                     " pixels is larger than the limit of " + std::to_string(MAX_EXPORT_PIXELS) + " pixels");
+    if (file_size < info->min_file_bytes)
+        return fail("the file of " + std::to_string(file_size) + " bytes is too short for an image of " +
+                    std::to_string(info->width) + " x " + std::to_string(info->height) + " pixels");
     return info;
 }
 

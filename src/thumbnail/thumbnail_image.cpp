@@ -73,23 +73,39 @@ Outcome<DecodedImage> decode_full(ImageFormat format, FileBytes file) {
     return image;
 }
 
-// Scaled so that the shorter side is exactly `short_side`, the longer in proportion.
-DecodedImage reduced(DecodedImage image, int short_side) {
+struct Size {
+    std::size_t width = 0;
+    std::size_t height = 0;
+};
+
+// The decoded size: a JPEG comes from the decoder already reduced.
+Size decoded_size(ImageFormat format, const ImageInfo& info, int short_side) {
+    if (format != ImageFormat::jpeg) return {info.width, info.height};
+    const int width = static_cast<int>(info.width), height = static_cast<int>(info.height);
+    const tjscalingfactor scale = jpeg_scale_for(width, height, short_side);
+    return {static_cast<std::size_t>(TJSCALED(width, scale)), static_cast<std::size_t>(TJSCALED(height, scale))};
+}
+
+// The shorter side exactly `short_side`, the longer in proportion; never enlarged.
+Size reduced_size(Size image, int short_side) {
     const std::size_t shorter = shorter_side(image.width, image.height), target = static_cast<std::size_t>(short_side);
     if (shorter <= target) return image;
+    return {std::max<std::size_t>(1, (image.width * target + shorter / 2) / shorter),
+            std::max<std::size_t>(1, (image.height * target + shorter / 2) / shorter)};
+}
+
+DecodedImage reduced(DecodedImage image, int short_side) {
+    const Size size = reduced_size({image.width, image.height}, short_side);
+    if (size.width == image.width && size.height == image.height) return image;
     DecodedImage small;
-    small.width = std::max<std::size_t>(1, (image.width * target + shorter / 2) / shorter);
-    small.height = std::max<std::size_t>(1, (image.height * target + shorter / 2) / shorter);
+    small.width = size.width;
+    small.height = size.height;
     small.pixels.resize(small.width * small.height * 4);
     reduce_image(image.view(), small.view());
     return small;
 }
 
-}  // namespace
-
-Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
-    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
-    if (format == ImageFormat::none) format = format_from_extension(name);
+Outcome<Thumbnail> make_thumbnail_of_format(ImageFormat format, FileBytes file, int short_side) {
     if (format == ImageFormat::gif) return Thumbnail{std::string(file.begin(), file.end()), "image/gif"};
 
     auto decoded = format == ImageFormat::jpeg ? decode_jpeg_scaled(file, short_side) : decode_full(format, file);
@@ -106,6 +122,43 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
     const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
+}
+
+}  // namespace
+
+Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
+    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
+    if (format == ImageFormat::none) format = format_from_extension(name);
+    return make_thumbnail_of_format(format, file, short_side);
+}
+
+std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
+    if (!head.info) return UNKNOWN_PHOTO_NEED;
+    const Size decoded = decoded_size(photo.format, *head.info, short_side);
+    const Size small = reduced_size(decoded, short_side);
+    // The reduced image, its upright copy and the encoder's output (less than
+    // the pixels' bytes at this quality).
+    const std::size_t copies = small.width * small.height * 4 * 3;
+    return static_cast<std::size_t>(photo.file.size) + decoded.width * decoded.height * 4 + head.info->decoder_bytes +
+           copies;
+}
+
+Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, int short_side, const AdmitPhoto& admit) {
+    ByteBuffer buffer;
+    std::size_t need = 0;
+    if (photo.format == ImageFormat::gif) {
+        // Answered as the file: its bytes and their copy.
+        if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
+        need = static_cast<std::size_t>(photo.file.size) * 2;
+    } else {
+        auto head = read_photo_head(photo, buffer);
+        if (!head) return fail(head.error());
+        need = thumbnail_memory_need(photo, *head, short_side);
+    }
+    if (admit) admit(need);
+    const auto bytes = read_photo_bytes(photo, buffer);
+    if (!bytes) return fail(bytes.error());
+    return make_thumbnail_of_format(photo.format, *bytes, short_side);
 }
 
 }  // namespace luia

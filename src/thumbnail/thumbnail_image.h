@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "export/image_decoders.h"
+#include "export/photo_file.h"
 #include "model/outcome.h"
 
 namespace luia {
@@ -21,5 +22,15 @@ struct Thumbnail {
 // pixel. The format comes from the first bytes, the name's extension as
 // fallback. A GIF, which has no decoder here, is answered as it is.
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side);
+
+// The bytes that make_thumbnail holds for a photo, known from its first
+// bytes: the file, the decoded image (scaled by the JPEG decoder, else
+// whole), the decoder's buffers and the small copies.
+std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side);
+
+// make_thumbnail of an open photo file, within a memory budget: only its
+// first bytes are read before admit is called with its need (a photo that
+// those bytes show cannot be decoded fails there), then the rest is read.
+Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, int short_side, const AdmitPhoto& admit);
 
 }  // namespace luia

@@ -29,6 +29,8 @@ RgbaImage photo_like_image(std::size_t width, std::size_t height, std::uint32_t 
 RgbaImage quadrant_image(std::size_t width, std::size_t height);
 
 std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality = 95);
+// Progressive, with full or half chroma resolution (4:4:4 or 4:2:0).
+std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, bool full_chroma);
 // The JPEG with an EXIF APP1 segment recording the orientation right after SOI.
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation);
 
