@@ -28,14 +28,14 @@
 #include <thread>
 #include <vector>
 
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "export/jpeg_encoder.h"
-#include "export/orientation.h"
+#include "image/jpeg_encoder.h"
+#include "image/orientation.h"
 #include "export/pixel_pipeline.h"
-#include "export/turbojpeg_handle.h"
+#include "image/turbojpeg_handle.h"
 
 namespace fs = std::filesystem;
 using namespace luia;

@@ -29,7 +29,7 @@
 #include "bench_app.h"
 #include "catalogue/database.h"
 #include "export/export_command.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
 
 namespace fs = std::filesystem;

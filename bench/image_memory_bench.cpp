@@ -29,9 +29,9 @@
 
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
-#include "shell/thumbnail_service.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace fs = std::filesystem;
 using namespace luia;

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "export/turbojpeg_handle.h"
+#include "image/turbojpeg_handle.h"
 #include "thumbnail/thumbnail_image.h"
 #ifdef LUIA_BENCH_VIPS
 #include <vips/vips.h>

@@ -32,7 +32,7 @@
 #include "config/app_context.h"
 #include "export/image_files.h"
 #include "process_tree.h"
-#include "shell/path_service.h"
+#include "platform/path_service.h"
 #include "shell/shell_run.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "export/exif_orientation.h"
+#include "image/exif_orientation.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "export/byte_buffer.h"
-#include "export/exif_orientation.h"
-#include "export/image_decoders.h"
-#include "export/image_format.h"
-#include "export/orientation.h"
+#include "image/byte_buffer.h"
+#include "image/exif_orientation.h"
+#include "image/image_decoders.h"
+#include "image/image_format.h"
+#include "image/orientation.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(info->width > 0 && info->height > 0);
-    require(info->width <= luia::MAX_EXPORT_PIXELS / info->height);
+    require(info->width <= luia::MAX_IMAGE_PIXELS / info->height);
     if (info->width * info->height > DECODED_PIXELS_LIMIT) return 0;
 
     const auto orientation = luia::read_orientation(format, file);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/local_files.h"
-#include "shell/percent_encoding.h"
+#include "platform/local_files.h"
+#include "platform/percent_encoding.h"
 
 namespace {
 

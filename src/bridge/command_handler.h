@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 
 namespace luia {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 #include "catalogue/sqlite.h"
 #include "model/outcome.h"
 

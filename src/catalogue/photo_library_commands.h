@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 #include "model/outcome.h"
 #include "model/payloads.h"
 #include "model/records.h"

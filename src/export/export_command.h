@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 #include "model/outcome.h"
 #include "model/payloads.h"
 #include "model/records.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 #include "catalogue/sqlite.h"
 #include "model/outcome.h"
 #include "model/records.h"

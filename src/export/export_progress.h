@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 
 namespace luia {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 
-#include "export/exif_orientation.h"
+#include "image/exif_orientation.h"
 #include "export/export_file.h"
-#include "export/image_decoders.h"
-#include "export/orientation.h"
+#include "image/image_decoders.h"
+#include "image/orientation.h"
 #include "export/photo_file.h"
 #include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"

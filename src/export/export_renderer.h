@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "export/byte_buffer.h"
-#include "export/jpeg_encoder.h"
+#include "image/byte_buffer.h"
+#include "image/jpeg_encoder.h"
 #include "export/photo_file.h"
 #include "model/manual_settings.h"
 #include "model/outcome.h"

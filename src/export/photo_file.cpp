@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "export/exif_orientation.h"
+#include "image/exif_orientation.h"
 #include "export/render_errors.h"
 
 namespace luia {

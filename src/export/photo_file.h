@@ -7,9 +7,9 @@
 #include <limits>
 #include <optional>
 
-#include "export/byte_buffer.h"
-#include "export/image_decoders.h"
-#include "export/image_format.h"
+#include "image/byte_buffer.h"
+#include "image/image_decoders.h"
+#include "image/image_format.h"
 #include "files/regular_file.h"
 #include "model/outcome.h"
 
@@ -18,7 +18,7 @@ namespace luia {
 // No photo that the decoders accept needs a larger file: 8 bytes for each of
 // the most pixels accepted (16-bit RGBA stored without compression), and
 // room for what a file holds beside its pixels.
-inline constexpr std::uint64_t MAX_PHOTO_FILE_BYTES = std::uint64_t{MAX_EXPORT_PIXELS} * 8 + (std::uint64_t{64} << 20);
+inline constexpr std::uint64_t MAX_PHOTO_FILE_BYTES = std::uint64_t{MAX_IMAGE_PIXELS} * 8 + (std::uint64_t{64} << 20);
 
 // The first bytes of a photo read before the rest: every decoder's header,
 // with the metadata in front of it, fits in them for all but odd files.

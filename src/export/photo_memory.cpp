@@ -1,6 +1,6 @@
 #include "export/photo_memory.h"
 
-#include "export/orientation.h"
+#include "image/orientation.h"
 
 namespace luia {
 

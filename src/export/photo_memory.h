@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
-#include "export/image_decoders.h"
 #include "export/photo_file.h"
+#include "image/image_decoders.h"
 
 namespace luia {
 

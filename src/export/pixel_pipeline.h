@@ -6,17 +6,10 @@
 
 #include "export/pipeline_constants.h"
 #include "export/pixel_stages.h"
+#include "image/rgba_view.h"
 #include "model/manual_settings.h"
 
 namespace luia {
-
-// An 8-bit RGBA image in memory that someone else owns: rows top to bottom,
-// pixels left to right, channels R, G, B, A, no padding.
-struct RgbaView {
-    std::uint8_t* pixels = nullptr;
-    std::size_t width = 0;
-    std::size_t height = 0;
-};
 
 // The look of one photo of a given width, made once before its first row:
 // the constants and, per column, the parts of the studio masks

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 
 namespace luia {
 

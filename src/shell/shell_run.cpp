@@ -4,9 +4,9 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/glib_handles.h"
-#include "shell/invoke_key.h"
+#include "platform/invoke_key.h"
 #include "shell/opener.h"
-#include "shell/page_bridge_script.h"
+#include "platform/page_bridge_script.h"
 #include "shell/shell_state.h"
 #include "shell/window_schemes.h"
 

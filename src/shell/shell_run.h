@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/app_context.h"
-#include "shell/bridge_protocol.h"
+#include "platform/bridge_protocol.h"
 
 namespace luia {
 

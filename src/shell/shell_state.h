@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "config/app_context.h"
-#include "shell/bridge_protocol.h"
-#include "shell/command_queue.h"
-#include "shell/plugin_commands.h"
-#include "shell/thumbnail_service.h"
+#include "platform/bridge_protocol.h"
+#include "platform/job_queue.h"
+#include "platform/plugin_commands.h"
+#include "thumbnail/thumbnail_service.h"
 #include "shell/window_app_handle.h"
 
 namespace luia {
@@ -24,7 +24,7 @@ struct ShellState {
     WebKitWebView* view = nullptr;  // null once the window is gone
     std::unique_ptr<WindowAppHandle> app;
     std::unique_ptr<ThumbnailService> thumbnails;
-    CommandQueue commands;  // last member: its thread stops before the rest goes
+    JobQueue commands;  // last member: its thread stops before the rest goes
 };
 
 }  // namespace luia

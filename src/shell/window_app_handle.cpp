@@ -2,8 +2,8 @@
 
 #include "shell/glib_handles.h"
 #include "shell/native_dialogs.h"
-#include "shell/page_bridge_script.h"
-#include "shell/path_service.h"
+#include "platform/page_bridge_script.h"
+#include "platform/path_service.h"
 
 namespace luia {
 

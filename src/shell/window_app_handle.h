@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "bridge/app_handle.h"
+#include "model/app_handle.h"
 
 namespace luia {
 

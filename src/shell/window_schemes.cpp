@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "shell/asset_serving.h"
-#include "shell/content_types.h"
+#include "platform/asset_serving.h"
+#include "platform/content_types.h"
 #include "shell/glib_handles.h"
-#include "shell/local_files.h"
-#include "shell/thumbnail_service.h"
+#include "platform/local_files.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace luia {
 namespace {

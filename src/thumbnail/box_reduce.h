@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "export/pixel_pipeline.h"
+#include "image/rgba_view.h"
 
 namespace luia {
 

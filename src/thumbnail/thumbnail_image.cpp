@@ -2,92 +2,22 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
-#include "export/byte_buffer.h"
-#include "export/exif_orientation.h"
-#include "export/image_format.h"
-#include "export/jpeg_encoder.h"
-#include "export/orientation.h"
-#include "export/turbojpeg_handle.h"
+#include "image/byte_buffer.h"
+#include "image/exif_orientation.h"
+#include "image/image_format.h"
+#include "image/jpeg_encoder.h"
+#include "image/orientation.h"
+#include "image/scaled_decode.h"
 #include "thumbnail/box_reduce.h"
 
 namespace luia {
 namespace {
 
-struct DecodedImage {
-    std::vector<std::uint8_t> pixels;
-    std::size_t width = 0;
-    std::size_t height = 0;
-
-    RgbaView view() { return {pixels.data(), width, height}; }
-};
-
 std::size_t shorter_side(std::size_t width, std::size_t height) { return std::min(width, height); }
 
-// The strongest of the decoder's reductions (1/8 .. 1/1) whose image still
-// has a shorter side of at least `short_side`; the IDCT does the scaling.
-tjscalingfactor jpeg_scale_for(int width, int height, int short_side) {
-    tjscalingfactor best{1, 1};
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    for (int i = 0; factors && i < count; ++i) {
-        const tjscalingfactor f = factors[i];
-        if (f.num > f.denom || f.num * best.denom >= best.num * f.denom) continue;
-        if (std::min(TJSCALED(width, f), TJSCALED(height, f)) >= short_side) best = f;
-    }
-    return best;
-}
-
-// A damaged stream fails; warnings (a file cut short) keep what decoded, as
-// the web view itself would draw it.
-Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
-    TjHandle tj(tjInitDecompress());
-    if (!tj) return fail(std::string(tjGetErrorStr2(nullptr)));
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.get(), file.data(), static_cast<unsigned long>(file.size()), &width, &height,
-                            &subsampling, &colorspace) != 0)
-        return fail(std::string(tjGetErrorStr2(tj.get())));
-    if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) > MAX_EXPORT_PIXELS / height)
-        return fail("the image size is out of range");
-    const tjscalingfactor scale = jpeg_scale_for(width, height, short_side);
-    DecodedImage image;
-    image.width = static_cast<std::size_t>(TJSCALED(width, scale));
-    image.height = static_cast<std::size_t>(TJSCALED(height, scale));
-    image.pixels.resize(image.width * image.height * 4);
-    if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), image.pixels.data(),
-                      static_cast<int>(image.width), 0, static_cast<int>(image.height), TJPF_RGBA, 0) != 0 &&
-        tjGetErrorCode(tj.get()) == TJERR_FATAL)
-        return fail(std::string(tjGetErrorStr2(tj.get())));
-    return image;
-}
-
-Outcome<DecodedImage> decode_full(ImageFormat format, FileBytes file) {
-    const auto info = read_image_header(format, file);
-    if (!info) return fail(info.error());
-    DecodedImage image;
-    image.width = info->width;
-    image.height = info->height;
-    image.pixels.resize(image.width * image.height * 4);
-    if (auto decoded = decode_image(format, file, *info, image.pixels.data()); !decoded) return fail(decoded.error());
-    return image;
-}
-
-struct Size {
-    std::size_t width = 0;
-    std::size_t height = 0;
-};
-
-// The decoded size: a JPEG comes from the decoder already reduced.
-Size decoded_size(ImageFormat format, const ImageInfo& info, int short_side) {
-    if (format != ImageFormat::jpeg) return {info.width, info.height};
-    const int width = static_cast<int>(info.width), height = static_cast<int>(info.height);
-    const tjscalingfactor scale = jpeg_scale_for(width, height, short_side);
-    return {static_cast<std::size_t>(TJSCALED(width, scale)), static_cast<std::size_t>(TJSCALED(height, scale))};
-}
-
 // The shorter side exactly `short_side`, the longer in proportion; never enlarged.
-Size reduced_size(Size image, int short_side) {
+ImageSize reduced_size(ImageSize image, int short_side) {
     const std::size_t shorter = shorter_side(image.width, image.height), target = static_cast<std::size_t>(short_side);
     if (shorter <= target) return image;
     return {std::max<std::size_t>(1, (image.width * target + shorter / 2) / shorter),
@@ -95,7 +25,7 @@ Size reduced_size(Size image, int short_side) {
 }
 
 DecodedImage reduced(DecodedImage image, int short_side) {
-    const Size size = reduced_size({image.width, image.height}, short_side);
+    const ImageSize size = reduced_size({image.width, image.height}, short_side);
     if (size.width == image.width && size.height == image.height) return image;
     DecodedImage small;
     small.width = size.width;
@@ -108,7 +38,7 @@ DecodedImage reduced(DecodedImage image, int short_side) {
 Outcome<Thumbnail> make_thumbnail_of_format(ImageFormat format, FileBytes file, int short_side) {
     if (format == ImageFormat::gif) return Thumbnail{std::string(file.begin(), file.end()), "image/gif"};
 
-    auto decoded = format == ImageFormat::jpeg ? decode_jpeg_scaled(file, short_side) : decode_full(format, file);
+    auto decoded = decode_scaled_image(format, file, short_side);
     if (!decoded) return fail(decoded.error());
     DecodedImage image = reduced(std::move(*decoded), short_side);
 
@@ -134,8 +64,8 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
 
 std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
     if (!head.info) return UNKNOWN_PHOTO_NEED;
-    const Size decoded = decoded_size(photo.format, *head.info, short_side);
-    const Size small = reduced_size(decoded, short_side);
+    const ImageSize decoded = scaled_image_size(photo.format, *head.info, short_side);
+    const ImageSize small = reduced_size(decoded, short_side);
     // The reduced image, its upright copy and the encoder's output (less than
     // the pixels' bytes at this quality).
     const std::size_t copies = small.width * small.height * 4 * 3;

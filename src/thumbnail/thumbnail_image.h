@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/photo_file.h"
 #include "model/outcome.h"
 

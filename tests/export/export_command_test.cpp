@@ -20,7 +20,7 @@
 #include "export/export_file.h"
 #include "export/export_naming.h"
 #include "export/export_renderer.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
 #include "model/ascii_case.h"
 #include "support/test_app.h"

@@ -8,7 +8,7 @@
 
 #include "export/export_file.h"
 #include "export/export_renderer.h"
-#include "export/image_decoders.h"
+#include "image/image_decoders.h"
 #include "export/image_files.h"
 #include "export/whole_image_export.h"
 #include "support/test_app.h"

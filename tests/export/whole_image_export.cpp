@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "export/exif_orientation.h"
-#include "export/image_decoders.h"
+#include "image/exif_orientation.h"
+#include "image/image_decoders.h"
 #include "export/pipeline_constants.h"
 #include "export/pixel_stages.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/image_format.h"
+#include "image/image_format.h"
 #include "model/manual_settings.h"
 
 // The export of one photo file as plain whole-image steps: decode the whole

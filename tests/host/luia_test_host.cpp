@@ -20,16 +20,16 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "host_app_handle.h"
-#include "shell/asset_serving.h"
-#include "shell/bridge_protocol.h"
-#include "shell/command_queue.h"
-#include "shell/content_types.h"
+#include "platform/asset_serving.h"
+#include "platform/bridge_protocol.h"
+#include "platform/job_queue.h"
+#include "platform/content_types.h"
 #include "shell/glib_handles.h"
-#include "shell/invoke_key.h"
-#include "shell/local_files.h"
-#include "shell/page_bridge_script.h"
-#include "shell/plugin_commands.h"
-#include "shell/thumbnail_service.h"
+#include "platform/invoke_key.h"
+#include "platform/local_files.h"
+#include "platform/page_bridge_script.h"
+#include "platform/plugin_commands.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace luia::host {
 namespace {
@@ -50,7 +50,7 @@ struct Host {
     std::vector<SoupServerMessage*> event_clients;
     std::vector<std::string> unsent_events;  // held until a page listens on the stream
     std::unique_ptr<ThumbnailService> thumbnails;
-    CommandQueue commands;
+    JobQueue commands;
 };
 
 void set_headers(SoupServerMessage* msg, const std::vector<HttpHeader>& headers) {

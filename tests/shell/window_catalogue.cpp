@@ -6,7 +6,7 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "shell/path_service.h"
+#include "platform/path_service.h"
 
 namespace luia::testing {
 

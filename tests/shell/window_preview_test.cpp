@@ -13,7 +13,7 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "export/jpeg_encoder.h"
+#include "image/jpeg_encoder.h"
 #include "shell/page_script.h"
 #include "shell/window_catalogue.h"
 #include "shell/shell_run.h"

@@ -1,0 +1,115 @@
+#include "image/exif_orientation.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace luia {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::string_view EXIF_PREFIX{"Exif\0\0", 6};
+constexpr const char* CUT_SHORT = "the EXIF block runs past the end of the file";
+
+std::uint32_t be16(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
+std::uint32_t be32(const std::uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+bool has_prefix(Bytes b, std::string_view prefix) {
+    return b.size() >= prefix.size() && std::memcmp(b.data(), prefix.data(), prefix.size()) == 0;
+}
+
+Bytes without_exif_prefix(Bytes b) { return has_prefix(b, EXIF_PREFIX) ? b.subspan(EXIF_PREFIX.size()) : b; }
+
+// APP1 "Exif" segment among the segments before the image data.
+Outcome<int> jpeg_orientation(Bytes f) {
+    std::size_t pos = 2;  // after SOI
+    while (pos + 4 <= f.size()) {
+        if (f[pos] != 0xFF) {  // stray bytes between segments, skipped as the decoder skips them
+            ++pos;
+            continue;
+        }
+        const std::uint8_t marker = f[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return 1;  // image data or end: no EXIF
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            pos += 2;
+            continue;
+        }
+        const std::size_t length = be16(&f[pos + 2]);
+        const std::size_t body = pos + 4;
+        const bool exif = marker == 0xE1 && has_prefix(f.subspan(body), EXIF_PREFIX);
+        if (length < 2 || length - 2 > f.size() - body) return exif ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        const Bytes segment = f.subspan(body, length - 2);
+        if (exif && has_prefix(segment, EXIF_PREFIX)) return tiff_orientation(segment.subspan(EXIF_PREFIX.size()));
+        pos = body + segment.size();
+    }
+    return 1;
+}
+
+// eXIf chunk before the first IDAT.
+Outcome<int> png_orientation(Bytes f) {
+    std::size_t pos = 8;  // after the signature
+    while (pos + 8 <= f.size()) {
+        const std::size_t length = be32(&f[pos]);
+        const std::string_view type(reinterpret_cast<const char*>(&f[pos + 4]), 4);
+        if (type == "IDAT" || type == "IEND") return 1;
+        if (length > f.size() - pos - 8) return type == "eXIf" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        if (type == "eXIf") return tiff_orientation(without_exif_prefix(f.subspan(pos + 8, length)));
+        pos += 12 + length;
+    }
+    return 1;
+}
+
+// EXIF chunk of an extended RIFF container.
+Outcome<int> webp_orientation(Bytes f) {
+    std::size_t pos = 12;  // after RIFF, size and WEBP
+    while (pos + 8 <= f.size()) {
+        const std::string_view type(reinterpret_cast<const char*>(&f[pos]), 4);
+        const std::size_t length = le32(&f[pos + 4]);
+        if (length > f.size() - pos - 8) return type == "EXIF" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        if (type == "EXIF") return tiff_orientation(without_exif_prefix(f.subspan(pos + 8, length)));
+        pos += 8 + length + (length & 1);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int tiff_orientation(Bytes t) {
+    if (t.size() < 8) return 1;
+    const bool little = has_prefix(t, "II");
+    if (!little && !has_prefix(t, "MM")) return 1;
+    auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? std::uint32_t(t[at]) | std::uint32_t(t[at + 1]) << 8 : be16(&t[at]);
+    };
+    auto u32 = [&](std::size_t at) -> std::uint32_t { return little ? le32(&t[at]) : be32(&t[at]); };
+    if (u16(2) != 42) return 1;
+    const std::size_t ifd = u32(4);
+    if (ifd > t.size() - 2) return 1;
+    const std::size_t entries = u16(ifd);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = ifd + 2 + 12 * i;
+        if (at + 12 > t.size()) return 1;
+        if (u16(at) != 0x0112) continue;
+        const std::uint32_t type = u16(at + 2), count = u32(at + 4), value = u16(at + 8);
+        return type == 3 && count == 1 && value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+Outcome<int> read_orientation(ImageFormat format, Bytes file) {
+    switch (format) {
+        case ImageFormat::jpeg: return jpeg_orientation(file);
+        case ImageFormat::png: return png_orientation(file);
+        case ImageFormat::webp: return webp_orientation(file);
+        default: return 1;  // BMP records no orientation
+    }
+}
+
+}  // namespace luia

@@ -1,0 +1,56 @@
+#include "image/image_decoders.h"
+
+#include <string>
+
+namespace luia {
+
+bool has_decoder(ImageFormat format) {
+    return format == ImageFormat::jpeg || format == ImageFormat::png || format == ImageFormat::webp ||
+           format == ImageFormat::bmp;
+}
+
+Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file, std::uint64_t file_size) {
+    Outcome<ImageInfo> info = [&]() -> Outcome<ImageInfo> {
+        switch (format) {
+            case ImageFormat::jpeg: return read_jpeg_header(file);
+            case ImageFormat::png: return read_png_header(file);
+            case ImageFormat::webp: return read_webp_header(file);
+            case ImageFormat::bmp: return read_bmp_header(file);
+            case ImageFormat::none: return fail("the file is not in a known image format");
+            default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
+        }
+    }();
+    if (!info) return info;
+    if (info->width == 0 || info->height == 0) return fail("the image has no pixels");
+    if (info->width > MAX_IMAGE_PIXELS / info->height)
+        return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+                    " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
+    if (file_size < info->min_file_bytes)
+        return fail("the file of " + std::to_string(file_size) + " bytes is too short for an image of " +
+                    std::to_string(info->width) + " x " + std::to_string(info->height) + " pixels");
+    return info;
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info) {
+    switch (format) {
+        case ImageFormat::jpeg: return open_jpeg_rows(file, info);
+        case ImageFormat::png: return open_png_rows(file, info);
+        default: return nullptr;
+    }
+}
+
+Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
+    switch (format) {
+        case ImageFormat::jpeg: {
+            auto rows = open_jpeg_rows(file, info);
+            if (!rows) return std::unexpected(rows.error());
+            return (*rows)->read_rows(rgba, info.height);
+        }
+        case ImageFormat::png: return decode_png(file, info, rgba);
+        case ImageFormat::webp: return decode_webp(file, info, rgba);
+        case ImageFormat::bmp: return decode_bmp(file, info, rgba);
+        default: return fail("no decoder for this format");
+    }
+}
+
+}  // namespace luia

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "image/image_format.h"
+#include "model/outcome.h"
+
+namespace luia {
+
+using FileBytes = std::span<const std::uint8_t>;
+
+struct ImageInfo {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    // What the decoder itself holds while it decodes the whole image, beside
+    // the pixels it hands out (a progressive JPEG's coefficients, for one).
+    std::size_t decoder_bytes = 0;
+    // No complete file of this image is shorter: a file below it is cut
+    // short, or only a header.
+    std::size_t min_file_bytes = 0;
+};
+
+// Images above this many pixels are refused when their header is read
+// (1 GiB of RGBA per image).
+inline constexpr std::size_t MAX_IMAGE_PIXELS = std::size_t{1} << 28;
+
+// The header of a JPEG, PNG, WebP or BMP file, or the decoder's text. Any
+// other format has no decoder here. `file` may be the first bytes of a file
+// of file_size bytes; an image that such a file cannot hold is refused.
+Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file, std::uint64_t file_size);
+inline Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
+    return read_image_header(format, file, file.size());
+}
+
+// Whether the format has a decoder here.
+bool has_decoder(ImageFormat format);
+
+// Reads an image from its top row down, as 8-bit RGBA: grey expands to three
+// equal channels, a missing alpha becomes 255, 16-bit channels are scaled to
+// 8 bits.
+class RowDecoder {
+public:
+    virtual ~RowDecoder() = default;
+    // The next `rows` rows into rgba (rows x width x 4 bytes).
+    virtual Status read_rows(std::uint8_t* rgba, std::size_t rows) = 0;
+};
+
+// A row decoder for the formats that decode row by row (JPEG, and PNG
+// without interlacing); nullptr for the others, which decode_image reads
+// whole. A failure is the decoder's text.
+Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info);
+
+// Decodes the whole image into rgba (width x height x 4 bytes), with the
+// conversions of RowDecoder.
+Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
+
+// One decoder per format, behind the functions above.
+Outcome<ImageInfo> read_jpeg_header(FileBytes file);
+Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+Outcome<ImageInfo> read_png_header(FileBytes file);
+Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info);  // nullptr when interlaced
+Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
+Outcome<ImageInfo> read_webp_header(FileBytes file);
+Status decode_webp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
+Outcome<ImageInfo> read_bmp_header(FileBytes file);
+Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
+
+}  // namespace luia

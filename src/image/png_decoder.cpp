@@ -1,0 +1,149 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/image_decoders.h"
+
+// libpng reports errors by longjmp to the setjmp of the calling function.
+// Every object with a destructor is therefore created before that setjmp,
+// and nothing between setjmp and the libpng calls needs unwinding.
+
+namespace luia {
+namespace {
+
+constexpr std::size_t MAX_DEFLATE_RATIO = 1032;
+constexpr std::size_t PNG_INFLATE_BYTES = std::size_t{64} << 10;  // zlib's window and state
+
+struct PngSource {
+    FileBytes file;
+    std::size_t pos = 0;
+    std::string error;
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    static_cast<PngSource*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_read(png_structp png, png_bytep out, png_size_t length) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > src->file.size() - src->pos) png_error(png, "the PNG data is cut short");
+    std::memcpy(out, src->file.data() + src->pos, length);
+    src->pos += length;
+}
+
+// Owns the read and info structures.
+class PngReader {
+public:
+    explicit PngReader(PngSource& source) {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
+        if (png_) info_ = png_create_info_struct(png_);
+        if (ok()) png_set_read_fn(png_, &source, on_read);
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool ok() const { return png_ && info_; }
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+// Expands every layout to 8-bit RGBA: palette and low bit depths widen,
+// transparency becomes alpha, 16 bits scale down with rounding, grey fills
+// three channels, and a missing alpha is 255.
+void request_rgba8(png_structp png, png_infop info) {
+    const int color = png_get_color_type(png, info);
+    png_set_expand(png);
+    if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+// Reads the header, checks the size and asks for 8-bit RGBA. Only inside
+// the setjmp of the reader.
+void start_rgba8(const PngReader& reader, const ImageInfo& info) {
+    png_read_info(reader.png(), reader.info());
+    if (png_get_image_width(reader.png(), reader.info()) != info.width ||
+        png_get_image_height(reader.png(), reader.info()) != info.height)
+        png_error(reader.png(), "the PNG size changed while it was decoded");
+    request_rgba8(reader.png(), reader.info());
+    if (png_get_rowbytes(reader.png(), reader.info()) != info.width * 4)
+        png_error(reader.png(), "the PNG layout cannot be read as 8-bit RGBA");
+}
+
+class PngRowDecoder final : public RowDecoder {
+public:
+    explicit PngRowDecoder(FileBytes file) : source_{file, 0, {}}, reader_(source_) {}
+
+    // False when the rows are interlaced and need the whole image.
+    Outcome<bool> start(const ImageInfo& info) {
+        if (!reader_.ok()) return fail("the PNG decoder could not start");
+        width_ = info.width;
+        if (setjmp(png_jmpbuf(reader_.png()))) return fail(source_.error);
+        start_rgba8(reader_, info);
+        return png_get_interlace_type(reader_.png(), reader_.info()) == PNG_INTERLACE_NONE;
+    }
+
+    Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
+        if (setjmp(png_jmpbuf(reader_.png()))) return fail(source_.error);
+        for (std::size_t y = 0; y < rows; ++y) png_read_row(reader_.png(), rgba + y * width_ * 4, nullptr);
+        return {};
+    }
+
+private:
+    PngSource source_;
+    PngReader reader_;
+    std::size_t width_ = 0;
+};
+
+}  // namespace
+
+Outcome<ImageInfo> read_png_header(FileBytes file) {
+    PngSource source{file, 0, {}};
+    PngReader reader(source);
+    if (!reader.ok()) return fail("the PNG decoder could not start");
+    if (setjmp(png_jmpbuf(reader.png()))) return fail(source.error);
+    png_read_info(reader.png(), reader.info());
+    ImageInfo info{png_get_image_width(reader.png(), reader.info()), png_get_image_height(reader.png(), reader.info())};
+    // The decoder keeps two stored rows; deflate packs at most 1032 bytes
+    // into one, so the stored rows (a filter byte each) bound the file.
+    const std::size_t stored_row = png_get_rowbytes(reader.png(), reader.info()) + 1;
+    info.decoder_bytes = 2 * stored_row + PNG_INFLATE_BYTES;
+    info.min_file_bytes = stored_row * info.height / MAX_DEFLATE_RATIO;
+    return info;
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info) {
+    auto decoder = std::make_unique<PngRowDecoder>(file);
+    auto rows = decoder->start(info);
+    if (!rows) return std::unexpected(rows.error());
+    if (!*rows) return nullptr;
+    return decoder;
+}
+
+Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
+    PngSource source{file, 0, {}};
+    PngReader reader(source);
+    if (!reader.ok()) return fail("the PNG decoder could not start");
+    std::vector<png_bytep> rows(info.height);
+    for (std::size_t y = 0; y < info.height; ++y) rows[y] = rgba + y * info.width * 4;
+    if (setjmp(png_jmpbuf(reader.png()))) return fail(source.error);
+    start_rgba8(reader, info);
+    png_read_image(reader.png(), rows.data());
+    return {};
+}
+
+}  // namespace luia

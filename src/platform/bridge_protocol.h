@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "model/app_handle.h"
+#include "bridge/command_handler.h"
+#include "config/permissions.h"
+
+namespace luia {
+
+// The bridge's wire form, shared by the window's scheme and the test host:
+// POST {bridge}/{percent-encoded command}, the arguments as the JSON body
+// (or raw bytes as application/octet-stream), the invoke key in this header.
+inline constexpr std::string_view kInvokeKeyHeader = "X-Luia-Invoke-Key";
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+struct BridgeRequest {
+    std::string method;
+    std::string command;  // as the page named it (see command_from_path)
+    std::optional<std::string> origin;
+    std::optional<std::string> invoke_key;
+    std::string content_type;
+    std::string body;
+};
+
+// 200 with the result's JSON, 400 with the error text as a JSON string; CORS
+// and Content-Type headers on every answer, refusals included.
+struct BridgeReply {
+    int status = 200;
+    std::vector<HttpHeader> headers;
+    std::string body;
+};
+
+struct BridgeGuard {
+    std::string invoke_key;
+    std::vector<std::string> allowed_origins;
+    PermissionSet permissions;
+};
+
+// A call that passed every check. Plugin calls have plugin set.
+struct BridgeCall {
+    std::string command;
+    std::optional<std::string> plugin;
+    std::string plugin_command;
+    CommandArguments args;
+};
+
+// A call without this launch's key: it gets no answer at all.
+struct BridgeDrop {};
+
+using BridgeDecision = std::variant<BridgeDrop, BridgeReply, BridgeCall>;
+
+// The command named by a request path after the bridge's base: percent-decoded,
+// or as it stands when it is not validly encoded (it then matches no command).
+std::string command_from_path(std::string_view encoded);
+
+// Everything the bridge checks before a call runs: the invoke key, the
+// origin, the method, the body, and the permission set for plugin commands.
+BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGuard& guard);
+
+BridgeReply bridge_reply(const CommandAnswer& answer);
+BridgeReply bridge_failure(int status, std::string_view text);
+
+// The answer of an application command, "Command {command} not found" when
+// the handler does not know it.
+using CommandHandlerFn =
+    std::function<std::optional<CommandAnswer>(AppHandle&, std::string_view, const CommandArguments&)>;
+CommandAnswer answer_application_call(const BridgeCall& call, AppHandle& app, const CommandHandlerFn& handler);
+
+}  // namespace luia

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "export/image_files.h"
+#include "platform/local_files.h"
+#include "thumbnail/thumbnail_service.h"
+#include "support/test_app.h"
+
+namespace luia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RgbaImage;
+
+const std::vector<std::string> kEverywhere = {"**"};
+
+// Within a few steps of the JPEG round trip.
+bool near(const std::vector<std::uint8_t>& pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 24; };
+    return close(pixel[0], r) && close(pixel[1], g) && close(pixel[2], b);
+}
+
+class Thumbnails : public ::testing::Test {
+protected:
+    testing::TempDir dir;
+    ThumbnailCache cache{dir.path() / "thumbnails", THUMBNAIL_CACHE_BYTES};
+
+    fs::path photo(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = dir.path() / name;
+        testing::write_file(path, bytes);
+        return path;
+    }
+
+    RgbaImage decoded(const Thumbnail& thumbnail) {
+        EXPECT_EQ(thumbnail.content_type, "image/jpeg");
+        const fs::path out = dir.path() / "decoded.jpg";
+        testing::write_file(out, std::vector<std::uint8_t>(thumbnail.bytes.begin(), thumbnail.bytes.end()));
+        return testing::decode_jpeg_file(out);
+    }
+};
+
+TEST(LocalFileRequest, AsksForTheFileOrAThumbnailOfOneSize) {
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "", kEverywhere)->thumbnail_size, std::nullopt);
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=256", kEverywhere)->thumbnail_size, 256);
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=4096", kEverywhere)->path, fs::path("/a/b.jpg"));
+    for (const char* query : {"thumbnail=0", "thumbnail=4097", "thumbnail=", "thumbnail=12a", "thumbnail=-1",
+                              "size=256", "thumbnail=256&x=1"})
+        EXPECT_FALSE(local_file_request("%2Fa%2Fb.jpg", query, kEverywhere).has_value()) << query;
+}
+
+TEST_F(Thumbnails, AThumbnailOutsideTheScopeIsRefused) {
+    const fs::path inside = dir.path() / "inside";
+    fs::create_directories(inside);
+    const auto path = photo("outside.jpg", testing::encode_jpeg_file(testing::quadrant_image(64, 64)));
+    const std::vector<std::string> scope = {(inside / "**").string()};
+    EXPECT_FALSE(local_file_request(path.string(), "thumbnail=128", scope).has_value());
+    EXPECT_FALSE(local_file_request((inside / ".." / "outside.jpg").string(), "thumbnail=128", scope).has_value());
+}
+
+TEST_F(Thumbnails, TheShorterSideIsBoundAndNeverEnlarged) {
+    const auto jpeg = photo("wide.jpg", testing::encode_jpeg_file(testing::quadrant_image(1200, 800)));
+    const auto png = photo("tall.png", testing::encode_png_file(testing::quadrant_image(300, 600),
+                                                                testing::PngLayout::rgba8));
+    struct Case {
+        fs::path path;
+        int size;
+        std::size_t width, height;
+    };
+    for (const auto& c : {Case{jpeg, 256, 384, 256}, Case{jpeg, 100, 150, 100}, Case{jpeg, 2048, 1200, 800},
+                          Case{png, 128, 128, 256}, Case{png, 1000, 300, 600}}) {
+        const auto thumbnail = serve_thumbnail(c.path, c.size, cache);
+        ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();
+        const RgbaImage image = decoded(*thumbnail);
+        EXPECT_EQ(image.width, c.width) << c.path << " " << c.size;
+        EXPECT_EQ(image.height, c.height) << c.path << " " << c.size;
+        EXPECT_TRUE(near(image.pixel(2, 2), 255, 0, 0)) << c.path << " " << c.size;
+        EXPECT_TRUE(near(image.pixel(image.width - 3, image.height - 3), 255, 255, 255)) << c.path << " " << c.size;
+    }
+}
+
+TEST_F(Thumbnails, TheRecordedOrientationIsApplied) {
+    // Turned a quarter clockwise: the bottom-left blue quadrant comes to the top left.
+    const auto jpeg = photo("turned.jpg", testing::with_exif_orientation(
+                                              testing::encode_jpeg_file(testing::quadrant_image(600, 400)), 6));
+    const auto png = photo("turned.png", testing::png_with_exif(
+                                             testing::encode_png_file(testing::quadrant_image(600, 400),
+                                                                      testing::PngLayout::rgb8),
+                                             6));
+    for (const auto& path : {jpeg, png}) {
+        const auto thumbnail = serve_thumbnail(path, 200, cache);
+        ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();
+        const RgbaImage image = decoded(*thumbnail);
+        EXPECT_EQ(image.width, 200u) << path;
+        EXPECT_EQ(image.height, 300u) << path;
+        EXPECT_TRUE(near(image.pixel(2, 2), 0, 0, 255)) << path;
+        EXPECT_TRUE(near(image.pixel(image.width - 3, 2), 255, 0, 0)) << path;
+    }
+}
+
+TEST_F(Thumbnails, APhotoThatCannotBeThumbnailedFails) {
+    std::vector<std::uint8_t> damaged = testing::encode_jpeg_file(testing::quadrant_image(64, 64));
+    std::fill(damaged.begin() + 2, damaged.end(), 0x41);
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    for (const auto& path : {photo("damaged.jpg", damaged), photo("text.png", text), dir.path() / "gone.jpg",
+                             dir.path()})
+        EXPECT_FALSE(serve_thumbnail(path, 128, cache).has_value()) << path;
+}
+
+TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
+    const auto path = photo("kept.jpg", testing::encode_jpeg_file(testing::quadrant_image(800, 600)));
+    const auto first = serve_thumbnail(path, 128, cache);
+    ASSERT_TRUE(first.has_value());
+
+    // Same length and time, other bytes: only the cache can still answer.
+    const auto stamp = fs::last_write_time(path);
+    testing::write_file(path, std::vector<std::uint8_t>(fs::file_size(path), 0x41));
+    fs::last_write_time(path, stamp);
+    ThumbnailCache restarted(dir.path() / "thumbnails", THUMBNAIL_CACHE_BYTES);
+    const auto again = serve_thumbnail(path, 128, restarted);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->bytes, first->bytes);
+
+    fs::last_write_time(path, stamp + std::chrono::seconds(1));
+    EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
+}
+
+TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
+    ThumbnailCache small(dir.path() / "small", 3500);
+    const std::string bytes(1000, 'x');
+    const auto key = [](const char* name) { return ThumbnailKey{name, 128, 1, 1000}; };
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    for (const char* name : {"/a.jpg", "/b.jpg", "/c.jpg"}) {
+        small.store(key(name), bytes);
+        pause();
+    }
+    EXPECT_TRUE(small.find(key("/a.jpg")).has_value());
+    pause();
+    small.store(key("/d.jpg"), bytes);
+
+    EXPECT_EQ(small.find(key("/a.jpg")), bytes);
+    EXPECT_EQ(small.find(key("/d.jpg")), bytes);
+    EXPECT_FALSE(small.find(key("/b.jpg")).has_value());
+    EXPECT_FALSE(small.find(key("/c.jpg")).has_value());
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "small")) total += entry.file_size();
+    EXPECT_LE(total, 3500u);
+}
+
+}  // namespace
+}  // namespace luia
