@@ -90,7 +90,7 @@ ImageInfo jpeg_image_info(const jpeg_decompress_struct& cinfo) {
                         round_up(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
         largest_blocks = std::max<std::size_t>(largest_blocks, std::size_t{comp.width_in_blocks} * comp.height_in_blocks);
     }
-    const std::size_t padded_width = std::size_t{cinfo.max_h_samp_factor} * DCTSIZE *
+    const std::size_t padded_width = static_cast<std::size_t>(cinfo.max_h_samp_factor) * DCTSIZE *
                                      ((cinfo.image_width + cinfo.max_h_samp_factor * DCTSIZE - 1) /
                                       (cinfo.max_h_samp_factor * DCTSIZE));
     const std::size_t rows = padded_width * cinfo.max_v_samp_factor * DCTSIZE * cinfo.num_components * 4;
