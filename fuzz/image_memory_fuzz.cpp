@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t BUDGET = std::size_t{16} << 20;
 // What the libraries allocate for themselves beside any estimate.
 constexpr std::size_t SLACK = std::size_t{512} << 10;
-constexpr std::size_t BEFORE_ADMISSION = luia::PHOTO_HEAD_BYTES + SLACK;
+// The head and what a header parser allocates for itself (libjpeg keeps pools).
+constexpr std::size_t BEFORE_ADMISSION = luia::PHOTO_HEAD_BYTES + 2 * SLACK;
 constexpr std::uint64_t GROWN_FILE_BYTES = std::uint64_t{3} << 29;
 
 std::atomic<std::size_t> held{0};
