@@ -2,16 +2,19 @@
 //
 //   bench_export [folder]
 //
-// Writes camera-like JPEG files (24 MP and a few smaller ones) into folder
+// Writes 24 camera-like JPEG files of 24 MP each (one size, so that the
+// per-photo figures mean one thing) into folder
 // (default: a fresh folder under /tmp), then measures, each in a child
 // process of its own so that peak memory is that phase's alone, best of
 // three runs:
 //   (a) decode + encode only, with the renderer's own libraries;
 //   (b) the full export with default settings;
 //   (c) the full export with settings that turn on every stage;
-// each on one worker and on all workers; and the peer's plain
-// recompression at quality 92 on one 24 MP photo.
+// each on one worker and on all workers; and the peer, pinned to one core
+// with one thread and an edit of its own, beside (c) on one photo pinned to
+// the same core, interleaved.
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,8 +48,9 @@ namespace {
 struct PhotoSize {
     std::size_t width, height, count;
 };
-constexpr PhotoSize PHOTO_SIZES[] = {{6000, 4000, 24}, {4000, 3000, 4}, {3000, 2000, 4}};
+constexpr PhotoSize PHOTO_SIZES[] = {{6000, 4000, 24}};
 constexpr std::size_t LARGEST_PIXELS = 6000 * 4000;
+constexpr const char* PIN = "/usr/bin/taskset";
 constexpr const char* PEER = "/usr/bin/convert";
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -153,7 +157,7 @@ int run_phase(char phase, std::size_t workers, const fs::path& folder, const std
             photo.extension = "jpg";
             return render_export_photo(photo, settings, target, scratch, admit).has_value();
         },
-        [&](std::size_t, bool ok) { failures += ok ? 0 : 1; });
+        [&](std::size_t, bool ok, const WaitWhileRendering&) { failures += ok ? 0 : 1; });
     std::printf("%.6f %zu\n", seconds_since(start), failures);
     return 0;
 }
@@ -235,9 +239,12 @@ Measured run_child(const std::vector<std::string>& args, bool parse_output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--phase") == 0) {
+    // --phase P WORKERS FOLDER [PHOTOS]: one phase over all photos or the first PHOTOS.
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--phase") == 0) {
         const fs::path folder = argv[4];
-        return run_phase(argv[2][0], std::strtoul(argv[3], nullptr, 10), folder, make_photos(folder));
+        std::vector<fs::path> photos = make_photos(folder);
+        if (argc == 6) photos.resize(std::min<std::size_t>(photos.size(), std::strtoul(argv[5], nullptr, 10)));
+        return run_phase(argv[2][0], std::strtoul(argv[3], nullptr, 10), folder, photos);
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-export-bench";
     const std::vector<fs::path> photos = make_photos(folder);
@@ -289,18 +296,26 @@ int main(int argc, char** argv) {
                 "not streamed; %zu workers streaming: %.0f MB\n",
                 file_mb, output_mb, strip_mb, whole_mb, all, all * (file_mb + output_mb + strip_mb));
 
-    if (access(PEER, X_OK) == 0) {
-        double best = 1e9;
+    if (access(PEER, X_OK) == 0 && access(PIN, X_OK) == 0) {
+        // The same core for both, the peer on one thread with a tone and
+        // colour edit, so that neither is measured against more hardware or
+        // less work than the other.
+        const std::string core = std::to_string(sched_getcpu());
+        double peer = 1e9, own = 1e9;
         for (int i = 0; i < 3; ++i) {
-            const Measured m =
-                run_child({PEER, photos[0].string(), "-quality", "92", (folder / "peer.jpg").string()}, false);
-            best = std::min(best, m.seconds);
+            peer = std::min(peer, run_child({PIN, "-c", core, PEER, photos[0].string(), "-limit", "thread", "1",
+                                             "-sigmoidal-contrast", "3x50%", "-modulate", "105,115,100", "-quality",
+                                             "92", (folder / "peer.jpg").string()},
+                                            false)
+                                      .seconds);
+            own = std::min(own, run_child({PIN, "-c", core, self, "--phase", "c", "1", folder.string(), "1"}, true)
+                                    .seconds);
         }
-        std::printf("peer %s -quality 92, one 24 MP photo: %.3f s (%.1f MP/s); (c) one worker: %.3f s per 24 MP photo\n",
-                    PEER, best, LARGEST_PIXELS / 1e6 / best,
-                    one_worker[2] / megapixels * (LARGEST_PIXELS / 1e6));
+        std::printf("one 24 MP photo on core %s: peer %s (contrast + saturation, one thread) %.3f s; (c) %.3f s = "
+                    "%.2fx the peer\n",
+                    core.c_str(), PEER, peer, own, own / peer);
     } else {
-        std::printf("peer %s not installed\n", PEER);
+        std::printf("peer %s or %s not installed\n", PEER, PIN);
     }
     getloadavg(load, 3);
     std::printf("load average %.1f after the run\n", load[0]);

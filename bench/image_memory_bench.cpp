@@ -99,7 +99,7 @@ bool export_photos(const fs::path& folder, const fs::path& photo, int* written) 
             return render_export_photo(record, ManualEditSettings{}, out / (std::to_string(i) + ".jpg"), scratch, admit)
                 .has_value();
         },
-        [&](std::size_t, bool done) { ok += done ? 1 : 0; });
+        [&](std::size_t, bool done, const WaitWhileRendering&) { ok += done ? 1 : 0; });
     *written = ok;
     return true;
 }

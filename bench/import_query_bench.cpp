@@ -1,10 +1,12 @@
-// Imports a tree of 100,000 photos (plus 10,000 sidecar files) into a project
-// through the command path and compares it with the floor measured in the
+// Imports a tree of photos (100,000 unless told, plus one sidecar file for
+// every ten photos) into a project through the command path and compares it with the floor measured in the
 // same run: a walk that reads every file's size (`find -printf '%s %p'`) plus
 // a bare prepared insert of the same rows into the same schema. Then times a
 // re-import, the library queries and a selection update on that project, and
 // prints a digest of every answer so that runs of two builds can be compared
 // byte for byte.
+//
+//   bench_import_query [PHOTOS [ROUNDS]]     (PHOTOS in whole cards of 1,000)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,26 +37,27 @@ using luia::bench::BenchApp;
 using luia::bench::call;
 using luia::bench::make_file;
 
-constexpr int DAYS = 10, CARDS = 10, PHOTOS_PER_CARD = 1000, SIDECARS_PER_CARD = 100;
+constexpr int CARDS_PER_DAY = 10, PHOTOS_PER_CARD = 1000, SIDECARS_PER_CARD = 100;
 constexpr const char* EXTENSIONS[] = {"JPG", "CR2", "jpg", "NEF", "png", "ARW", "heic", "dng"};
 
-// day0..9/card0..9, each with 1000 photos of eight extensions and 100 sidecars.
-void make_tree(const fs::path& tree) {
+// day0/card0..9, day1/card0..9, ..., `cards` cards in all, each with 1000
+// photos of eight extensions and 100 sidecars.
+void make_tree(const fs::path& tree, int cards) {
     int number = 0;
-    for (int day = 0; day < DAYS; ++day)
-        for (int card = 0; card < CARDS; ++card) {
-            const fs::path folder = tree / ("day" + std::to_string(day)) / ("card" + std::to_string(card));
-            fs::create_directories(folder);
-            char name[64];
-            for (int i = 0; i < PHOTOS_PER_CARD; ++i, ++number) {
-                std::snprintf(name, sizeof name, "IMG_%06d.%s", number, EXTENSIONS[number % 8]);
-                make_file(folder / name, "0123456789abcdef");
-            }
-            for (int i = 0; i < SIDECARS_PER_CARD; ++i) {
-                std::snprintf(name, sizeof name, "IMG_%06d.xmp", number - PHOTOS_PER_CARD + i * 10);
-                make_file(folder / name, "<x/>");
-            }
+    for (int card = 0; card < cards; ++card) {
+        const fs::path folder = tree / ("day" + std::to_string(card / CARDS_PER_DAY)) /
+                                ("card" + std::to_string(card % CARDS_PER_DAY));
+        fs::create_directories(folder);
+        char name[64];
+        for (int i = 0; i < PHOTOS_PER_CARD; ++i, ++number) {
+            std::snprintf(name, sizeof name, "IMG_%06d.%s", number, EXTENSIONS[number % 8]);
+            make_file(folder / name, "0123456789abcdef");
         }
+        for (int i = 0; i < SIDECARS_PER_CARD; ++i) {
+            std::snprintf(name, sizeof name, "IMG_%06d.xmp", number - PHOTOS_PER_CARD + i * 10);
+            make_file(folder / name, "<x/>");
+        }
+    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -134,13 +137,14 @@ fs::path photo_path(const fs::path& tree, int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int cards = std::max(1, (argc > 1 ? std::atoi(argv[1]) : 100000) / PHOTOS_PER_CARD);
+    const int photos = cards * PHOTOS_PER_CARD;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     std::string pattern = (fs::temp_directory_path() / "luia-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const fs::path root = pattern, tree = root / "tree";
-    std::printf("building %d photos and %d sidecars under %s\n", DAYS * CARDS * PHOTOS_PER_CARD,
-                DAYS * CARDS * SIDECARS_PER_CARD, tree.c_str());
-    make_tree(tree);
+    std::printf("building %d photos and %d sidecars under %s\n", photos, cards * SIDECARS_PER_CARD, tree.c_str());
+    make_tree(tree, cards);
 
     const std::string find = "find '" + tree.string() + "' -type f -printf '%s %p\\n' > /dev/null";
     if (std::system(find.c_str()) != 0) return 1;  // warms the caches for all
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i)
         call(app, "update_photo_selection",
              {{"payload",
-               {{"projectId", project}, {"path", photo_path(tree, i * 100).string()},
+               {{"projectId", project}, {"path", photo_path(tree, i * (photos / 1000)).string()},
                 {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
 
     std::vector<double> again_ms;
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i)
         call(app, "update_photo_selection",
              {{"payload",
-               {{"projectId", project}, {"path", photo_path(tree, i * 100).string()},
+               {{"projectId", project}, {"path", photo_path(tree, i * (photos / 1000)).string()},
                 {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
 
     struct Query {
@@ -249,7 +253,7 @@ int main(int argc, char** argv) {
     std::vector<double> wall, cpu;
     std::uint64_t answers = 0;
     for (int i = 0; i < 51; ++i) {
-        const fs::path path = photo_path(tree, 42010 + i);
+        const fs::path path = photo_path(tree, photos / 100 * 42 + 10 + i);
         const Timing t = timed([&] {
             answers ^= digest(call(app, "update_photo_selection",
                                    {{"payload", {{"projectId", project}, {"path", path.string()},

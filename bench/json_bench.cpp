@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "model/manual_settings_json.h"
-#include "model/payload_json.h"
+#include "model/json_reader.h"
+#include "model/payload_fields.h"
 #include "model/record_json.h"
 
 namespace {
@@ -57,7 +58,8 @@ void read_settings_payload(benchmark::State& state) {
     const nlohmann::json payload = {
         {"projectId", "0b6f2f5e-1d2c-4c1a-9f57-6a3e5d9c1b2a"},
         {"settings", nlohmann::json::parse(luia::serialize_manual_settings(edited_settings()))}};
-    for (auto _ : state) benchmark::DoNotOptimize(luia::read_update_project_manual_settings_payload(payload));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(luia::read_json_record<luia::UpdateProjectManualSettingsPayload>(payload));
 }
 BENCHMARK(read_settings_payload);
 

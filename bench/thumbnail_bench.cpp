@@ -1,14 +1,16 @@
-// Grid thumbnail making, two ways, in one run.
+// Grid thumbnail making beside its floor, in one run.
 //
 //   bench_thumbnail [photo.jpg]
 //
 // One 24 MP camera-like JPEG (written by ImageMagick when none is given),
 // made into a thumbnail whose shorter side is 256 pixels, JPEG quality 80:
-//   (a) the full decode alone, what a grid tile cost before (the floor's peer);
+//   (a) the floor: the scaled decode alone (the IDCT at 1/8 here, as
+//       djpeg -scale 1/8 does), the least any thumbnail of this photo costs;
 //   (b) the program's own thumbnail (scaled decode, box reduction, orientation);
 //   (c) libvips' thumbnail operation (shrink-on-load, orientation), when built with it.
 // Each in a child process of its own, so that its peak memory is its own;
-// best of three runs of 10 thumbnails each; wall and CPU time per thumbnail.
+// best of three runs of 10 thumbnails each, the ways interleaved; wall and CPU
+// time per thumbnail. One thread each: run it pinned (taskset -c N).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "image/turbojpeg_handle.h"
+#include "image/scaled_decode.h"
 #include "thumbnail/thumbnail_image.h"
 #ifdef LUIA_BENCH_VIPS
 #include <vips/vips.h>
@@ -46,13 +48,8 @@ std::vector<std::uint8_t> read_bytes(const fs::path& path) {
 // One thumbnail the given way; its byte count, or 0 on failure.
 std::size_t make_one(char way, const std::vector<std::uint8_t>& file) {
     if (way == 'a') {
-        TjHandle tj(tjInitDecompress());
-        int w = 0, h = 0, sub = 0, cs = 0;
-        if (tjDecompressHeader3(tj.get(), file.data(), file.size(), &w, &h, &sub, &cs) != 0) return 0;
-        std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
-        return tjDecompress2(tj.get(), file.data(), file.size(), pixels.data(), w, 0, h, TJPF_RGBA, 0) == 0
-                   ? pixels.size()
-                   : 0;
+        const auto decoded = decode_scaled_image(ImageFormat::jpeg, FileBytes(file.data(), file.size()), SIZE);
+        return decoded ? decoded->pixels.size() : 0;
     }
     if (way == 'b') {
         const auto thumbnail = make_thumbnail(FileBytes(file.data(), file.size()), "photo.jpg", SIZE);
@@ -129,21 +126,26 @@ int main(int argc, char** argv) {
     std::printf("%s, shorter side %d, %d thumbnails per run; load average %.1f before the run\n",
                 photo.filename().c_str(), SIZE, ROUNDS, load[0]);
     std::printf("%-38s %12s %12s %9s %12s\n", "way", "wall ms/one", "CPU ms/one", "peak MB", "wall vs (a)");
-    const char* names[] = {"(a) full decode only (the old tile)", "(b) own: scaled decode + box",
+    const char* names[] = {"(a) floor: scaled decode alone", "(b) own: scaled decode + box",
                            "(c) libvips thumbnail"};
-    double floor_ms = 0;
-    for (char way : {'a', 'b', 'c'}) {
-#ifndef LUIA_BENCH_VIPS
-        if (way == 'c') continue;
+#ifdef LUIA_BENCH_VIPS
+    const std::string ways = "abc";
+#else
+    const std::string ways = "ab";
 #endif
-        Measured best;
-        for (int run = 0; run < 3; ++run) {
+    // Interleaved, a b c a b c ..., so that a change in the machine's load
+    // touches every way alike.
+    Measured best[3];
+    for (int run = 0; run < 3; ++run)
+        for (char way : ways) {
             const Measured m = run_child(self, way, photo);
-            if (run == 0 || m.wall_ms < best.wall_ms) best = m;
+            Measured& kept = best[way - 'a'];
+            if (run == 0 || m.wall_ms < kept.wall_ms) kept = m;
         }
-        if (way == 'a') floor_ms = best.wall_ms;
-        std::printf("%-38s %12.1f %12.1f %9.0f %11.2fx%s\n", names[way - 'a'], best.wall_ms, best.cpu_ms,
-                    best.peak_mb, best.wall_ms / floor_ms, best.ok ? "" : "  (failed)");
+    for (char way : ways) {
+        const Measured& m = best[way - 'a'];
+        std::printf("%-38s %12.1f %12.1f %9.0f %11.2fx%s\n", names[way - 'a'], m.wall_ms, m.cpu_ms, m.peak_mb,
+                    m.wall_ms / best[0].wall_ms, m.ok ? "" : "  (failed)");
     }
     getloadavg(load, 3);
     std::printf("load average %.1f after the run\n", load[0]);

@@ -11,7 +11,8 @@
 #include "bridge/command_arguments.h"
 #include "model/json_writer.h"
 #include "model/manual_settings_json.h"
-#include "model/payload_json.h"
+#include "model/json_reader.h"
+#include "model/payload_fields.h"
 
 namespace {
 
@@ -53,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 luia::clamp_manual_settings(*argument));
     }
 
-    (void)luia::read_login_account_payload(value);
-    (void)luia::read_create_account_payload(value);
-    (void)luia::read_create_project_payload(value);
-    (void)luia::read_update_project_workflow_payload(value);
-    (void)luia::read_update_project_manual_settings_payload(value);
-    (void)luia::read_update_photo_selection_payload(value);
-    (void)luia::read_export_project_payload(value);
-    (void)luia::read_legacy_projects(value);
+    (void)luia::read_json_record<LoginAccountPayload>(value);
+    (void)luia::read_json_record<CreateAccountPayload>(value);
+    (void)luia::read_json_record<CreateProjectPayload>(value);
+    (void)luia::read_json_record<UpdateProjectWorkflowPayload>(value);
+    (void)luia::read_json_record<UpdateProjectManualSettingsPayload>(value);
+    (void)luia::read_json_record<UpdatePhotoSelectionPayload>(value);
+    (void)luia::read_json_record<ExportProjectPayload>(value);
+    (void)luia::read_json_records<LegacyProject>(value);
     (void)luia::read_argument("query_project_photos", luia::CommandArguments(value),
                               luia::text_argument("searchTerm"));
     return 0;

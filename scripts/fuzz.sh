@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang into build-fuzz/ and runs each one, all
-# at once, for SECONDS (default 30) on a copy of its seed corpus. Any crash,
+# at once, for SECONDS (default 30) on a copy of its seed corpus (fuzz/corpus/NAME,
+# and the files of the fixture folders listed in fuzz/NAME.seeds). Any crash,
 # leak, sanitizer report or broken property fails the script; the inputs
 # that caused it stay in build-fuzz/findings/NAME.
 #   scripts/fuzz.sh [SECONDS]
@@ -19,6 +20,9 @@ for source in fuzz/*_fuzz.cpp; do
   rm -rf "$work" "$findings"
   mkdir -p "$work" "$findings"
   cp -r "fuzz/corpus/$name/." "$work/"
+  if [[ -f "fuzz/$name.seeds" ]]; then
+    while read -r folder; do cp "$folder"/* "$work/"; done <"fuzz/$name.seeds"
+  fi
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$findings/")
   [[ -f "fuzz/$name.dict" ]] && options+=(-dict="fuzz/$name.dict")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program like a desktop launcher: installs its packages only on a
-# machine that lacks them, rebuilds only what changed, and, when started
-# through sudo, runs the program as the user who called sudo, with that user's
-# data folder.
+# machine that lacks them, builds only the program and what it needs (later
+# launches rebuild only what of it changed), and, when started through sudo,
+# runs the program as the user who called sudo, with that user's data folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,11 +10,8 @@ cd "$(dirname "$0")/.."
 if ! sha256sum --status --check .deps-installed 2>/dev/null; then
   bash scripts/install-deps.sh
 fi
-if [ -f build/build.ninja ]; then
-  cmake --build build -j"$(nproc)"
-else
-  bash scripts/build.sh
-fi
+# Only the program and what it needs; the test command builds the rest.
+bash scripts/build.sh lu-ia-photo
 
 program=build/src/app/lu-ia-photo
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then

@@ -1,6 +1,6 @@
 // Browser side of bench/preview.mjs: renderPreviewPixels on the page's thread.
 import { renderPreviewPixels } from "../src/preview/renderPreviewPixels";
-import { everyStage, syntheticPhoto } from "./previewFixture";
+import { everyStage, syntheticPhoto } from "../src/testing/previewFixture";
 
 export { everyStage, syntheticPhoto };
 

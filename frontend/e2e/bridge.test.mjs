@@ -1,6 +1,8 @@
 // The page-side bridge in a real browser, through the test host: refusals,
 // the opener's scope, listening, and local files that a canvas may read.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
@@ -54,6 +56,75 @@ test("a call without the page's invoke key gets no answer", async () => {
   );
   assert.equal(outcome, 403);
   assert.match(host.stderr(), /dropped a call to "list_accounts"/);
+});
+
+// The host's resident and peak memory in MiB.
+function hostMemory() {
+  const status = readFileSync(`/proc/${host.pid}/status`, "utf8");
+  const field = (name) => Number(status.match(new RegExp(`${name}:\\s+(\\d+) kB`))[1]) / 1024;
+  return { rss: field("VmRSS"), peak: field("VmHWM") };
+}
+
+test("a body past the bridge's limit is refused with a text and its memory is not kept", async (t) => {
+  const before = hostMemory();
+  const outcome = await page.evaluate(async () => {
+    const settle = (promise) => promise.then((value) => ["ok", value], (error) => ["error", error]);
+    // About 100 MB of small objects, and one just past 16 MiB.
+    const many = { projects: new Array(33_000_000).fill({}) };
+    const huge = await settle(window.__LUIA_BRIDGE__.invoke("list_accounts", many));
+    const over = await settle(window.__LUIA_BRIDGE__.invoke("list_accounts", { pad: "x".repeat(16 * 1024 * 1024) }));
+    const under = await settle(window.__LUIA_BRIDGE__.invoke("list_accounts", { pad: "x".repeat(1024 * 1024) }));
+    return { huge, over, under };
+  });
+  assert.deepEqual(outcome.huge, ["error", "Command list_accounts was sent a body larger than 16 MiB"]);
+  assert.deepEqual(outcome.over, ["error", "Command list_accounts was sent a body larger than 16 MiB"]);
+  assert.deepEqual(outcome.under, ["ok", []]);
+  const after = hostMemory();
+  t.diagnostic(`host memory (MiB) before ${JSON.stringify(before)}, after ${JSON.stringify(after)}`);
+  // Nothing of the 100 MB was held: at most the limit's worth, and nothing stays.
+  assert.ok(after.peak - before.rss < 64, JSON.stringify({ before, after }));
+  assert.ok(after.rss - before.rss < 24, JSON.stringify({ before, after }));
+});
+
+test("the bridge script and the test routes answer the host's own page only", async () => {
+  for (const headers of [{ Origin: "http://127.0.0.1:9" }, { Origin: "null" }, { "Sec-Fetch-Site": "cross-site" }]) {
+    for (const [route, init] of [
+      ["/__luia/bridge.js", {}],
+      ["/__test/dialogs", {}],
+      ["/__test/opened", {}],
+      ["/__test/dialogs", { method: "POST", body: JSON.stringify(["/tmp"]) }],
+      ["/__test/emit", { method: "POST", body: JSON.stringify({ event: "lu-test-foreign", payload: 1 }) }],
+    ]) {
+      const response = await fetch(new URL(route, host.url), { ...init, headers });
+      assert.equal(response.status, 403, `${route} ${JSON.stringify(headers)}`);
+      assert.doesNotMatch(await response.text(), /X-Luia-Invoke-Key|invokeUrl/);
+    }
+  }
+
+  // A page of another origin cannot run the script that holds the invoke key.
+  const other = createServer((_, response) => response.end("<!doctype html><title>other</title>"));
+  await new Promise((resolve) => other.listen(0, "127.0.0.1", resolve));
+  try {
+    const foreign = await browser.newPage();
+    await foreign.goto(`http://127.0.0.1:${other.address().port}/`);
+    const loaded = await foreign.evaluate(
+      (url) =>
+        new Promise((resolve) => {
+          const script = document.createElement("script");
+          script.src = url;
+          script.onload = () => resolve("loaded");
+          script.onerror = () => resolve("refused");
+          document.head.appendChild(script);
+        }),
+      new URL("/__luia/bridge.js", host.url).href,
+    );
+    assert.equal(loaded, "refused");
+    await foreign.close();
+  } finally {
+    other.close();
+  }
+  // The host's own page still loads it.
+  assert.equal(await page.evaluate(() => fetch("/__luia/bridge.js").then((response) => response.status)), 200);
 });
 
 test("the opener opens export folders only", async () => {

@@ -97,6 +97,16 @@ test("pre-edit: sliders change the preview and are saved at once", async () => {
   await releaseSlider(page, "Saturacao", -30);
   await saveDone(page);
   assert.equal((await storedSettings(page, "Ensaio Luz")).hsl.blue.saturation, -30);
+
+  // The frame choice: the chosen frame is pressed, shapes the stage and is remembered.
+  const frames = page.getByRole("group", { name: "Proporcao da previa" });
+  const stageClass = () => page.locator(".manual-preview-stage").getAttribute("class");
+  await frames.getByRole("button", { name: "9:16" }).click();
+  assert.match(await stageClass(), /frame-portrait/);
+  assert.equal(await frames.getByRole("button", { pressed: true }).textContent(), "9:16");
+  assert.equal(await page.evaluate(() => localStorage.getItem("lu-ia-photo-preedit-frame")), "portrait");
+  await frames.getByRole("button", { name: "Auto" }).click();
+  assert.match(await stageClass(), /frame-landscape/);
   await screenshot(page, "preedit-hsl");
 
   // The resizer's keys, stored for the next visit.

@@ -105,12 +105,42 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   // A second project of photos picked one by one has no folder to reimport.
   await createProject(page, { name: "Ensaio Solto" });
   await env.host.setDialogAnswers([[path.join(env.work, "soltas", "solta_1.jpg"), path.join(env.work, "soltas", "solta_2.png")]]);
+  // An empty library takes picked photos at once, without a question.
+  const replaceAnswers = [];
+  const replaceQuestions = [];
+  const answerReplace = (dialog) => {
+    replaceQuestions.push(dialog.message());
+    void (replaceAnswers.shift() ? dialog.accept() : dialog.dismiss());
+  };
+  page.on("dialog", answerReplace);
   await page.getByRole("button", { name: "Adicionar fotos soltas" }).click();
   await page.locator(".photo-browser h2", { hasText: "2 fotos" }).waitFor();
+  assert.deepEqual(replaceQuestions, []);
   await page.getByText("Fotos selecionadas manualmente no Explorer").waitFor();
   assert.equal(await page.getByRole("button", { name: "Reimportar pasta" }).isDisabled(), true);
   // Without a client the native side stores a text of its own.
   assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - Cliente nao informado/);
+
+  // Picked photos replace a library that holds photos only once the user agrees;
+  // a refusal sends nothing and opens no file dialog.
+  const imports = [];
+  page.on("request", (request) => request.url().includes("import_photo_files") && imports.push(request.url()));
+  replaceAnswers.push(false, true);
+  const dialogsShown = (await env.host.dialogs()).length;
+  await page.getByRole("button", { name: "Adicionar fotos soltas" }).click();
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+  assert.equal(replaceQuestions[0],
+    'Substituir 2 fotos do projeto "Ensaio Solto" pelas fotos escolhidas?\n\n' +
+      "Isso remove do sistema as fotos importadas e a selecao delas, mas nao apaga os arquivos originais do notebook/Drive.");
+  assert.deepEqual(imports, []);
+  assert.equal((await env.host.dialogs()).length, dialogsShown);
+  await page.locator(".photo-browser h2", { hasText: "2 fotos" }).waitFor();
+  await env.host.setDialogAnswers([[path.join(env.work, "soltas", "solta_2.png")]]);
+  await page.getByRole("button", { name: "Adicionar fotos soltas" }).click();
+  await page.locator(".photo-browser h2", { hasText: "1 fotos" }).waitFor();
+  assert.equal(replaceQuestions.length, 2);
+  assert.equal(imports.length, 1);
+  page.off("dialog", answerReplace);
 
   // Unlinking asks first; a refusal changes nothing.
   const questions = [];

@@ -17,6 +17,7 @@ const env = useTestHost((work) => {
   execFileSync(MAGICK, ["-size", "900x1200", "gradient:#4a8-#622", "-depth", "8", path.join(folder, "b.png")]);
   writeFileSync(path.join(folder, "broken.jpg"), Buffer.concat([Buffer.from([0xff, 0xd8, 0xff]), randomBytes(4000)]));
   writeFileSync(path.join(work, "large.bin"), randomBytes(3 * 1024 * 1024 + 17));
+  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) writeFileSync(path.join(work, name), name);
 });
 
 const fileUrl = (file, query = "") => new URL(`/__luia/asset/${encodeURIComponent(file)}${query}`, env.host.url);
@@ -98,4 +99,18 @@ test("the host's local files answer its own page only, and stream whole files", 
   } finally {
     other.close();
   }
+});
+
+test("a local file's path is decoded once: names with % and escapes are served as they are", async () => {
+  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) {
+    const response = await fetch(fileUrl(path.join(env.work, name)));
+    assert.equal(response.status, 200, name);
+    assert.equal(await response.text(), name);
+  }
+  const { page } = await openPage(env);
+  const served = await page.evaluate(
+    (file) => fetch(window.__LUIA_BRIDGE__.convertFileSrc(file)).then((response) => response.text()),
+    path.join(env.work, "100%.jpg"),
+  );
+  assert.equal(served, "100%.jpg");
 });

@@ -10,9 +10,9 @@ import "./styles/dashboard.css";
 import "./styles/projects.css";
 import "./styles/library.css";
 import "./styles/export.css";
-import "./styles/narrow.css";
 import "./styles/preedit.css";
 import "./styles/agent.css";
+import "./styles/narrow.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -56,7 +56,7 @@ Outcome<Account> login_account(const AppHandle& app, LoginAccountPayload payload
     if (!*stored) return fail(WRONG_LOGIN_OR_PASSWORD);
 
     auto matches = verify_password((*stored)->password_hash, payload.password);
-    if (!matches) return fail("Nao consegui ler a senha salva da conta: " + matches.error());
+    if (!matches) return fail_with("Nao consegui ler a senha salva da conta: ", matches.error());
     if (!*matches) return fail(WRONG_LOGIN_OR_PASSWORD);
 
     Account account = std::move((*stored)->account);

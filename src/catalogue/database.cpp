@@ -111,7 +111,7 @@ Status add_missing_columns(sql::Connection& db, std::string_view table, std::spa
     for (const ColumnMigration& migration : columns) {
         if (std::ranges::find(*present, migration.column) != present->end()) continue;
         if (auto added = db.execute(migration.statement); !added)
-            return fail(std::string(migration.failure) + added.error());
+            return fail_with(migration.failure, added.error());
     }
     return {};
 }
@@ -136,16 +136,16 @@ Outcome<std::vector<std::string>> table_columns(sql::Connection& db, std::string
     // The table-valued form of PRAGMA table_info takes the name as a bound
     // parameter; column 0 of its selection is the column name.
     auto query = db.prepare("SELECT name FROM pragma_table_info(?1)");
-    if (!query) return fail("Nao consegui ler a estrutura do banco: " + query.error());
+    if (!query) return fail_with("Nao consegui ler a estrutura do banco: ", query.error());
     if (auto bound = query->bind(1, table); !bound)
-        return fail("Nao consegui mapear a estrutura do banco: " + bound.error());
+        return fail_with("Nao consegui mapear a estrutura do banco: ", bound.error());
     std::vector<std::string> names;
     while (true) {
         auto row = query->step();
-        if (!row) return fail("Nao consegui ler uma coluna: " + row.error());
+        if (!row) return fail_with("Nao consegui ler uma coluna: ", row.error());
         if (!*row) break;
         auto name = query->text(0);
-        if (!name) return fail("Nao consegui ler uma coluna: " + name.error());
+        if (!name) return fail_with("Nao consegui ler uma coluna: ", name.error());
         names.push_back(std::move(*name));
     }
     return names;
@@ -155,24 +155,26 @@ Status migrate_photos_columns(sql::Connection& db) { return add_missing_columns(
 
 Outcome<sql::Connection> open_database(const AppHandle& app) {
     auto folder = app.app_data_dir();
-    if (!folder) return fail("Nao consegui localizar a pasta de dados do app: " + folder.error());
+    if (!folder) return fail_with("Nao consegui localizar a pasta de dados do app: ", folder.error());
 
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    if (error) return fail("Nao consegui criar a pasta de dados do app: " + error.message());
+    if (error) return fail_with("Nao consegui criar a pasta de dados do app: ", error.message());
 
     auto db = sql::Connection::open(*folder / DATABASE_FILE_NAME,
                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
-    if (!db) return fail("Nao consegui abrir o banco local: " + db.error());
+    if (!db) return fail_with("Nao consegui abrir o banco local: ", db.error());
     if (auto timeout = db->set_busy_timeout(5000); !timeout)
-        return fail("Nao consegui abrir o banco local: " + timeout.error());
+        return fail_with("Nao consegui abrir o banco local: ", timeout.error());
 
-    if (auto schema = db->execute(SCHEMA); !schema) return fail("Nao consegui preparar o banco local: " + schema.error());
+    if (auto schema = db->execute(SCHEMA); !schema)
+        return fail_with("Nao consegui preparar o banco local: ", schema.error());
     if (auto projects = add_missing_columns(*db, "projects", PROJECT_COLUMNS); !projects) return fail(projects.error());
     if (auto photos = migrate_photos_columns(*db); !photos) return fail(photos.error());
     if (auto index = db->execute(PHOTO_INDEXES); !index)
-        return fail("Nao consegui preparar o banco local: " + index.error());
-    if (auto counts = add_photo_counts(*db); !counts) return fail("Nao consegui preparar o banco local: " + counts.error());
+        return fail_with("Nao consegui preparar o banco local: ", index.error());
+    if (auto counts = add_photo_counts(*db); !counts)
+        return fail_with("Nao consegui preparar o banco local: ", counts.error());
     return db;
 }
 

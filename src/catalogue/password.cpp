@@ -89,7 +89,7 @@ Outcome<std::string> hash_password(std::string_view password) {
     if (code != ARGON2_OK) {
         const std::string_view step =
             is_salt_error(code) ? "Nao consegui preparar a seguranca da senha: " : "Nao consegui proteger a senha local: ";
-        return fail(std::string(step) + argon2_error_message(code));
+        return fail_with(step, argon2_error_message(code));
     }
     if (const auto end = encoded.find('\0'); end != std::string::npos) encoded.resize(end);
     return encoded;

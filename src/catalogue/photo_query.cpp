@@ -37,7 +37,7 @@ struct LibraryCounts {
 Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& project_id,
                                       const PhotoFilterConditions& filters) {
     auto rows = read_photo_counts(db, project_id);
-    if (!rows) return fail("Nao consegui resumir a biblioteca: " + rows.error());
+    if (!rows) return fail_with("Nao consegui resumir a biblioteca: ", rows.error());
     LibraryCounts counts;
     std::map<std::string, std::uint64_t> per_extension;
     for (const PhotoCount& row : *rows) {
@@ -96,9 +96,9 @@ Outcome<Photo> photo_from_row(const sql::Statement& row) {
 Outcome<std::vector<Photo>> query_photos(sql::Connection& db, std::string_view query,
                                          const std::vector<QueryParameter>& parameters) {
     auto stmt = db.prepare(query);
-    if (!stmt) return fail("Nao consegui preparar a lista de fotos: " + stmt.error());
+    if (!stmt) return fail_with("Nao consegui preparar a lista de fotos: ", stmt.error());
     if (auto bound = bind_parameters(*stmt, parameters); !bound)
-        return fail("Nao consegui ler a lista de fotos: " + bound.error());
+        return fail_with("Nao consegui ler a lista de fotos: ", bound.error());
     return sql::collect_rows(*stmt, photo_from_row, "Nao consegui montar uma foto: ");
 }
 
@@ -162,7 +162,7 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
         matching = photos->size();
         if (photos->size() == PHOTO_PAGE_LIMIT) {
             auto all = filtered_count(db, from, conditions);
-            if (!all) return fail("Nao consegui contar as fotos: " + all.error());
+            if (!all) return fail_with("Nao consegui contar as fotos: ", all.error());
             matching = *all;
         }
     }
@@ -185,13 +185,13 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
 Outcome<Photo> load_photo(sql::Connection& db, const std::string& project_id, const std::string& path) {
     const std::string failure = "Nao consegui carregar a foto: ";
     auto read = db.prepare("SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE project_id = ?1 AND path = ?2");
-    if (!read) return fail(failure + read.error());
-    if (auto bound = read->bind_all(project_id, path); !bound) return fail(failure + bound.error());
+    if (!read) return fail_with(failure, read.error());
+    if (auto bound = read->bind_all(project_id, path); !bound) return fail_with(failure, bound.error());
     auto row = read->step();
-    if (!row) return fail(failure + row.error());
+    if (!row) return fail_with(failure, row.error());
     if (!*row) return fail("Foto nao encontrada.");
     auto photo = photo_from_row(*read);
-    if (!photo) return fail(failure + photo.error());
+    if (!photo) return fail_with(failure, photo.error());
     return photo;
 }
 

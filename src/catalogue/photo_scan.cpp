@@ -20,8 +20,6 @@
 namespace luia {
 namespace {
 
-std::string errno_text(int error) { return std::error_code(error, std::system_category()).message(); }
-
 // The lower-cased extension of a final path component: the text after its
 // last dot, none for ".", "..", names without a dot and names whose only dot
 // leads (".jpg").
@@ -35,15 +33,20 @@ std::optional<std::string> lower_extension(std::string_view name) {
 }
 
 // The photo of a path (its bytes, and those of its final component) whose
-// metadata, links followed, has been read.
-std::optional<Photo> photo_of_file(std::string_view path, std::string_view name, const struct stat& metadata) {
+// metadata, links followed, has been read. A photo file whose path is not
+// valid UTF-8 fails: its text could not name the file again, and two such
+// paths could come out as one text.
+Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_view name,
+                                            const struct stat& metadata) {
     // Folders, and pipes or devices named like photos, are no photo files.
     if (!S_ISREG(metadata.st_mode)) return std::nullopt;
     std::optional<std::string> extension = lower_extension(name);
     if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
+    std::optional<std::string> text = strict_utf8(path);
+    if (!text) return fail("Nao consegui ler uma foto: " + errno_text(EILSEQ));
     Photo photo;
-    photo.name = strict_utf8(name).value_or("foto");
-    photo.path = lossy_utf8(path);
+    photo.name = std::string(name);  // a part of the valid path, so valid too
+    photo.path = std::move(*text);
     photo.previewable = is_previewable_photo_extension(*extension);
     photo.extension = std::move(*extension);
     photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
@@ -112,7 +115,11 @@ Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool fol
             ++skipped;
             continue;
         }
-        if (auto photo = photo_of_file(path, name, metadata)) items.emplace_back(std::move(*photo));
+        auto photo = photo_of_file(path, name, metadata);
+        if (!photo)
+            ++skipped;
+        else if (*photo)
+            items.emplace_back(std::move(**photo));
     }
 }
 
@@ -120,7 +127,7 @@ Outcome<std::vector<FolderItem>> read_folder(const std::string& folder, bool fol
 
 Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& path) {
     struct stat metadata;
-    if (::stat(path.c_str(), &metadata) != 0) return fail("Nao consegui ler uma foto: " + errno_text(errno));
+    if (::stat(path.c_str(), &metadata) != 0) return fail_with("Nao consegui ler uma foto: ", errno_text(errno));
     const std::string name = path.filename().native();
     return photo_of_file(path.native(), name, metadata);
 }
@@ -128,7 +135,7 @@ Outcome<std::optional<Photo>> classify_photo_file(const std::filesystem::path& p
 Outcome<std::uint64_t> collect_photo_files(const std::filesystem::path& folder, std::vector<Photo>& photos) {
     std::uint64_t skipped = 0;
     auto top = read_folder(folder.native(), true, skipped);
-    if (!top) return fail("Nao consegui ler a pasta: " + top.error());
+    if (!top) return fail_with("Nao consegui ler a pasta: ", top.error());
 
     // An explicit stack instead of recursion: a subfolder's photos stand where
     // the subfolder was met, and no tree is deep enough to exhaust it.

@@ -46,27 +46,28 @@ Outcome<Project> project_from_row(const sql::Statement& row) {
 Outcome<Project> load_project(sql::Connection& db, std::string_view project_id) {
     constexpr const char* failure = "Nao consegui carregar o projeto: ";
     auto query = db.prepare(select_projects_where("id = ?1"));
-    if (!query) return fail(failure + query.error());
-    if (auto bound = query->bind(1, project_id); !bound) return fail(failure + bound.error());
+    if (!query) return fail_with(failure, query.error());
+    if (auto bound = query->bind(1, project_id); !bound) return fail_with(failure, bound.error());
     auto row = query->step();
-    if (!row) return fail(failure + row.error());
+    if (!row) return fail_with(failure, row.error());
     if (!*row) return fail(PROJECT_NOT_FOUND);
     auto project = project_from_row(*query);
-    if (!project) return fail(failure + project.error());
+    if (!project) return fail_with(failure, project.error());
     return project;
 }
 
 Status ensure_project_exists(sql::Connection& db, std::string_view project_id) {
     auto found = db.has_row("SELECT id FROM projects WHERE id = ?1", project_id);
-    if (!found) return fail("Nao consegui conferir o projeto: " + found.error());
+    if (!found) return fail_with("Nao consegui conferir o projeto: ", found.error());
     if (!*found) return fail(PROJECT_NOT_FOUND);
     return {};
 }
 
 Outcome<std::vector<Project>> list_account_projects(sql::Connection& db, std::string_view account_id) {
     auto query = db.prepare(select_projects_where("account_id = ?1 ORDER BY created_at DESC"));
-    if (!query) return fail("Nao consegui carregar os projetos: " + query.error());
-    if (auto bound = query->bind(1, account_id); !bound) return fail("Nao consegui ler os projetos: " + bound.error());
+    if (!query) return fail_with("Nao consegui carregar os projetos: ", query.error());
+    if (auto bound = query->bind(1, account_id); !bound)
+        return fail_with("Nao consegui ler os projetos: ", bound.error());
     return sql::collect_rows(*query, project_from_row, "Nao consegui montar um projeto: ");
 }
 
@@ -77,7 +78,7 @@ Outcome<bool> insert_project(sql::Connection& db, const Project& project) {
                            project.id, project.accountId, project.name, project.client, project.shootDate, project.status,
                            project.createdAt, project.folderPath, project.photoCount, project.editMode,
                            project.aiProfile, settings);
-    if (!inserted) return fail("Nao consegui salvar o projeto: " + inserted.error());
+    if (!inserted) return fail_with("Nao consegui salvar o projeto: ", inserted.error());
     return db.changes() > 0;
 }
 
@@ -85,7 +86,7 @@ Status delete_account_project(sql::Connection& db, std::string_view project_id, 
     // Photo rows and export history go with the project (foreign keys cascade).
     if (auto deleted = db.run("DELETE FROM projects WHERE id = ?1 AND account_id = ?2", project_id, account_id);
         !deleted)
-        return fail("Nao consegui remover o projeto do sistema: " + deleted.error());
+        return fail_with("Nao consegui remover o projeto do sistema: ", deleted.error());
     if (db.changes() == 0) return fail(PROJECT_NOT_FOUND);
     return {};
 }
@@ -95,7 +96,7 @@ Status store_project_workflow(sql::Connection& db, std::string_view project_id, 
     if (auto updated = db.run("UPDATE projects SET edit_mode = ?1, ai_profile = ?2 WHERE id = ?3", edit_mode,
                               ai_profile, project_id);
         !updated)
-        return fail("Nao consegui salvar o metodo de edicao: " + updated.error());
+        return fail_with("Nao consegui salvar o metodo de edicao: ", updated.error());
     return {};
 }
 
@@ -103,7 +104,7 @@ Status store_manual_settings(sql::Connection& db, std::string_view project_id, c
     if (auto updated = db.run("UPDATE projects SET manual_settings = ?1 WHERE id = ?2",
                               serialize_manual_settings(settings), project_id);
         !updated)
-        return fail("Nao consegui salvar os ajustes manuais: " + updated.error());
+        return fail_with("Nao consegui salvar os ajustes manuais: ", updated.error());
     return {};
 }
 
@@ -111,7 +112,7 @@ Status claim_projects_without_account(sql::Connection& db, std::string_view acco
     if (auto claimed =
             db.run("UPDATE projects SET account_id = ?1 WHERE account_id IS NULL OR account_id = ''", account_id);
         !claimed)
-        return fail("Nao consegui vincular os projetos antigos a conta: " + claimed.error());
+        return fail_with("Nao consegui vincular os projetos antigos a conta: ", claimed.error());
     return {};
 }
 

@@ -99,10 +99,10 @@ auto collect_rows(Statement& query, Map map, std::string_view row_failure)
     std::vector<typename decltype(map(query))::value_type> rows;
     while (true) {
         auto row = query.step();
-        if (!row) return fail(std::string(row_failure) + row.error());
+        if (!row) return fail_with(row_failure, row.error());
         if (!*row) return rows;
         auto mapped = map(query);
-        if (!mapped) return fail(std::string(row_failure) + mapped.error());
+        if (!mapped) return fail_with(row_failure, mapped.error());
         rows.push_back(std::move(*mapped));
     }
 }

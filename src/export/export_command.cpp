@@ -39,8 +39,24 @@ Status create_export_folder(const fs::path& folder) {
     fs::create_directories(folder, error);
     if (!error && !fs::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (error) return fail("Nao consegui criar a pasta de exportacao: " + error.message());
+    if (error) return fail_with("Nao consegui criar a pasta de exportacao: ", error.message());
     return {};
+}
+
+// An interrupted export leaves temporary files in its folder, and a fresh
+// export never writes there again: so an export into a destination clears
+// them from the folder it writes into and from the project's other export
+// folders there (real folders only, not links).
+void remove_leftovers_of_project_exports(const fs::path& chosen, const fs::path& folder,
+                                         const std::string& project_name) {
+    remove_leftover_export_files(folder);
+    std::error_code error;
+    for (fs::directory_iterator it(chosen, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->path() != folder && is_export_folder_name(it->path().filename().native(), project_name) &&
+            it->symlink_status(ignored).type() == fs::file_type::directory)
+            remove_leftover_export_files(it->path());
+    }
 }
 
 // The page only counts a skipped photo; the reason goes to standard error so
@@ -65,16 +81,13 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     if (!chosen) return fail("Exportacao cancelada.");
     const fs::path folder = choose_export_folder(*chosen, project->name, payload.outputMode);
     if (auto created = create_export_folder(folder); !created) return fail(created.error());
-    remove_leftover_export_files(folder);
+    remove_leftovers_of_project_exports(*chosen, folder, project->name);
 
     const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
     const std::string output_folder = path_text(folder);
     const std::uint64_t total = photos->size();
-    auto progress = [&](std::uint64_t processed, const ExportCounts& counts, std::string_view status) {
-        emit_export_progress(app, payload.projectId, output_folder, total, processed, counts.exported,
-                             counts.skipped, status);
-    };
-    progress(0, {}, "preparing");
+    ExportProgressReporter progress(app, payload.projectId, output_folder, total);
+    progress.preparing();
 
     // Names are fixed before any worker starts: position j and the stem.
     std::vector<fs::path> targets;
@@ -90,12 +103,12 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
             if (!rendered) report_skipped_photo((*photos)[i].path, rendered.error());
             return rendered.has_value();
         },
-        [&](std::size_t i, bool written) {
+        [&](std::size_t, bool written, const WaitWhileRendering& wait) {
             (written ? counts.exported : counts.skipped) += 1;
-            progress(i + 1, counts, "exporting");
+            progress.photo_finished(counts, wait);
         });
     sync_export_folder(folder);
-    progress(total, counts, "done");
+    progress.done(counts);
 
     const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
     if (auto saved = insert_export_history(*db, payload.projectId, output_folder, total, counts, payload.outputMode, scope);

@@ -45,9 +45,9 @@ Outcome<std::vector<ExportHistoryEntry>> list_export_history(AppHandle& app, con
         "SELECT id, project_id, output_folder, source_total, exported_total, skipped_total, output_mode, export_scope,"
         " created_at FROM export_history WHERE project_id = ?1 ORDER BY CAST(created_at AS INTEGER) DESC LIMIT " +
         std::to_string(EXPORT_HISTORY_LIMIT));
-    if (!query) return fail("Nao consegui preparar o historico de exportacao: " + query.error());
+    if (!query) return fail_with("Nao consegui preparar o historico de exportacao: ", query.error());
     const std::string read_failure = "Nao consegui ler o historico de exportacao: ";
-    if (auto bound = query->bind(1, project_id); !bound) return fail(read_failure + bound.error());
+    if (auto bound = query->bind(1, project_id); !bound) return fail_with(read_failure, bound.error());
     return collect_rows(*query, export_history_from_row, "Nao consegui montar o historico de exportacao: ");
 }
 
@@ -60,7 +60,7 @@ Status insert_export_history(sql::Connection& db, const std::string& project_id,
         new_identifier(), project_id, output_folder, static_cast<std::int64_t>(total),
         static_cast<std::int64_t>(counts.exported), static_cast<std::int64_t>(counts.skipped), output_mode,
         export_scope, timestamp_now());
-    if (!inserted) return fail("Nao consegui salvar o historico da exportacao: " + inserted.error());
+    if (!inserted) return fail_with("Nao consegui salvar o historico da exportacao: ", inserted.error());
     return {};
 }
 

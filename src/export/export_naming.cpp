@@ -1,5 +1,6 @@
 #include "export/export_naming.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/utf8.h"
@@ -29,6 +30,16 @@ std::string export_folder_name(std::string_view project_name) {
 
 std::string export_folder_name(std::string_view project_name, std::string_view timestamp) {
     return export_folder_name(project_name) + "_" + std::string(timestamp);
+}
+
+bool is_export_folder_name(std::string_view name, std::string_view project_name) {
+    const std::string plain = export_folder_name(project_name);
+    if (!name.starts_with(plain)) return false;
+    const std::string_view rest = name.substr(plain.size());
+    if (rest.empty()) return true;
+    const std::string_view digits = rest.substr(1);
+    return rest[0] == '_' && !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string export_stem(const Photo& photo) {

@@ -21,6 +21,10 @@ std::string sanitize_export_name(std::string_view text);
 std::string export_folder_name(std::string_view project_name);
 std::string export_folder_name(std::string_view project_name, std::string_view timestamp);
 
+// Whether a folder name is one that export_folder_name gives the project,
+// plain or with any timestamp.
+bool is_export_folder_name(std::string_view name, std::string_view project_name);
+
 // The stem of the photo's path, or its stored name when the path has no
 // final file name or its stem is not valid text.
 std::string export_stem(const Photo& photo);

@@ -1,16 +1,39 @@
 #include "export/export_progress.h"
 
+#include <utility>
+
 #include "model/record_json.h"
-#include "model/records.h"
 
 namespace luia {
 
-void emit_export_progress(AppHandle& app, const std::string& project_id, const std::string& output_folder,
-                          std::uint64_t source_total, std::uint64_t processed_total, std::uint64_t exported_total,
-                          std::uint64_t skipped_total, std::string_view status) {
-    const ExportProgress progress{project_id,     output_folder, source_total,        processed_total,
-                                  exported_total, skipped_total, std::string(status)};
+void emit_export_progress(AppHandle& app, const ExportProgress& progress) {
     app.emit_event(EXPORT_PROGRESS_EVENT, to_json(progress));
+}
+
+ExportProgressReporter::ExportProgressReporter(AppHandle& app, std::string project_id, std::string output_folder,
+                                               std::uint64_t source_total)
+    : app_(app) {
+    progress_.projectId = std::move(project_id);
+    progress_.outputFolder = std::move(output_folder);
+    progress_.sourceTotal = source_total;
+}
+
+void ExportProgressReporter::preparing() { emit(0, {}, "preparing"); }
+
+void ExportProgressReporter::photo_finished(const ExportCounts& counts, const WaitWhileRendering& wait) {
+    wait(next_due_);
+    emit(counts.exported + counts.skipped, counts, "exporting");
+    next_due_ = std::chrono::steady_clock::now() + PROGRESS_SPACING;
+}
+
+void ExportProgressReporter::done(const ExportCounts& counts) { emit(progress_.sourceTotal, counts, "done"); }
+
+void ExportProgressReporter::emit(std::uint64_t processed, const ExportCounts& counts, std::string_view status) {
+    progress_.processedTotal = processed;
+    progress_.exportedTotal = counts.exported;
+    progress_.skippedTotal = counts.skipped;
+    progress_.status = status;
+    emit_export_progress(app_, progress_);
 }
 
 }  // namespace luia

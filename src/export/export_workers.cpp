@@ -32,13 +32,6 @@ constexpr std::size_t KEPT_SCRATCH_BYTES = std::size_t{512} << 20;
 
 constexpr std::size_t MAX_MEMORY_BUDGET = std::size_t{4} << 30;
 
-// Photos that finish together are reported this far apart, so that the page
-// can paint each step. While other photos still render the pause costs the
-// export nothing, since the workers go on; once every photo is done, at most
-// PROGRESS_TAIL in all is spent on it.
-constexpr auto PROGRESS_SPACING = std::chrono::milliseconds(50);
-constexpr auto PROGRESS_TAIL = std::chrono::milliseconds(400);
-
 void lower_thread_priority() {
     const id_t thread = static_cast<id_t>(::gettid());
     errno = 0;
@@ -91,7 +84,8 @@ std::size_t export_worker_count(std::size_t photos) {
 std::size_t export_memory_budget() { return quarter_of_memory(MAX_MEMORY_BUDGET); }
 
 void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget,
-                           const RenderPhoto& render, const std::function<void(std::size_t, bool)>& finished) {
+                           const RenderPhoto& render,
+                           const std::function<void(std::size_t, bool, const WaitWhileRendering&)>& finished) {
     MemoryBudget budget(memory_budget);
     std::mutex mutex;
     std::condition_variable changed;
@@ -129,26 +123,22 @@ void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t m
     }
     if (threads.empty()) {
         PhotoWorker worker(budget);
-        for (std::size_t i = 0; i < count; ++i) finished(i, worker.render(render, i));
+        const WaitWhileRendering nothing_rendering = [](std::chrono::steady_clock::time_point) {};
+        for (std::size_t i = 0; i < count; ++i) finished(i, worker.render(render, i), nothing_rendering);
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    auto due = Clock::now();
-    auto tail_left = std::chrono::duration_cast<Clock::duration>(PROGRESS_TAIL);
+    const WaitWhileRendering wait = [&](std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, until, [&] { return done == count; });
+    };
     for (std::size_t i = 0; i < count; ++i) {
         PhotoState state;
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return states[i] != PhotoState::pending; });
-            changed.wait_until(lock, due, [&] { return done == count; });
             state = states[i];
         }
-        if (const auto early = due - Clock::now(); early > Clock::duration::zero() && tail_left > early) {
-            std::this_thread::sleep_for(early);
-            tail_left -= early;
-        }
-        finished(i, state == PhotoState::written);
-        due = Clock::now() + PROGRESS_SPACING;
+        finished(i, state == PhotoState::written, wait);
     }
 }
 

@@ -48,11 +48,13 @@ Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     auto head = read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(size, PHOTO_HEAD_BYTES)), buffer);
     if (!head) return std::unexpected(head.error());
     const bool whole = head->size() == size;
-    auto info = read_image_header(photo.format, *head, size);
+    auto info = read_image_header(photo.format, *head);
     if (!info) {
         if (whole || !has_decoder(photo.format)) return fail_with(PREPARE_FAILED, info.error());
         return PhotoHead{};
     }
+    if (auto held = check_image_file_size(photo.format, *info, size); !held)
+        return fail_with(OPEN_FAILED, held.error());
     auto orientation = read_orientation(photo.format, *head);
     if (!orientation && whole) return fail_with(ORIENTATION_FAILED, orientation.error());
     // An EXIF block cut off by the end of the head: the photo may be turned.

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cerrno>
-#include <string>
-#include <string_view>
-#include <system_error>
-
 #include "model/outcome.h"
 
 namespace luia {
@@ -19,11 +14,5 @@ inline constexpr const char* ORIENTATION_FAILED = "Nao consegui ler a orientacao
 inline constexpr const char* CREATE_FAILED = "Nao consegui criar o arquivo exportado: ";
 inline constexpr const char* SAVE_FAILED = "Nao consegui salvar uma foto exportada: ";
 inline constexpr const char* OUT_OF_MEMORY = "out of memory";
-
-inline std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-inline std::unexpected<std::string> fail_with(const char* lead, std::string_view detail) {
-    return fail(lead + std::string(detail));
-}
 
 }  // namespace luia

@@ -1,60 +1,218 @@
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-
+#include <array>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "image/bmp_layout.h"
 #include "image/image_decoders.h"
 
 namespace luia {
 namespace {
 
-struct StbiDeleter {
-    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+constexpr const char* CUT_SHORT = "the BMP data is cut short";
+constexpr const char* RUNS_OUTSIDE = "the BMP run-length data runs outside the image";
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+struct Palette {
+    std::array<Rgba, 256> colors{};
+    std::size_t count = 0;
 };
 
-// The failure text is kept per thread by the decoder.
-std::string failure_text() {
-    const char* reason = stbi_failure_reason();
-    return reason ? reason : "unknown BMP error";
+// 0..max to 0..255, rounded to the nearest value.
+inline std::uint8_t scale_to_byte(std::uint32_t value, std::uint32_t max) {
+    return static_cast<std::uint8_t>((std::uint64_t{value} * 255 + max / 2) / max);
 }
 
-// The pixels' bit depth from the header (its place depends on the header's
-// kind); the pixel data is stored without compression.
-std::size_t bits_per_pixel(FileBytes file) {
-    const std::size_t header = file.size() >= 18 ? file[14] | file[15] << 8 : 0;
-    const std::size_t at = header == 12 ? 24 : 28;
-    return file.size() >= at + 2 ? file[at] | file[at + 1] << 8 : 1;
+// The scaled value of each possible channel value, for channels of up to 16
+// bits; wider ones are scaled pixel by pixel. An absent alpha channel reads 255.
+class ChannelScale {
+public:
+    explicit ChannelScale(BmpChannel channel) : channel_(channel) {
+        if (channel.max > 0 && channel.max <= 0xFFFF) {
+            table_.resize(channel.max + 1);
+            for (std::uint32_t v = 0; v <= channel.max; ++v) table_[v] = scale_to_byte(v, channel.max);
+        }
+    }
+    std::uint8_t operator()(std::uint32_t pixel) const {
+        if (channel_.max == 0) return 255;
+        const std::uint32_t value = (pixel >> channel_.shift) & channel_.max;
+        return table_.empty() ? scale_to_byte(value, channel_.max) : table_[value];
+    }
+
+private:
+    BmpChannel channel_;
+    std::vector<std::uint8_t> table_;
+};
+
+inline std::uint32_t read_le(const std::uint8_t* p, unsigned bytes) {
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i) value |= std::uint32_t{p[i]} << (8 * i);
+    return value;
 }
 
-bool fits_int(FileBytes file) { return file.size() <= static_cast<std::size_t>(INT32_MAX); }
+inline unsigned index_at(const std::uint8_t* row, std::size_t x, unsigned bits) {
+    const std::size_t bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+std::string index_text(unsigned index, std::size_t colors) {
+    return "a BMP pixel names color " + std::to_string(index) + " of a palette of " + std::to_string(colors);
+}
+
+Outcome<Palette> read_palette(const BmpLayout& layout, FileBytes file) {
+    Palette palette;
+    palette.count = layout.colors;
+    if (layout.palette_start + layout.colors * layout.palette_entry > file.size()) return fail(CUT_SHORT);
+    for (std::size_t i = 0; i < layout.colors; ++i) {
+        const std::uint8_t* bgr = file.data() + layout.palette_start + i * layout.palette_entry;
+        palette.colors[i] = {bgr[2], bgr[1], bgr[0], 255};
+    }
+    return palette;
+}
+
+// One stored row of an uncompressed image into width RGBA pixels.
+class RowConverter {
+public:
+    RowConverter(const BmpLayout& layout, const Palette& palette)
+        : layout_(layout), palette_(palette), red_(layout.channels[0]), green_(layout.channels[1]),
+          blue_(layout.channels[2]), alpha_(layout.channels[3]) {}
+
+    Status convert(const std::uint8_t* row, std::uint8_t* out) const {
+        const std::size_t width = layout_.width;
+        switch (layout_.pixels) {
+            case BmpPixels::indexed:
+                for (std::size_t x = 0; x < width; ++x, out += 4) {
+                    const unsigned index = index_at(row, x, layout_.bits);
+                    if (index >= palette_.count) return fail(index_text(index, palette_.count));
+                    std::memcpy(out, palette_.colors[index].data(), 4);
+                }
+                return {};
+            case BmpPixels::bgr24:
+                for (std::size_t x = 0; x < width; ++x, row += 3, out += 4) {
+                    out[0] = row[2];
+                    out[1] = row[1];
+                    out[2] = row[0];
+                    out[3] = 255;
+                }
+                return {};
+            default: {
+                const unsigned bytes = layout_.bits / 8;
+                for (std::size_t x = 0; x < width; ++x, row += bytes, out += 4) {
+                    const std::uint32_t pixel = read_le(row, bytes);
+                    out[0] = red_(pixel);
+                    out[1] = green_(pixel);
+                    out[2] = blue_(pixel);
+                    out[3] = alpha_(pixel);
+                }
+                return {};
+            }
+        }
+    }
+
+private:
+    const BmpLayout& layout_;
+    const Palette& palette_;
+    ChannelScale red_, green_, blue_, alpha_;
+};
+
+std::uint8_t* output_row(const BmpLayout& layout, std::uint8_t* rgba, std::size_t stored_row) {
+    const std::size_t y = layout.top_down ? stored_row : layout.height - 1 - stored_row;
+    return rgba + y * layout.width * 4;
+}
+
+Status decode_uncompressed(const BmpLayout& layout, FileBytes file, const Palette& palette, std::uint8_t* rgba) {
+    // The last row's padding may be missing; its pixels may not.
+    const std::size_t stride = layout.stride(), held = file.size() - layout.pixel_offset;
+    if (held < layout.row_bytes() || (held - layout.row_bytes()) / stride < layout.height - 1) return fail(CUT_SHORT);
+    const RowConverter converter(layout, palette);
+    for (std::size_t row = 0; row < layout.height; ++row) {
+        const std::uint8_t* stored = file.data() + layout.pixel_offset + row * stride;
+        if (auto done = converter.convert(stored, output_row(layout, rgba, row)); !done) return done;
+    }
+    return {};
+}
+
+// Runs of one color, literal runs, end-of-line, delta and end-of-image codes;
+// pixels that the codes skip stay transparent black.
+Status decode_run_length(const BmpLayout& layout, FileBytes file, const Palette& palette, std::uint8_t* rgba) {
+    std::memset(rgba, 0, layout.width * layout.height * 4);
+    const bool nibbles = layout.pixels == BmpPixels::rle4;
+    const std::size_t width = layout.width, height = layout.height, end = file.size();
+    std::size_t pos = layout.pixel_offset, x = 0, y = 0;
+    // count pixels at (x, y); the i-th takes its index from index_of(i).
+    const auto put = [&](std::size_t count, auto index_of) -> Status {
+        if (y >= height || count > width - x) return fail(RUNS_OUTSIDE);
+        std::uint8_t* out = output_row(layout, rgba, y) + x * 4;
+        for (std::size_t i = 0; i < count; ++i, out += 4) {
+            const unsigned index = index_of(i);
+            if (index >= palette.count) return fail(index_text(index, palette.count));
+            std::memcpy(out, palette.colors[index].data(), 4);
+        }
+        x += count;
+        return {};
+    };
+    while (true) {
+        if (pos > end || end - pos < 2) {
+            if (y >= height) return {};  // every row is there, only the end code is missing
+            return fail(CUT_SHORT);
+        }
+        const unsigned count = file[pos], code = file[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            const auto run = [&](std::size_t i) { return nibbles ? (i % 2 ? code & 15 : code >> 4) : code; };
+            if (auto done = put(count, run); !done) return done;
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            return {};
+        } else if (code == 2) {
+            if (end - pos < 2) return fail(CUT_SHORT);
+            x += file[pos];
+            y += file[pos + 1];
+            pos += 2;
+            if (x > width || y > height) return fail(RUNS_OUTSIDE);
+        } else {
+            const std::size_t bytes = nibbles ? (code + 1) / 2 : code;
+            if (end - pos < bytes) return fail(CUT_SHORT);
+            const std::uint8_t* literal = file.data() + pos;
+            const auto index_of = [&](std::size_t i) -> unsigned {
+                return nibbles ? (i % 2 ? literal[i / 2] & 15 : literal[i / 2] >> 4) : literal[i];
+            };
+            if (auto done = put(code, index_of); !done) return done;
+            pos += (bytes + 1) / 2 * 2;  // literal runs end on a 16-bit boundary
+        }
+    }
+}
 
 }  // namespace
 
 Outcome<ImageInfo> read_bmp_header(FileBytes file) {
-    if (!fits_int(file)) return fail("the BMP file is too large");
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels))
-        return fail(failure_text());
-    ImageInfo info{static_cast<std::size_t>(width), static_cast<std::size_t>(height)};
-    info.decoder_bytes = info.width * info.height * 4;  // the decoder's own copy of the image
-    info.min_file_bytes = info.width * info.height / 8 * bits_per_pixel(file);
+    auto layout = read_bmp_layout(file);
+    if (!layout) return std::unexpected(layout.error());
+    ImageInfo info{layout->width, layout->height};
+    // The decoder writes straight into the pixels it hands out. The shortest
+    // file it decodes: its rows, the last without padding, or one end code.
+    const bool runs = layout->pixels == BmpPixels::rle8 || layout->pixels == BmpPixels::rle4;
+    info.min_file_bytes = layout->pixel_offset + (runs ? 2 : (layout->height - 1) * layout->stride() + layout->row_bytes());
     return info;
 }
 
 Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, StbiDeleter> pixels(
-        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4));
-    if (!pixels) return fail(failure_text());
-    if (static_cast<std::size_t>(width) != info.width || static_cast<std::size_t>(height) != info.height)
+    auto layout = read_bmp_layout(file);
+    if (!layout) return std::unexpected(layout.error());
+    if (layout->width != info.width || layout->height != info.height)
         return fail("the BMP size changed while it was decoded");
-    std::memcpy(rgba, pixels.get(), info.width * info.height * 4);
-    return {};
+    // Sizes that the headers promise and the file does not hold: cut short.
+    if (layout->file_size > file.size() || layout->pixel_offset > file.size() ||
+        layout->image_size > file.size() - layout->pixel_offset)
+        return fail(CUT_SHORT);
+    auto palette = read_palette(*layout, file);
+    if (!palette) return std::unexpected(palette.error());
+    if (layout->pixels == BmpPixels::rle8 || layout->pixels == BmpPixels::rle4)
+        return decode_run_length(*layout, file, *palette, rgba);
+    return decode_uncompressed(*layout, file, *palette, rgba);
 }
 
 }  // namespace luia

@@ -4,31 +4,46 @@
 
 namespace luia {
 
+namespace {
+
+Outcome<ImageInfo> read_format_header(ImageFormat format, FileBytes file) {
+    switch (format) {
+        case ImageFormat::jpeg: return read_jpeg_header(file);
+        case ImageFormat::png: return read_png_header(file);
+        case ImageFormat::webp: return read_webp_header(file);
+        case ImageFormat::bmp: return read_bmp_header(file);
+        case ImageFormat::none: return fail("the file is not in a known image format");
+        default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
+    }
+}
+
+bool above_pixel_limit(const ImageInfo& info) { return info.width > MAX_IMAGE_PIXELS / info.height; }
+
+}  // namespace
+
 bool has_decoder(ImageFormat format) {
     return format == ImageFormat::jpeg || format == ImageFormat::png || format == ImageFormat::webp ||
            format == ImageFormat::bmp;
 }
 
-Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file, std::uint64_t file_size) {
-    Outcome<ImageInfo> info = [&]() -> Outcome<ImageInfo> {
-        switch (format) {
-            case ImageFormat::jpeg: return read_jpeg_header(file);
-            case ImageFormat::png: return read_png_header(file);
-            case ImageFormat::webp: return read_webp_header(file);
-            case ImageFormat::bmp: return read_bmp_header(file);
-            case ImageFormat::none: return fail("the file is not in a known image format");
-            default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
-        }
-    }();
+bool header_above_pixel_limit(ImageFormat format, FileBytes file) {
+    const auto info = read_format_header(format, file);
+    return info && info->width > 0 && info->height > 0 && above_pixel_limit(*info);
+}
+
+Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
+    Outcome<ImageInfo> info = read_format_header(format, file);
     if (!info) return info;
     if (info->width == 0 || info->height == 0) return fail("the image has no pixels");
-    if (info->width > MAX_IMAGE_PIXELS / info->height)
+    if (above_pixel_limit(*info))
         return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
                     " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
-    if (file_size < info->min_file_bytes)
-        return fail("the file of " + std::to_string(file_size) + " bytes is too short for an image of " +
-                    std::to_string(info->width) + " x " + std::to_string(info->height) + " pixels");
     return info;
+}
+
+Status check_image_file_size(ImageFormat format, const ImageInfo& info, std::uint64_t file_size) {
+    if (file_size >= info.min_file_bytes) return {};
+    return fail("the " + std::string(format_name(format)) + " data is cut short");
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info) {

@@ -28,12 +28,12 @@ struct ImageInfo {
 inline constexpr std::size_t MAX_IMAGE_PIXELS = std::size_t{1} << 28;
 
 // The header of a JPEG, PNG, WebP or BMP file, or the decoder's text. Any
-// other format has no decoder here. `file` may be the first bytes of a file
-// of file_size bytes; an image that such a file cannot hold is refused.
-Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file, std::uint64_t file_size);
-inline Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
-    return read_image_header(format, file, file.size());
-}
+// other format has no decoder here. `file` may be the first bytes of a file.
+Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file);
+
+// Refuses a file of file_size bytes that cannot hold the image, as cut short
+// (the text its decoder gives for a file that ends early).
+Status check_image_file_size(ImageFormat format, const ImageInfo& info, std::uint64_t file_size);
 
 // Whether the format has a decoder here.
 bool has_decoder(ImageFormat format);
@@ -48,6 +48,9 @@ public:
     virtual Status read_rows(std::uint8_t* rgba, std::size_t rows) = 0;
 };
 
+// Whether the file's header reads and gives more pixels than the limit.
+bool header_above_pixel_limit(ImageFormat format, FileBytes file);
+
 // A row decoder for the formats that decode row by row (JPEG, and PNG
 // without interlacing); nullptr for the others, which decode_image reads
 // whole. A failure is the decoder's text.
@@ -60,6 +63,9 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
 // One decoder per format, behind the functions above.
 Outcome<ImageInfo> read_jpeg_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+// Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says
+// so. A header that does not read counts as Adobe's, as most CMYK files are.
+bool jpeg_inks_inverted(FileBytes file);
 Outcome<ImageInfo> read_png_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info);  // nullptr when interlaced
 Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);

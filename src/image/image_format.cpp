@@ -68,4 +68,19 @@ std::string_view format_name(ImageFormat format) {
     return "unknown";
 }
 
+std::string_view format_media_type(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::jpeg: return "image/jpeg";
+        case ImageFormat::png: return "image/png";
+        case ImageFormat::webp: return "image/webp";
+        case ImageFormat::bmp: return "image/bmp";
+        case ImageFormat::gif: return "image/gif";
+        case ImageFormat::tiff: return "image/tiff";
+        case ImageFormat::ico: return "image/x-icon";
+        case ImageFormat::heif: return "image/heif";
+        case ImageFormat::none: break;
+    }
+    return "application/octet-stream";
+}
+
 }  // namespace luia

@@ -17,4 +17,7 @@ ImageFormat format_from_extension(const std::filesystem::path& path);
 
 std::string_view format_name(ImageFormat format);
 
+// The media type of a file in the format ("application/octet-stream" for none).
+std::string_view format_media_type(ImageFormat format);
+
 }  // namespace luia

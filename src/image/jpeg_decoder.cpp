@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "image/cmyk_pixels.h"
 #include "image/image_decoders.h"
 
 namespace luia {
@@ -47,7 +48,9 @@ public:
     Status start(FileBytes file, const ImageInfo& info) {
         if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
         jpeg_.read_header(file);
-        jpeg_.cinfo.out_color_space = JCS_EXT_RGBA;
+        // The library turns YCCK into CMYK but neither into RGB.
+        cmyk_ = jpeg_.cinfo.jpeg_color_space == JCS_CMYK || jpeg_.cinfo.jpeg_color_space == JCS_YCCK;
+        jpeg_.cinfo.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_RGBA;
         jpeg_start_decompress(&jpeg_.cinfo);
         if (jpeg_.cinfo.output_width != info.width || jpeg_.cinfo.output_height != info.height)
             return fail(std::string("JPEG image size differs from its header"));
@@ -64,6 +67,7 @@ public:
             for (std::size_t i = 0; i < want; ++i) row[i] = rgba + (done + i) * stride;
             const JDIMENSION got = jpeg_read_scanlines(&cinfo, row, static_cast<JDIMENSION>(want));
             if (got == 0) return fail(std::string("the JPEG data ended before its last row"));
+            if (cmyk_) cmyk_row_to_rgba(row[0], got * std::size_t{cinfo.output_width}, cinfo.saw_Adobe_marker);
             done += got;
         }
         if (cinfo.output_scanline == cinfo.output_height) jpeg_finish_decompress(&cinfo);
@@ -73,6 +77,7 @@ public:
 private:
     static constexpr std::size_t ROWS_PER_CALL = 16;
     JpegDecompressor jpeg_;
+    bool cmyk_ = false;
 };
 
 // From the header read up to the first scan. A file of several scans
@@ -106,6 +111,13 @@ Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
     if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
     jpeg.read_header(file);
     return jpeg_image_info(jpeg.cinfo);
+}
+
+bool jpeg_inks_inverted(FileBytes file) {
+    JpegDecompressor jpeg;
+    if (setjmp(jpeg.errors.stop)) return true;
+    jpeg.read_header(file);
+    return jpeg.cinfo.saw_Adobe_marker;
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "image/cmyk_pixels.h"
 #include "image/turbojpeg_handle.h"
 
 namespace luia {
@@ -34,10 +35,14 @@ Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
     image.width = static_cast<std::size_t>(TJSCALED(width, scale));
     image.height = static_cast<std::size_t>(TJSCALED(height, scale));
     image.pixels.resize(image.width * image.height * 4);
+    // TurboJPEG turns YCCK into CMYK but neither into RGB.
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), image.pixels.data(),
-                      static_cast<int>(image.width), 0, static_cast<int>(image.height), TJPF_RGBA, 0) != 0 &&
+                      static_cast<int>(image.width), 0, static_cast<int>(image.height), cmyk ? TJPF_CMYK : TJPF_RGBA,
+                      0) != 0 &&
         tjGetErrorCode(tj.get()) == TJERR_FATAL)
         return fail(std::string(tjGetErrorStr2(tj.get())));
+    if (cmyk) cmyk_row_to_rgba(image.pixels.data(), image.width * image.height, jpeg_inks_inverted(file));
     return image;
 }
 
@@ -53,6 +58,7 @@ ImageSize scaled_image_size(ImageFormat format, const ImageInfo& info, int short
 Outcome<DecodedImage> decode_whole_image(ImageFormat format, FileBytes file) {
     const auto info = read_image_header(format, file);
     if (!info) return fail(info.error());
+    if (auto held = check_image_file_size(format, *info, file.size()); !held) return fail(held.error());
     DecodedImage image;
     image.width = info->width;
     image.height = info->height;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,21 @@ Outcome<R> read_json_record(const nlohmann::json& value) {
     R record{};
     if (auto status = read_json_value(value, record); !status) return fail(std::move(status.error()));
     return record;
+}
+
+// An array of records, read in order; the first element that cannot be read
+// refuses the whole list.
+template <JsonRecord R>
+Outcome<std::vector<R>> read_json_records(const nlohmann::json& value) {
+    if (!value.is_array()) return fail(invalid_type_reason(value, "a sequence"));
+    std::vector<R> records;
+    records.reserve(value.size());
+    for (const auto& element : value) {
+        auto record = read_json_record<R>(element);
+        if (!record) return fail(std::move(record.error()));
+        records.push_back(std::move(*record));
+    }
+    return records;
 }
 
 }  // namespace luia

@@ -2,6 +2,8 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace luia {
@@ -15,5 +17,17 @@ using Status = std::expected<void, std::string>;
 inline std::unexpected<std::string> fail(std::string text) {
     return std::unexpected<std::string>(std::move(text));
 }
+
+// A lead text ending in ": " followed by the underlying error's own text.
+inline std::unexpected<std::string> fail_with(std::string_view lead, std::string_view detail) {
+    std::string text;
+    text.reserve(lead.size() + detail.size());
+    text += lead;
+    text += detail;
+    return fail(std::move(text));
+}
+
+// The system's text for an errno value.
+inline std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 }  // namespace luia

@@ -1,5 +1,7 @@
 #include "platform/bridge_protocol.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -35,6 +37,11 @@ BridgeReply preflight_reply() {
 
 }  // namespace
 
+void release_body_memory(std::size_t body_size) {
+    constexpr std::size_t large = 1024 * 1024;
+    if (body_size >= large) ::malloc_trim(0);
+}
+
 BridgeReply bridge_reply(const CommandAnswer& answer) {
     return {.status = answer.ok ? 200 : 400, .headers = answer_headers("application/json"), .body = answer.json};
 }
@@ -61,6 +68,9 @@ BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGu
                                guard.allowed_origins.end())
         return bridge_failure(403, "Command " + command + " refused: the call does not come from the application");
     if (request.method != "POST") return bridge_failure(405, "Command " + command + " must be sent with POST");
+    if (request.body_too_large)
+        return bridge_failure(413, "Command " + command + " was sent a body larger than " +
+                                       std::to_string(kMaxBridgeBody / (1024 * 1024)) + " MiB");
 
     BridgeCall call{.command = command, .plugin = std::nullopt, .plugin_command = {}, .args = nlohmann::json()};
     if (has_media_type(request.content_type, "application/octet-stream")) {

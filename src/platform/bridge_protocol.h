@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ namespace luia {
 // (or raw bytes as application/octet-stream), the invoke key in this header.
 inline constexpr std::string_view kInvokeKeyHeader = "X-Luia-Invoke-Key";
 
+// The largest request body that the bridge takes. What the page sends is
+// small (a project's settings, its largest ordinary call, are under 2 KB);
+// the one list that grows, the legacy projects, comes from the page's local
+// storage, whose quota (5 MiB in WebKit, 10 MiB in Chromium) it cannot pass.
+inline constexpr std::size_t kMaxBridgeBody = 16 * 1024 * 1024;
+
 struct HttpHeader {
     std::string name;
     std::string value;
@@ -30,6 +37,7 @@ struct BridgeRequest {
     std::optional<std::string> invoke_key;
     std::string content_type;
     std::string body;
+    bool body_too_large = false;  // past kMaxBridgeBody: not kept, body is empty
 };
 
 // 200 with the result's JSON, 400 with the error text as a JSON string; CORS
@@ -64,8 +72,14 @@ using BridgeDecision = std::variant<BridgeDrop, BridgeReply, BridgeCall>;
 std::string command_from_path(std::string_view encoded);
 
 // Everything the bridge checks before a call runs: the invoke key, the
-// origin, the method, the body, and the permission set for plugin commands.
+// origin, the method, the body (its size, then its JSON), and the permission
+// set for plugin commands.
 BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGuard& guard);
+
+// A large body parses into many small blocks that the allocator keeps once
+// they are freed: after a call whose body was large has ended (its arguments
+// gone), they are handed back to the system.
+void release_body_memory(std::size_t body_size);
 
 BridgeReply bridge_reply(const CommandAnswer& answer);
 BridgeReply bridge_failure(int status, std::string_view text);

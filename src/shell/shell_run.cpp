@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/click_tooltips.h"
 #include "shell/glib_handles.h"
 #include "platform/invoke_key.h"
 #include "shell/opener.h"
 #include "platform/page_bridge_script.h"
+#include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/window_schemes.h"
 
@@ -75,6 +77,8 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
                                               "user-content-manager", content.get(), nullptr));
     if (!view) return "the web view could not be created";
     shell.view = WEBKIT_WEB_VIEW(view);
+    answer_script_dialogs(shell.view, GTK_WINDOW(window));
+    hide_tooltips_on_click(view);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto& state = *static_cast<ShellState*>(data);

@@ -52,15 +52,22 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
     return std::string(value);
 }
 
-std::string request_body(WebKitURISchemeRequest* request) {
+struct RequestBody {
+    std::string bytes;
+    bool too_large = false;
+};
+
+// Reads the body until it passes the bridge's limit; the rest is never read.
+RequestBody request_body(WebKitURISchemeRequest* request) {
     GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
-    std::string body;
+    RequestBody body;
     if (!stream) return body;
     char chunk[16384];
     for (;;) {
         const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
         if (got <= 0) break;
-        body.append(chunk, static_cast<std::size_t>(got));
+        if (body.bytes.size() + static_cast<std::size_t>(got) > kMaxBridgeBody) return {{}, true};
+        body.bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return body;
 }
@@ -76,16 +83,24 @@ std::string_view path_after_host(WebKitURISchemeRequest* request) {
 // application commands on the command thread, answered back on the main thread.
 void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request,
                              std::function<void(const BridgeReply*)> answer) {
+    const std::size_t body_size = request.body.size();
     auto decision = check_bridge_request(request, shell.guard);
-    if (std::holds_alternative<BridgeDrop>(decision)) return answer(nullptr);
-    if (auto* reply = std::get_if<BridgeReply>(&decision)) return answer(reply);
+    if (!std::holds_alternative<BridgeCall>(decision)) {
+        const auto* reply = std::get_if<BridgeReply>(&decision);
+        answer(reply);
+        return release_body_memory(body_size);
+    }
     auto call = std::get<BridgeCall>(std::move(decision));
     if (call.plugin) {
         const auto reply = bridge_reply(answer_plugin_call(call, shell.plugins));
-        return answer(&reply);
+        answer(&reply);
+        call.args = {};
+        return release_body_memory(body_size);
     }
-    shell.commands.post([&shell, call = std::move(call), answer = std::move(answer)] {
+    shell.commands.post([&shell, body_size, call = std::move(call), answer = std::move(answer)]() mutable {
         auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
+        call.args = {};
+        release_body_memory(body_size);
         run_on_main_loop([answer, reply = std::move(reply)] { answer(&reply); });
     });
 }
@@ -104,13 +119,15 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
 void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
+    RequestBody body = request_body(request);
     const BridgeRequest bridge_request{
         .method = method ? method : "GET",
         .command = command_from_path(path_after_host(request)),
         .origin = request_header(request, "Origin"),
         .invoke_key = request_header(request, std::string(kInvokeKeyHeader).c_str()),
         .content_type = request_header(request, "Content-Type").value_or(""),
-        .body = request_body(request),
+        .body = std::move(body.bytes),
+        .body_too_large = body.too_large,
     };
     auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     dispatch_bridge_request(shell, bridge_request, [held](const BridgeReply* reply) {
@@ -173,31 +190,42 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
     return std::string(text.get());
 }
 
-std::optional<std::string> byte_property(JSCValue* object, const char* name) {
-    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_array(value.get())) return std::nullopt;
-    GCharPtr json(jsc_value_to_json(value.get(), 0));
+// The body of a message: its "bytes" (an array of numbers) when it has them,
+// else its "body" text. An array past the bridge's limit is not read at all.
+RequestBody message_body(JSCValue* message, bool& has_bytes) {
+    GObjectPtr<JSCValue> bytes(jsc_value_object_get_property(message, "bytes"));
+    has_bytes = bytes && jsc_value_is_array(bytes.get());
+    if (!has_bytes) {
+        std::string text = string_property(message, "body").value_or("");
+        if (text.size() > kMaxBridgeBody) return {{}, true};
+        return {std::move(text), false};
+    }
+    GObjectPtr<JSCValue> length(jsc_value_object_get_property(bytes.get(), "length"));
+    if (!length || jsc_value_to_double(length.get()) > static_cast<double>(kMaxBridgeBody)) return {{}, true};
+    GCharPtr json(jsc_value_to_json(bytes.get(), 0));
     const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
-    if (!numbers.is_array()) return std::nullopt;
-    std::string bytes;
+    RequestBody body;
+    if (!numbers.is_array()) return body;
     for (const auto& number : numbers)
-        bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
-    return bytes;
+        body.bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
+    return body;
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
     if (!jsc_value_is_object(message)) return FALSE;
-    const auto bytes = byte_property(message, "bytes");
+    bool has_bytes = false;
+    RequestBody body = message_body(message, has_bytes);
     const BridgeRequest request{
         .method = "POST",
         .command = string_property(message, "command").value_or(""),
         // The channel belongs to the window's own page; its origin is the view's.
         .origin = origin_of(shell.view ? webkit_web_view_get_uri(shell.view) : nullptr),
         .invoke_key = string_property(message, "key"),
-        .content_type = bytes ? "application/octet-stream" : "application/json",
-        .body = bytes ? *bytes : string_property(message, "body").value_or(""),
+        .content_type = has_bytes ? "application/octet-stream" : "application/json",
+        .body = std::move(body.bytes),
+        .body_too_large = body.too_large,
     };
     webkit_script_message_reply_ref(reply);
     auto context = std::make_shared<GObjectPtr<JSCContext>>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "catalogue/photo_extensions.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
 #include "image/scaled_decode.h"
+#include "model/ascii_case.h"
 #include "thumbnail/box_reduce.h"
 
 namespace luia {
@@ -35,9 +37,7 @@ DecodedImage reduced(DecodedImage image, int short_side) {
     return small;
 }
 
-Outcome<Thumbnail> make_thumbnail_of_format(ImageFormat format, FileBytes file, int short_side) {
-    if (format == ImageFormat::gif) return Thumbnail{std::string(file.begin(), file.end()), "image/gif"};
-
+Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
     auto decoded = decode_scaled_image(format, file, short_side);
     if (!decoded) return fail(decoded.error());
     DecodedImage image = reduced(std::move(*decoded), short_side);
@@ -54,12 +54,28 @@ Outcome<Thumbnail> make_thumbnail_of_format(ImageFormat format, FileBytes file, 
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
 }
 
+bool has_previewable_extension(const std::filesystem::path& name) {
+    std::string extension = name.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    return is_previewable_photo_extension(ascii_lower(extension));
+}
+
+Thumbnail file_itself(FileBytes file, ImageFormat format) {
+    return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
+}
+
 }  // namespace
 
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
     ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
     if (format == ImageFormat::none) format = format_from_extension(name);
-    return make_thumbnail_of_format(format, file, short_side);
+    if (format == ImageFormat::gif) return file_itself(file, format);
+    auto thumbnail = decoded_thumbnail(format, file, short_side);
+    // The web view may still draw what the decoders here refuse, unless the
+    // header promises more pixels than any photo has.
+    if (!thumbnail && has_previewable_extension(name) && !header_above_pixel_limit(format, file))
+        return file_itself(file, format);
+    return thumbnail;
 }
 
 std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
@@ -73,22 +89,21 @@ std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head,
            copies;
 }
 
-Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, int short_side, const AdmitPhoto& admit) {
+Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, const std::filesystem::path& name, int short_side,
+                                       const AdmitPhoto& admit) {
+    if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
+    // A photo answered as the file holds its bytes and their copy.
+    std::size_t need = static_cast<std::size_t>(photo.file.size) * 2;
     ByteBuffer buffer;
-    std::size_t need = 0;
-    if (photo.format == ImageFormat::gif) {
-        // Answered as the file: its bytes and their copy.
-        if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
-        need = static_cast<std::size_t>(photo.file.size) * 2;
-    } else {
+    if (photo.format != ImageFormat::gif) {
         auto head = read_photo_head(photo, buffer);
-        if (!head) return fail(head.error());
-        need = thumbnail_memory_need(photo, *head, short_side);
+        if (head) need = thumbnail_memory_need(photo, *head, short_side);
+        else if (!has_previewable_extension(name)) return fail(head.error());
     }
     if (admit) admit(need);
     const auto bytes = read_photo_bytes(photo, buffer);
     if (!bytes) return fail(bytes.error());
-    return make_thumbnail_of_format(photo.format, *bytes, short_side);
+    return make_thumbnail(*bytes, name, short_side);
 }
 
 }  // namespace luia

@@ -21,7 +21,7 @@ Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size,
     if (!file) return fail(file.error());
     const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size};
     if (auto cached = cache.find(key)) return Thumbnail{std::move(*cached), "image/jpeg"};
-    auto thumbnail = make_file_thumbnail(*file, size, admit);
+    auto thumbnail = make_file_thumbnail(*file, photo, size, admit);
     if (thumbnail && thumbnail->content_type == "image/jpeg") cache.store(key, thumbnail->bytes);
     return thumbnail;
 }

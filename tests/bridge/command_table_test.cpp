@@ -4,7 +4,8 @@
 
 #include "bridge/command_handler.h"
 #include "bridge/command_table.h"
-#include "model/payload_json.h"
+#include "model/json_reader.h"
+#include "model/payload_fields.h"
 #include "support/test_app.h"
 
 namespace luia {
@@ -52,7 +53,7 @@ TEST(ReadArgument, TextsPassExactlyAsSent) {
 
 TEST(ReadArgument, RecordReasonsFollowTheArgumentText) {
     const auto payload = read_argument("create_project", json{{"payload", nullptr}},
-                                       argument("payload", read_create_project_payload));
+                                       argument("payload", read_json_record<CreateProjectPayload>));
     ASSERT_FALSE(payload.has_value());
     EXPECT_EQ(payload.error(),
               "invalid args `payload` for command `create_project`: "

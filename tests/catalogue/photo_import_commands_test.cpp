@@ -11,7 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::execute;
 using testing::scalar;
 using testing::scalar_text;
 using testing::write_file;
@@ -133,21 +132,27 @@ TEST_F(ImportCommands, FailuresBeforeTheStoreLeaveTheProjectAsItWas) {
     EXPECT_EQ(project_state("p1"), shoot.string() + "|1|ready");
 }
 
-TEST_F(ImportCommands, PathTextsThatComeOutEqualFailTheWholeImport) {
+TEST_F(ImportCommands, NamesThatAreNotUtf8AreSkippedAndTheRestIsImported) {
     add_project("p1");
     write_file(shoot / "first.jpg");
+    write_file(shoot / "\xFF.jpg");  // both would read U+FFFD ".jpg"
+    write_file(shoot / "\xFE.jpg");
+    write_file(shoot / "caf\xE9.txt");  // not a photo: passed over
+    write_file(shoot / "d\xE9cor" / "a.jpg");
+    write_file(shoot / "d\xE9cor" / "b.nef");
+    write_file(shoot / "d\xE9cor" / "c.txt");
     app.answer_folder(shoot);
-    ok("import_photo_folder", {{"projectId", "p1"}});
-    execute(db(), "UPDATE photos SET rating = 40");
-
-    const fs::path other = app.root() / "other";
-    write_file(other / "\xFF.jpg");  // both names become U+FFFD ".jpg"
-    write_file(other / "\xFE.jpg");
-    app.answer_folder(other);
-    EXPECT_EQ(error("import_photo_folder", {{"projectId", "p1"}}),
-              "Nao consegui salvar uma foto: UNIQUE constraint failed: photos.project_id, photos.path");
-    EXPECT_EQ(scalar_text(db(), "SELECT name || ' ' || rating FROM photos WHERE project_id = 'p1'"), "first.jpg 40");
+    const json library = ok("import_photo_folder", {{"projectId", "p1"}});
+    EXPECT_EQ(library["total"], 1);
+    EXPECT_EQ(library["skipped"], 4);
+    EXPECT_EQ(names(library), (std::vector<std::string>{"first.jpg"}));
     EXPECT_EQ(project_state("p1"), shoot.string() + "|1|ready");
+
+    app.answer_files(std::vector<fs::path>{shoot / "\xFF.jpg", shoot / "first.jpg", shoot / "\xFE.jpg"});
+    const json picked = ok("import_photo_files", {{"projectId", "p1"}});
+    EXPECT_EQ(picked["total"], 1);
+    EXPECT_EQ(picked["skipped"], 2);
+    EXPECT_EQ(scalar_text(db(), "SELECT path FROM photos WHERE project_id = 'p1'"), (shoot / "first.jpg").string());
 }
 
 TEST_F(ImportCommands, SubfolderProblemsOnlyRaiseSkipped) {

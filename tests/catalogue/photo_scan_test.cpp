@@ -85,15 +85,19 @@ TEST(ClassifyPhotoFile, OnlyRegularFilesArePhotosAndMissingFileFails) {
     EXPECT_EQ(missing.error(), "Nao consegui ler uma foto: No such file or directory");
 }
 
-TEST(ClassifyPhotoFile, NameThatIsNotUnicodeBecomesFotoAndPathGetsReplacementCharacter) {
+TEST(ClassifyPhotoFile, APhotoWhosePathIsNotUtf8FailsAndOtherFilesStayNoPhoto) {
     TempDir dir;
-    const fs::path path = dir.path() / "caf\xE9.jpg";  // Latin-1 byte, not UTF-8
-    write_file(path);
-    auto outcome = luia::classify_photo_file(path);
-    ASSERT_TRUE(outcome && outcome->has_value());
-    EXPECT_EQ((*outcome)->name, "foto");
-    EXPECT_EQ((*outcome)->path, (dir.path() / "caf\xEF\xBF\xBD.jpg").string());
-    EXPECT_EQ((*outcome)->extension, "jpg");
+    write_file(dir.path() / "caf\xE9.jpg");  // Latin-1 byte, not UTF-8
+    write_file(dir.path() / "caf\xE9.txt");
+    write_file(dir.path() / "bad\xFF" / "a.jpg");
+    for (const fs::path& path : {dir.path() / "caf\xE9.jpg", dir.path() / "bad\xFF" / "a.jpg"}) {
+        auto outcome = luia::classify_photo_file(path);
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error(), "Nao consegui ler uma foto: Invalid or incomplete multibyte or wide character");
+    }
+    auto text = luia::classify_photo_file(dir.path() / "caf\xE9.txt");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_FALSE(text->has_value());
 }
 
 TEST(ScanPhotoFolder, CountsPhotosOfEveryLevel) {

@@ -357,6 +357,28 @@ TEST_F(ExportCommand, TheNextExportRemovesLeftoverTemporaryFilesAndNothingElse) 
     EXPECT_EQ(testing::read_file(plain / "notes.txt"), std::vector<std::uint8_t>{3});
 }
 
+TEST_F(ExportCommand, AFreshExportRemovesLeftoversOfTheProjectsEarlierExportFoldersThere) {
+    add_photo("a.jpg", &jpeg);
+    const fs::path earlier = destination / "Ensaio_01_LU_EXPORT_1765872000123";
+    const fs::path linked = destination / "Ensaio_01_LU_EXPORT_1765872000124";
+    const std::vector<fs::path> others = {destination / "Ensaio_01_LU_EXPORT_x", destination / "Ensaio_01_LU_EXPORT_",
+                                          destination / "Outro_LU_EXPORT", destination / "elsewhere"};
+    for (const auto& folder : {earlier, plain, others[0], others[1], others[2], others[3]})
+        fs::create_directories(folder);
+    for (const auto& folder : others) testing::write_file(folder / ".lu-export-1-1.tmp", {1});
+    testing::write_file(earlier / ".lu-export-123-456.tmp", {1});
+    testing::write_file(earlier / "0001_a_LU.jpg", {2});
+    fs::create_directories(earlier / ".lu-export-9-9.tmp");
+    fs::create_directory_symlink(destination / "elsewhere", linked);
+    testing::write_file(plain / ".lu-export-7-7.tmp", {1});  // plain is taken: this export takes a fresh folder
+
+    const json result = export_ok(payload("new"));
+    ASSERT_NE(result["outputFolder"], plain.string());
+    EXPECT_EQ(file_names(earlier), (std::vector<std::string>{".lu-export-9-9.tmp", "0001_a_LU.jpg"}));
+    EXPECT_TRUE(fs::is_empty(plain));
+    for (const auto& folder : others) EXPECT_TRUE(fs::exists(folder / ".lu-export-1-1.tmp")) << folder;
+}
+
 // Whether a JPEG file decodes completely, every warning counted as a failure.
 bool whole_jpeg(const fs::path& path) {
     const std::vector<std::uint8_t> bytes = testing::read_file(path);

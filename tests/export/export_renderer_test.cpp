@@ -228,6 +228,21 @@ TEST_F(ExportRenderer, RecognisesTheFormatByItsSignatureFirst) {
     }
 }
 
+TEST_F(ExportRenderer, ACmykJpegExportsLikeItsRgbTwin) {
+    const RgbaImage image = testing::quadrant_image(80, 48);
+    ASSERT_TRUE(render(put("twin.jpg", testing::encode_jpeg_file(image)), "jpg"));
+    const RgbaImage twin = testing::decode_jpeg_file(target);
+    for (const auto kind : {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
+        fs::remove(target);
+        const Status s = render(put("cmyk.jpg", testing::encode_cmyk_jpeg_file(image, kind)), "jpg");
+        ASSERT_TRUE(s) << s.error();
+        const RgbaImage out = testing::decode_jpeg_file(target);
+        ASSERT_EQ(out.width, twin.width);
+        ASSERT_EQ(out.height, twin.height);
+        EXPECT_LT(testing::mean_color_difference(out, twin), 3.0) << static_cast<int>(kind);
+    }
+}
+
 TEST_F(ExportRenderer, DropsAlphaWithoutBlending) {
     RgbaImage image = testing::solid_image(16, 16, 255, 255, 255, 0);
     for (std::size_t i = 0; i < 16 * 8; ++i) image.pixels[i * 4] = image.pixels[i * 4 + 1] = image.pixels[i * 4 + 2] = 0;

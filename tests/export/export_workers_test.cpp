@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ protected:
                 if (admitted) --running;
                 return ok;
             },
-            [&](std::size_t i, bool ok) { result.finished.push_back({i, ok}); });
+            [&](std::size_t i, bool ok, const WaitWhileRendering&) { result.finished.push_back({i, ok}); });
         for (std::size_t i = 0; i < photos.size(); ++i) {
             const fs::path file = out / (std::to_string(i) + ".jpg");
             result.files.push_back(fs::exists(file) ? testing::read_file(file) : std::vector<std::uint8_t>{});
@@ -93,6 +95,31 @@ TEST_F(ExportWorkers, ABudgetTooSmallForTwoPhotosRunsThemOneAtATimeWithTheSameRe
     EXPECT_EQ(tight.most_at_once, 1);
     EXPECT_TRUE(unbounded.workers_nicer);
     EXPECT_TRUE(tight.workers_nicer);
+}
+
+// The wait offered with a finished photo paces only while another photo still
+// renders; once every photo is done it returns at once.
+TEST(PhotoOrder, TheOfferedWaitHoldsOnlyWhileAPhotoStillRenders) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::vector<Clock::duration> waited;
+    render_in_photo_order(
+        2, 2, export_memory_budget(),
+        [&](std::size_t i, RenderScratch&, const AdmitPhoto&) {
+            if (i == 1) released.wait();
+            return true;
+        },
+        [&](std::size_t i, bool, const WaitWhileRendering& wait) {
+            const auto start = Clock::now();
+            wait(start + (i == 0 ? 100ms : 60s));
+            waited.push_back(Clock::now() - start);
+            if (i == 0) release.set_value();
+        });
+    ASSERT_EQ(waited.size(), 2u);
+    EXPECT_GE(waited[0], 100ms);
+    EXPECT_LT(waited[1], 30s);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+// clang-format on
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -9,6 +13,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -82,6 +87,41 @@ std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality) 
 
 std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, bool full_chroma) {
     return compress_jpeg(image, 92, full_chroma ? TJSAMP_444 : TJSAMP_420, TJFLAG_PROGRESSIVE);
+}
+
+std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind) {
+    // The inks that print the image's colors with no black, inverted as Adobe files store them.
+    const bool adobe = kind != CmykJpeg::plain_cmyk;
+    std::vector<std::uint8_t> inks(image.pixels.size());
+    for (std::size_t i = 0; i < inks.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) inks[i + c] = adobe ? image.pixels[i + c] : 255 - image.pixels[i + c];
+        inks[i + 3] = adobe ? 255 : 0;
+    }
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, kind == CmykJpeg::adobe_ycck ? JCS_YCCK : JCS_CMYK);
+    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = inks.data() + std::size_t{cinfo.next_scanline} * image.width * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
 }
 
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation) {
@@ -265,6 +305,13 @@ std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image) {
 std::vector<std::uint8_t> gif_file() {
     return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0,
             0,   1,   0,   1,   0,   0,    2, 2, 0x44, 1, 0, ';'};
+}
+
+double mean_color_difference(const RgbaImage& a, const RgbaImage& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int{a.pixels[i]} - int{b.pixels[i]});
+    return sum / static_cast<double>(a.width * a.height * 3);
 }
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -31,6 +31,10 @@ RgbaImage quadrant_image(std::size_t width, std::size_t height);
 std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality = 95);
 // Progressive, with full or half chroma resolution (4:4:4 or 4:2:0).
 std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, bool full_chroma);
+// A JPEG storing the image as inks (no black): Adobe's inverted CMYK or YCCK,
+// or plain CMYK without the Adobe marker.
+enum class CmykJpeg { adobe_cmyk, adobe_ycck, plain_cmyk };
+std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind);
 // The JPEG with an EXIF APP1 segment recording the orientation right after SOI.
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation);
 
@@ -47,6 +51,9 @@ std::vector<std::uint8_t> webp_with_exif(const std::vector<std::uint8_t>& simple
 std::vector<std::uint8_t> png_with_exif(const std::vector<std::uint8_t>& png, int orientation);
 std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image);   // 24-bit
 std::vector<std::uint8_t> gif_file();                                // a 1 x 1 GIF
+
+// The mean difference of the R, G and B values of two images of one size.
+double mean_color_difference(const RgbaImage& a, const RgbaImage& b);
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);

@@ -182,17 +182,16 @@ TEST_F(PhotoMemory, AFileTooShortForItsHeadersPixelsIsRefusedFromTheHeader) {
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        const char* format;
     } cases[] = {
-        {"header.bmp", bmp_head(8192)},
-        {"header.png", png_head(8192)},
-        {"header.jpg", progressive_jpeg_head(8192)},
+        {"header.bmp", bmp_head(8192), "BMP"},
+        {"header.png", png_head(8192), "PNG"},
+        {"header.jpg", progressive_jpeg_head(8192), "JPEG"},
     };
     for (const auto& c : cases) {
         const MeasuredRender run = measured_render(write(c.name, c.bytes), target());
         ASSERT_FALSE(run.result.has_value()) << c.name;
-        EXPECT_EQ(run.result.error(), std::string(PREPARE_FAILED) + "the file of " + std::to_string(c.bytes.size()) +
-                                          " bytes is too short for an image of 8192 x 8192 pixels")
-            << c.name;
+        EXPECT_EQ(run.result.error(), std::string(OPEN_FAILED) + "the " + c.format + " data is cut short") << c.name;
         EXPECT_FALSE(run.need.has_value()) << c.name;
         EXPECT_LT(run.peak, std::size_t{2} << 20) << c.name;
     }
@@ -212,7 +211,7 @@ TEST_F(PhotoMemory, EightProgressivePhotosStayWithinTheBudget) {
                                        dir.path() / ("budget" + std::to_string(i) + ".jpg"), scratch, admit)
                 .has_value();
         },
-        [&](std::size_t, bool ok) { written += ok ? 1 : 0; });
+        [&](std::size_t, bool ok, const WaitWhileRendering&) { written += ok ? 1 : 0; });
     EXPECT_EQ(written, 8);
     EXPECT_LE(peak_bytes() - start, budget + 8 * SLACK);
 }

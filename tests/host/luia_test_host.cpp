@@ -75,13 +75,27 @@ std::optional<std::string> request_header(SoupServerMessage* msg, const char* na
     return std::string(value);
 }
 
-std::string request_body(SoupServerMessage* msg) {
-    GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string body(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return body;
+// A request's body as the host keeps it: never more than the bridge takes.
+struct HeldBody {
+    std::string bytes;
+    bool too_large = false;
+};
+
+constexpr const char* kHeldBodyKey = "luia-held-body";
+
+HeldBody& held_body(SoupServerMessage* msg) {
+    return *static_cast<HeldBody*>(g_object_get_data(G_OBJECT(msg), kHeldBodyKey));
+}
+
+const std::string& request_body(SoupServerMessage* msg) { return held_body(msg).bytes; }
+
+// Local files answer the host's own page only: any other page open on the
+// machine would otherwise read every file while a test runs. The same holds
+// for the bridge script, which carries the invoke key, and the test routes.
+bool from_own_page(const Host& host, SoupServerMessage* msg) {
+    const auto origin = request_header(msg, "Origin");
+    const auto site = request_header(msg, "Sec-Fetch-Site");
+    return (!origin || *origin == host.origin) && (!site || *site == "same-origin" || *site == "none");
 }
 
 // A reply that another thread produces later: the message stays paused until then.
@@ -105,42 +119,50 @@ std::shared_ptr<PendingReply> pend_reply(SoupServerMessage* msg) {
     return pending;
 }
 
-void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
-    const BridgeRequest request{
+BridgeRequest bridge_request(SoupServerMessage* msg, std::string_view path) {
+    HeldBody& body = held_body(msg);
+    return {
         .method = soup_server_message_get_method(msg),
         .command = command_from_path(path.substr(kIpcBase.size())),
         .origin = request_header(msg, "Origin"),
         .invoke_key = request_header(msg, std::string(kInvokeKeyHeader).c_str()),
         .content_type = request_header(msg, "Content-Type").value_or(""),
-        .body = request_body(msg),
+        .body = std::exchange(body.bytes, {}),
+        .body_too_large = body.too_large,
     };
+}
+
+void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
+    const BridgeRequest request = bridge_request(msg, path);
+    const std::size_t body_size = request.body.size();
     auto decision = check_bridge_request(request, host.guard);
     if (std::holds_alternative<BridgeDrop>(decision)) {
         // No answer: a bare refusal without CORS headers, which the page cannot read.
         soup_server_message_set_status(msg, 403, nullptr);
-        return;
+        return release_body_memory(body_size);
     }
-    if (auto* reply = std::get_if<BridgeReply>(&decision)) return respond_bridge(msg, *reply);
+    if (auto* reply = std::get_if<BridgeReply>(&decision)) {
+        respond_bridge(msg, *reply);
+        return release_body_memory(body_size);
+    }
     auto call = std::get<BridgeCall>(std::move(decision));
-    if (call.plugin) return respond_bridge(msg, bridge_reply(answer_plugin_call(call, host.plugins)));
+    if (call.plugin) {
+        respond_bridge(msg, bridge_reply(answer_plugin_call(call, host.plugins)));
+        call.args = {};
+        return release_body_memory(body_size);
+    }
 
     auto pending = pend_reply(msg);
-    host.commands.post([&host, pending, call = std::move(call)] {
+    host.commands.post([&host, pending, body_size, call = std::move(call)]() mutable {
         auto answer = answer_application_call(call, *host.app, command_handler);
+        call.args = {};
+        release_body_memory(body_size);
         run_on_main_loop([pending, answer = std::move(answer)] {
             if (pending->finished) return;
             respond_bridge(pending->msg.get(), bridge_reply(answer));
             soup_server_message_unpause(pending->msg.get());
         });
     });
-}
-
-// Local files answer the host's own page only: any other page open on the
-// machine would otherwise read every file while a test runs.
-bool from_own_page(const Host& host, SoupServerMessage* msg) {
-    const auto origin = request_header(msg, "Origin");
-    const auto site = request_header(msg, "Sec-Fetch-Site");
-    return (!origin || *origin == host.origin) && (!site || *site == "same-origin" || *site == "none");
 }
 
 constexpr std::size_t kFileChunk = 256 * 1024;
@@ -278,6 +300,26 @@ void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path,
     respond(msg, 404, "text/plain", "unknown test route");
 }
 
+void keep_chunk_within_limit(SoupServerMessage* msg, GBytes* chunk, gpointer) {
+    HeldBody& held = held_body(msg);
+    const gsize size = g_bytes_get_size(chunk);
+    if (held.too_large || held.bytes.size() + size > kMaxBridgeBody) {
+        held = HeldBody{.bytes = {}, .too_large = true};
+        return;
+    }
+    held.bytes.append(static_cast<const char*>(g_bytes_get_data(chunk, nullptr)), size);
+}
+
+// Keeps the body of each request in the host's own buffer, up to the
+// bridge's limit; the rest of a larger body is read and dropped as it comes,
+// so that the page still gets its answer.
+void hold_body_within_limit(SoupServer*, SoupServerMessage* msg, gpointer) {
+    g_object_set_data_full(G_OBJECT(msg), kHeldBodyKey, new HeldBody,
+                           [](gpointer data) { delete static_cast<HeldBody*>(data); });
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+    g_signal_connect(msg, "got-chunk", G_CALLBACK(keep_chunk_within_limit), nullptr);
+}
+
 void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
     auto& host = *static_cast<Host*>(data);
     const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
@@ -285,6 +327,8 @@ void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable
     if (path.starts_with(kIpcBase)) return serve_bridge(host, msg, path);
     if (method != "GET" && method != "HEAD" && !path.starts_with("/__test/"))
         return respond(msg, 405, "text/plain", "method not allowed");
+    if ((path == kBridgeScriptPath || path.starts_with("/__test/")) && !from_own_page(host, msg))
+        return respond(msg, 403, "text/plain", "this route answers the host's own page only");
     if (path.starts_with(kFileBase)) return serve_local_file(host, msg, path);
     if (path == kEventsPath) return serve_events(host, msg);
     if (path == kBridgeScriptPath) return respond(msg, 200, content_type_for(".js"), host.bridge_script);
@@ -312,8 +356,10 @@ int run(int argc, char** argv) {
         return {};
     };
 
-    GObjectPtr<SoupServer> server(soup_server_new("server-header", "luia-test-host", nullptr));
+    // Raw paths: the host decodes a path once itself, as the window does.
+    GObjectPtr<SoupServer> server(soup_server_new("server-header", "luia-test-host", "raw-paths", TRUE, nullptr));
     soup_server_add_handler(server.get(), nullptr, handle_request, &host, nullptr);
+    g_signal_connect(server.get(), "request-started", G_CALLBACK(hold_body_within_limit), nullptr);
     GError* raw_error = nullptr;
     if (!soup_server_listen_local(server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw_error)) {
         GErrorPtr error(raw_error);

@@ -80,6 +80,20 @@ TEST(BridgeProtocol, RefusesOtherOriginsMethodsAndBodiesThatAreNotJson) {
                        "Command list_accounts was sent a body that is not JSON");
 }
 
+TEST(BridgeProtocol, ABodyPastTheLimitIsRefusedAfterTheKeyAndOrigin) {
+    auto large = request("update_project_manual_settings", "");
+    large.body_too_large = true;
+    expect_refusal(check_bridge_request(large, guard()), 413,
+                   "Command update_project_manual_settings was sent a body larger than 16 MiB");
+    large.origin = "http://127.0.0.1:9";
+    expect_refusal(check_bridge_request(large, guard()), 403,
+                   "Command update_project_manual_settings refused: the call does not come from the application");
+    large.invoke_key.reset();
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(std::holds_alternative<BridgeDrop>(check_bridge_request(large, guard())));
+    ::testing::internal::GetCapturedStderr();
+}
+
 TEST(BridgeProtocol, PreflightIsAnsweredWithoutAKey) {
     auto options = request("list_accounts");
     options.method = "OPTIONS";

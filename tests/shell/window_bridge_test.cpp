@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -35,6 +38,16 @@ const channel = window.webkit.messageHandlers.luia;
 result.message = await channel.postMessage({ command: "echo", key: key, body: "{\"m\":1}", bytes: null });
 result.messageWithoutKey = await settle(channel.postMessage({ command: "echo", key: "wrong", body: "{}", bytes: null }));
 
+// Bodies past the bridge's limit are refused with a text, through either road;
+// about 100 MB of small objects leave nothing behind.
+result.memoryBefore = await bridge.invoke("memory", {});
+result.huge = await settle(bridge.invoke("echo", { projects: new Array(33000000).fill({}) }));
+const pad = "x".repeat(16 * 1024 * 1024);
+result.tooLarge = await settle(bridge.invoke("echo", { pad: pad }));
+result.messageTooLarge = await channel.postMessage({ command: "echo", key: key, body: JSON.stringify({ pad: pad }), bytes: null });
+result.underLimit = await settle(bridge.invoke("echo_size", { pad: pad.slice(0, 1024 * 1024) }));
+result.memoryAfter = await bridge.invoke("memory", {});
+
 result.blocked = await new Promise((resolve) => {
   document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true });
   const script = document.createElement("script");
@@ -55,6 +68,16 @@ result.pixel = Array.from(canvas.getContext("2d").getImageData(16, 16, 1, 1).dat
 return JSON.stringify(result);
 )js";
 
+// This process's resident and peak memory in MiB, as JSON.
+std::string process_memory_json() {
+    std::ifstream status("/proc/self/status");
+    nlohmann::json memory = nlohmann::json::object();
+    for (std::string line; std::getline(status, line);)
+        for (const auto& [field, key] : {std::pair{"VmRSS:", "rss"}, std::pair{"VmHWM:", "peak"}})
+            if (line.starts_with(field)) memory[key] = std::stod(line.substr(std::strlen(field))) / 1024;
+    return memory.dump();
+}
+
 struct Recorder {
     std::mutex mutex;
     std::vector<std::string> commands;
@@ -71,6 +94,9 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
         }
         if (command == "list_accounts") return CommandAnswer{true, "[]"};
         if (command == "echo") return CommandAnswer{true, std::get<nlohmann::json>(args).dump()};
+        if (command == "echo_size")
+            return CommandAnswer{true, std::to_string(std::get<nlohmann::json>(args)["pad"].get<std::string>().size())};
+        if (command == "memory") return CommandAnswer{true, process_memory_json()};
         if (command == "slow") {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return CommandAnswer{true, "\"slow\""};
@@ -103,6 +129,15 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
         result["events"],
         nlohmann::json::parse(R"([{"event":"lu-test","payload":{"n":1}},{"event":"lu-test","payload":{"n":2}}])"));
     EXPECT_EQ(result["message"], nlohmann::json::parse(R"({"ok":true,"json":"{\"m\":1}"})"));
+    const std::string too_large = "Command echo was sent a body larger than 16 MiB";
+    EXPECT_EQ(result["huge"], nlohmann::json::array({"error", too_large}));
+    EXPECT_EQ(result["tooLarge"], nlohmann::json::array({"error", too_large}));
+    EXPECT_EQ(result["messageTooLarge"], nlohmann::json({{"ok", false}, {"json", nlohmann::json(too_large).dump()}}));
+    EXPECT_EQ(result["underLimit"], nlohmann::json::array({"ok", 1024 * 1024}));
+    // The refused bodies were never parsed, and what was read went back.
+    std::cout << "memory (MiB) before the large bodies " << result["memoryBefore"] << ", after "
+              << result["memoryAfter"] << "\n";
+    EXPECT_LT(result["memoryAfter"]["rss"].get<double>() - result["memoryBefore"]["rss"].get<double>(), 48.0);
     EXPECT_EQ(result["blocked"], "script-src-elem");
     const std::vector<int> amber = {0xe9, 0xb4, 0x4c, 255};
     ASSERT_EQ(result["pixel"].size(), 4u);

@@ -66,10 +66,11 @@ TEST(ThumbnailMemory, EightLargePhotosAskedAtOnceStayWithinTheBudget) {
     EXPECT_LE(peak_bytes() - start, budget + (std::size_t{1} << 20));
 }
 
-TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreRefusedBeforeTheyAreRead) {
+TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
     testing::TempDir dir;
     std::vector<fs::path> photos;
-    // A BMP header of 8192 x 8192 pixels without its pixels.
+    // A BMP header of 8192 x 8192 pixels without its pixels: answered as the
+    // file, which the web view may still draw.
     std::vector<std::uint8_t> bmp = testing::encode_bmp_file(testing::solid_image(4, 4, 9, 9, 9));
     bmp.resize(54);
     for (int at : {18, 22}) bmp[at] = 0, bmp[at + 1] = 0x20, bmp[at + 2] = 0, bmp[at + 3] = 0;
@@ -88,7 +89,8 @@ TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreRefusedBeforeTheyAreRead) {
         for (int i = 0; i < 8; ++i) service.request(photos[i % photos.size()], 256, answers.done());
         answers.wait_for(8);
     }
-    EXPECT_EQ(answers.failed, 8);
+    EXPECT_EQ(answers.ok, 4);
+    EXPECT_EQ(answers.failed, 4);
     EXPECT_LT(peak_bytes() - start, std::size_t{8} << 20);
 }
 

@@ -99,13 +99,40 @@ TEST_F(Thumbnails, TheRecordedOrientationIsApplied) {
     }
 }
 
-TEST_F(Thumbnails, APhotoThatCannotBeThumbnailedFails) {
+TEST_F(Thumbnails, APreviewablePhotoThatCannotBeThumbnailedIsAnsweredAsItIs) {
     std::vector<std::uint8_t> damaged = testing::encode_jpeg_file(testing::quadrant_image(64, 64));
     std::fill(damaged.begin() + 2, damaged.end(), 0x41);
     const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
-    for (const auto& path : {photo("damaged.jpg", damaged), photo("text.png", text), dir.path() / "gone.jpg",
-                             dir.path()})
+    for (const auto& [path, type] : {std::pair{photo("damaged.jpg", damaged), "image/jpeg"},
+                                     std::pair{photo("text.png", text), "image/png"},
+                                     std::pair{photo("gif.bmp", testing::gif_file()), "image/gif"}}) {
+        const auto thumbnail = serve_thumbnail(path, 128, cache);
+        ASSERT_TRUE(thumbnail.has_value()) << path;
+        EXPECT_EQ(thumbnail->content_type, type) << path;
+        EXPECT_EQ(thumbnail->bytes, std::string(reinterpret_cast<const char*>(testing::read_file(path).data()),
+                                                fs::file_size(path)))
+            << path;
+    }
+    // The web view draws none of these: a format it cannot show, a header of
+    // more pixels than any photo, no file.
+    std::vector<std::uint8_t> huge = testing::encode_bmp_file(testing::solid_image(1, 1, 0, 0, 0));
+    for (int at : {18, 22}) huge[at] = 0x20, huge[at + 1] = 0x4E, huge[at + 2] = 0, huge[at + 3] = 0;
+    for (const auto& path : {photo("text.tif", text), photo("huge.bmp", huge), dir.path() / "gone.jpg", dir.path()})
         EXPECT_FALSE(serve_thumbnail(path, 128, cache).has_value()) << path;
+}
+
+TEST_F(Thumbnails, ACmykJpegShowsLikeItsRgbTwin) {
+    const RgbaImage image = testing::quadrant_image(96, 64);
+    const RgbaImage twin = decoded(*serve_thumbnail(photo("twin.jpg", testing::encode_jpeg_file(image)), 32, cache));
+    for (const auto kind : {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
+        const std::string name = "cmyk" + std::to_string(static_cast<int>(kind)) + ".jpg";
+        const auto thumbnail = serve_thumbnail(photo(name, testing::encode_cmyk_jpeg_file(image, kind)), 32, cache);
+        ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();
+        const RgbaImage cmyk = decoded(*thumbnail);
+        ASSERT_EQ(cmyk.width, twin.width);
+        ASSERT_EQ(cmyk.height, twin.height);
+        EXPECT_LT(testing::mean_color_difference(cmyk, twin), 3.0) << static_cast<int>(kind);
+    }
 }
 
 TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
@@ -122,8 +149,11 @@ TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->bytes, first->bytes);
 
+    // Changed: made anew, and bytes that decode to nothing are answered as they are.
     fs::last_write_time(path, stamp + std::chrono::seconds(1));
-    EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
+    const auto changed = serve_thumbnail(path, 128, restarted);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->bytes, std::string(fs::file_size(path), 'A'));
 }
 
 TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {

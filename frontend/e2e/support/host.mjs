@@ -40,6 +40,7 @@ export async function startHost({ dataDir, binary = process.env.LUIA_TEST_HOST ?
 
   return {
     url,
+    pid: child.pid,
     dataDir: folder,
     stderr: () => stderr,
     setDialogAnswers: (answers) =>

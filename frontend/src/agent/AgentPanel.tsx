@@ -1,6 +1,7 @@
 import { Bot, Image as ImageIcon, SlidersHorizontal, Sparkles, X } from "lucide-react";
 import type { CSSProperties } from "react";
 import { describeReference } from "../look/referenceAnalysis";
+import { SegmentedControl } from "../screens/SegmentedControl";
 import type { AiProfile, EditMode, Project } from "../types";
 import { AGENT_PRESETS, AI_PROFILE_OPTIONS, EDIT_MODE_OPTIONS, type AgentPreset } from "./agentPresets";
 import { AgentSlider } from "./AgentSlider";
@@ -100,7 +101,7 @@ export function AgentPanel(props: AgentPanelProps) {
         {hasReference ? (
           <button
             type="button"
-            className="icon-action ai-reference-clear"
+            className="icon-button ai-reference-clear"
             aria-label="Remover referencia"
             title="Remover referencia"
             onClick={() => props.onReference(null)}
@@ -126,18 +127,14 @@ export function AgentPanel(props: AgentPanelProps) {
       <AgentSlider label="Consistencia do lote" value={agent.batchConsistency} onChange={props.onBatchConsistencyChange} />
 
       <p className="eyebrow">Perfil da IA</p>
-      <div className="ai-profile-options" role="group" aria-label="Perfil da IA">
-        {AI_PROFILE_OPTIONS.map((option) => (
-          <button
-            key={option.value}
-            type="button"
-            className={project.aiProfile === option.value ? "selected" : undefined}
-            onClick={() => props.onAiProfile(option.value)}
-          >
-            {option.label}
-          </button>
-        ))}
-      </div>
+      <SegmentedControl
+        className="ai-profile-options compact"
+        label="Perfil da IA"
+        segments={AI_PROFILE_OPTIONS}
+        value={project.aiProfile}
+        chosenClass="selected"
+        onChoose={props.onAiProfile}
+      />
 
       <footer className="ai-agent-footer">
         <div className="ai-agent-counts">

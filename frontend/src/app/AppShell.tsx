@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useLayoutEffect, useState, useSyncExternalStore } from "react";
 import { restoreAgent } from "../agent/agentActions";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
@@ -42,6 +42,12 @@ export function AppShell() {
   }, [store, activeProjectId]);
 
   useLibraryQuerySchedule(store, workspace, activeProject, values.hasPhotos);
+
+  // Each view, and the login card, opens at its top rather than where the last one was scrolled to.
+  const signedIn = !auth.isLoading && auth.activeAccount !== null;
+  useLayoutEffect(() => {
+    window.scrollTo(0, 0);
+  }, [workspace.view, signedIn]);
 
   // The settings being edited follow the open project and its stored settings;
   // the look agent's inputs follow the open project's memory.

@@ -8,7 +8,7 @@ import { clearedExportRun } from "./exportState";
 import { queryLibrary } from "./libraryActions";
 import { putFirst, replaceById } from "./listUpdates";
 import { readLegacyProjects, removeLegacyProjects } from "./localAccountStorage";
-import { deleteQuestion, nextActiveProjectId, unlinkQuestion } from "./projectList";
+import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "./projectList";
 import type { ShellStore } from "./shellStore";
 import { clearedFilters } from "./workspaceState";
 
@@ -128,6 +128,7 @@ export function importFolder(store: ShellStore): Promise<void> {
 export function importFiles(store: ShellStore): Promise<void> {
   const project = activeProject(store);
   if (!project) return Promise.resolve();
+  if (project.photoCount > 0 && !window.confirm(replacePhotosQuestion(project))) return Promise.resolve();
   return importPhotos(
     store,
     project,

@@ -3,7 +3,7 @@ import { photo, project } from "../testing/records";
 import type { PhotoLibrary } from "../types";
 import { shellValues } from "./derived";
 import { navEntryActive, navEntryEnabled, storageBarPercent } from "./navigation";
-import { deleteQuestion, nextActiveProjectId, unlinkQuestion } from "./projectList";
+import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "./projectList";
 import { initialWorkspaceState } from "./workspaceState";
 import { logout } from "./authActions";
 import { createShellStore } from "./shellStore";
@@ -90,6 +90,15 @@ describe("project deletion and questions", () => {
     expect(unlinkQuestion(project("a", { name: "Ensaio" }))).toMatch(/^Desvincular as fotos selecionadas do projeto "Ensaio"\?\n\n/);
     expect(deleteQuestion(project("a", { name: "Ensaio" }))).toBe(
       'Remover o projeto "Ensaio" do ZEM Photo Editor?\n\nIsso remove o projeto e a importacao do sistema, mas nao apaga as fotos originais do notebook/Drive.',
+    );
+  });
+
+  it("counts the photos that picked photos replace, and names the folder they unlink", () => {
+    expect(replacePhotosQuestion(project("a", { name: "Ensaio", photoCount: 1067, folderPath: "/fotos" }))).toBe(
+      'Substituir 1.067 fotos do projeto "Ensaio" pelas fotos escolhidas?\n\nIsso desvincula a pasta e remove do sistema as fotos importadas e a selecao delas, mas nao apaga os arquivos originais do notebook/Drive.',
+    );
+    expect(replacePhotosQuestion(project("a", { name: "Ensaio", photoCount: 1 }))).toBe(
+      'Substituir 1 foto do projeto "Ensaio" pelas fotos escolhidas?\n\nIsso remove do sistema as fotos importadas e a selecao delas, mas nao apaga os arquivos originais do notebook/Drive.',
     );
   });
 });

@@ -4,7 +4,7 @@ import { hslToRgb, hueDistance, rgbToHsl, smoothstep, toByte, wrapHue } from "./
 import { computeFilterParams, cssFilterApproximation } from "./filterParams";
 import { stripRows } from "./previewRenderer";
 import { renderPreviewPixels, renderPreviewRows } from "./renderPreviewPixels";
-import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
+import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { averageBandShift, hslBandWeight } from "../testing/previewReference";
 import { buildHslBandShifts, studioMasksAt, VIGNETTE } from "./stages";
 

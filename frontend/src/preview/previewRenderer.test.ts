@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import { normalizeSettings, type ManualEditSettings } from "../settings/settings";
-import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
+import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { createPreviewRenderer, stripRows, workerCount, type StripWorker } from "./previewRenderer";
 import type { StripAnswer, StripRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";

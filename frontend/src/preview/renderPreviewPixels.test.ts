@@ -3,7 +3,7 @@ import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, t
 import { clampZeroTo, smoothstep, toByte } from "./color";
 import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { stripRows } from "./previewRenderer";
-import { everyStage, syntheticPhoto } from "../../bench/previewFixture";
+import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {

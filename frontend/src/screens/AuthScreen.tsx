@@ -2,6 +2,7 @@ import type { FormEvent } from "react";
 import type { AuthMode, AuthState } from "../app/authState";
 import logo from "../assets/lu-logo.png";
 import { FabricTexture } from "./FabricTexture";
+import { SegmentedControl } from "./SegmentedControl";
 
 export type AuthField = "name" | "email" | "password";
 
@@ -41,26 +42,17 @@ export function AuthScreen(props: AuthScreenProps) {
           <h1>{creating ? "Criar conta" : "Entrar"}</h1>
           <p>{creating ? "Crie o primeiro acesso deste notebook." : "Acesse sua area de trabalho local."}</p>
         </div>
-        <div className="segmented auth-mode" role="group" aria-label="Modo de acesso">
-          <button
-            type="button"
-            className={creating ? "" : "active"}
-            aria-pressed={!creating}
-            disabled={accounts.length === 0 || busy}
-            onClick={() => props.onModeChange("login")}
-          >
-            Entrar
-          </button>
-          <button
-            type="button"
-            className={creating ? "active" : ""}
-            aria-pressed={creating}
-            disabled={busy}
-            onClick={() => props.onModeChange("create")}
-          >
-            Criar conta
-          </button>
-        </div>
+        <SegmentedControl
+          className="auth-mode"
+          label="Modo de acesso"
+          segments={[
+            { value: "login", label: "Entrar", disabled: accounts.length === 0 },
+            { value: "create", label: "Criar conta" },
+          ]}
+          value={mode}
+          disabled={busy}
+          onChoose={props.onModeChange}
+        />
         <form className="auth-form" onSubmit={submit} noValidate>
           {creating ? (
             <label className="field">

@@ -1,6 +1,6 @@
 export function CountCards({ className, counts, label }: { className: string; counts: [string, number][]; label?: string }) {
   return (
-    <div className={className} role={label ? "group" : undefined} aria-label={label}>
+    <div className={`count-cards ${className}`} role={label ? "group" : undefined} aria-label={label}>
       {counts.map(([name, value]) => (
         <div key={name}>
           <strong>{value}</strong>

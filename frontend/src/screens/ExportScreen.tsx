@@ -9,6 +9,7 @@ import { CountCards } from "./CountCards";
 import { EmptyState } from "./EmptyState";
 import { exportView, historyRowLabel } from "./exportView";
 import { PhotoThumbnail } from "./PhotoThumbnail";
+import { SegmentedControl, type Segment } from "./SegmentedControl";
 
 interface ExportScreenProps {
   activeProject: Project;
@@ -27,6 +28,11 @@ interface ExportScreenProps {
   onExportAll: () => void;
   onOpenFolder: (path: string) => void;
 }
+
+const EXPORT_MODES: Segment<ExportMode>[] = [
+  { value: "new", label: "Nova pasta", icon: <Plus aria-hidden="true" /> },
+  { value: "update", label: "Atualizar", icon: <RefreshCw aria-hidden="true" /> },
+];
 
 export function ExportScreen(props: ExportScreenProps) {
   const { exportProgress: progress, exportResult: result, isExporting } = props;
@@ -49,26 +55,14 @@ export function ExportScreen(props: ExportScreenProps) {
             ["RAW/outros", props.rawCount],
           ]}
         />
-        <div className="segmented export-mode" role="group" aria-label="Modo de saida">
-          {(
-            [
-              ["new", "Nova pasta", Plus],
-              ["update", "Atualizar", RefreshCw],
-            ] as const
-          ).map(([mode, label, Icon]) => (
-            <button
-              key={mode}
-              type="button"
-              className={props.exportMode === mode ? "active" : ""}
-              aria-pressed={props.exportMode === mode}
-              disabled={isExporting}
-              onClick={() => props.onExportModeChange(mode)}
-            >
-              <Icon aria-hidden="true" />
-              {label}
-            </button>
-          ))}
-        </div>
+        <SegmentedControl
+          className="export-mode"
+          label="Modo de saida"
+          segments={EXPORT_MODES}
+          value={props.exportMode}
+          disabled={isExporting}
+          onChoose={props.onExportModeChange}
+        />
         {isExporting && progress ? (
           <div className="export-running">
             <strong>

@@ -57,7 +57,7 @@ export function PreEditHslPanel(props: PreEditHslPanelProps) {
         <span>Basico</span>
         <button
           type="button"
-          className="icon-action reset-hsl-color"
+          className="icon-button reset-hsl-color"
           aria-label={`Zerar ${band.label}`}
           title={`Zerar ${band.label}`}
           onClick={resetColor}

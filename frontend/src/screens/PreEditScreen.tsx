@@ -1,5 +1,5 @@
 import { Eye, Image as ImageIcon, Palette, RefreshCw, RotateCcw, Save, SlidersHorizontal, Sun } from "lucide-react";
-import { useCallback, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
 import { editModeLabel } from "../format";
 import { PreviewCanvas } from "../preview/PreviewCanvas";
 import { ADJUSTMENT_GROUPS, type AdjustmentGroup } from "../settings/controls";
@@ -23,6 +23,7 @@ import {
 import { PreEditHslPanel } from "./PreEditHslPanel";
 import { PreEditPresetBar } from "./PreEditPresetBar";
 import { PreEditResizer } from "./PreEditResizer";
+import { SegmentedControl, type Segment } from "./SegmentedControl";
 
 interface PreEditScreenProps {
   activeProject: Project;
@@ -45,16 +46,16 @@ interface PreEditScreenProps {
 
 type Tab = "basic" | "hsl" | "color";
 
-const TABS: { id: Tab; label: string; icon: ReactNode }[] = [
-  { id: "basic", label: "Basico", icon: <Sun aria-hidden="true" /> },
-  { id: "hsl", label: "HSL", icon: <Palette aria-hidden="true" /> },
-  { id: "color", label: "Cor", icon: <SlidersHorizontal aria-hidden="true" /> },
+const TABS: Segment<Tab>[] = [
+  { value: "basic", label: "Basico", icon: <Sun aria-hidden="true" /> },
+  { value: "hsl", label: "HSL", icon: <Palette aria-hidden="true" /> },
+  { value: "color", label: "Cor", icon: <SlidersHorizontal aria-hidden="true" /> },
 ];
 
-const FRAMES: { id: PreviewFrame; label: string }[] = [
-  { id: "auto", label: "Auto" },
-  { id: "portrait", label: "9:16" },
-  { id: "landscape", label: "16:9" },
+const FRAMES: Segment<PreviewFrame>[] = [
+  { value: "auto", label: "Auto" },
+  { value: "portrait", label: "9:16" },
+  { value: "landscape", label: "16:9" },
 ];
 
 const groupsTitled = (...titles: string[]): AdjustmentGroup[] =>
@@ -144,18 +145,13 @@ export function PreEditScreen(props: PreEditScreenProps) {
             </p>
           </div>
           <div className="manual-preview-actions">
-            <div className="preview-frame-choice" role="group" aria-label="Proporcao da previa">
-              {FRAMES.map((option) => (
-                <button
-                  key={option.id}
-                  type="button"
-                  className={frame === option.id ? "active" : undefined}
-                  onClick={() => chooseFrame(option.id)}
-                >
-                  {option.label}
-                </button>
-              ))}
-            </div>
+            <SegmentedControl
+              className="preview-frame-choice compact fit"
+              label="Proporcao da previa"
+              segments={FRAMES}
+              value={frame}
+              onChoose={chooseFrame}
+            />
             <button
               type="button"
               className={`hold-compare${compareHeld ? " active" : ""}`}
@@ -225,7 +221,7 @@ export function PreEditScreen(props: PreEditScreenProps) {
           </div>
           <button
             type="button"
-            className="icon-action"
+            className="icon-button"
             title="Zerar ajustes"
             aria-label="Zerar ajustes"
             disabled={isSettingsSaving}
@@ -234,21 +230,14 @@ export function PreEditScreen(props: PreEditScreenProps) {
             <RotateCcw aria-hidden="true" />
           </button>
         </header>
-        <div className="manual-tabs" role="tablist" aria-label="Ajustes manuais">
-          {TABS.map((option) => (
-            <button
-              key={option.id}
-              type="button"
-              role="tab"
-              aria-selected={tab === option.id}
-              className={tab === option.id ? "active" : undefined}
-              onClick={() => setTab(option.id)}
-            >
-              {option.icon}
-              {option.label}
-            </button>
-          ))}
-        </div>
+        <SegmentedControl
+          className="manual-tabs"
+          label="Ajustes manuais"
+          segments={TABS}
+          value={tab}
+          tabs
+          onChoose={setTab}
+        />
         <PreEditPresetBar
           projectName={project.name}
           settings={settings}

@@ -1,6 +1,6 @@
 // A photo-like image and settings that turn on every stage of the preview,
 // shared by the preview benchmark and the comparison with the plain pipeline.
-import { normalizeSettings } from "../src/settings/settings";
+import { normalizeSettings } from "../settings/settings";
 
 export const everyStage = normalizeSettings({
   exposure: 20, contrast: 15, highlights: -20, shadows: 25, whites: 10, blacks: 10, temperature: 20, tint: 10,

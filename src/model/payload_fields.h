@@ -1,11 +1,18 @@
-#include "model/payload_json.h"
+#pragma once
 
-#include <nlohmann/json.hpp>
+#include <string_view>
 
-#include "model/json_reader.h"
 #include "model/manual_settings_fields.h"
+#include "model/payloads.h"
+#include "model/record_traits.h"
 
 namespace luia {
+
+// The command payloads as the JSON reader sees them (read_json_record<T>): a
+// parsed object, or the array form by position of exactly the record's
+// length, into its record, or the reason it cannot be read ("missing field
+// `client`", "invalid type: null, expected a string", ...). Nothing is
+// trimmed or checked beyond the types.
 
 template <>
 inline constexpr std::string_view record_name<LoginAccountPayload> = "LoginAccountPayload";
@@ -89,50 +96,6 @@ void for_each_field(T& r, F&& f) {
     f("photoCount", r.photoCount);
     f("editMode", r.editMode);
     f("aiProfile", r.aiProfile);
-}
-
-Outcome<LoginAccountPayload> read_login_account_payload(const nlohmann::json& value) {
-    return read_json_record<LoginAccountPayload>(value);
-}
-
-Outcome<CreateAccountPayload> read_create_account_payload(const nlohmann::json& value) {
-    return read_json_record<CreateAccountPayload>(value);
-}
-
-Outcome<CreateProjectPayload> read_create_project_payload(const nlohmann::json& value) {
-    return read_json_record<CreateProjectPayload>(value);
-}
-
-Outcome<UpdateProjectWorkflowPayload> read_update_project_workflow_payload(const nlohmann::json& value) {
-    return read_json_record<UpdateProjectWorkflowPayload>(value);
-}
-
-Outcome<UpdateProjectManualSettingsPayload> read_update_project_manual_settings_payload(const nlohmann::json& value) {
-    return read_json_record<UpdateProjectManualSettingsPayload>(value);
-}
-
-Outcome<UpdatePhotoSelectionPayload> read_update_photo_selection_payload(const nlohmann::json& value) {
-    return read_json_record<UpdatePhotoSelectionPayload>(value);
-}
-
-Outcome<ExportProjectPayload> read_export_project_payload(const nlohmann::json& value) {
-    return read_json_record<ExportProjectPayload>(value);
-}
-
-Outcome<LegacyProject> read_legacy_project(const nlohmann::json& value) {
-    return read_json_record<LegacyProject>(value);
-}
-
-Outcome<std::vector<LegacyProject>> read_legacy_projects(const nlohmann::json& value) {
-    if (!value.is_array()) return fail(invalid_type_reason(value, "a sequence"));
-    std::vector<LegacyProject> projects;
-    projects.reserve(value.size());
-    for (const auto& element : value) {
-        auto project = read_legacy_project(element);
-        if (!project) return fail(std::move(project.error()));
-        projects.push_back(std::move(*project));
-    }
-    return projects;
 }
 
 }  // namespace luia

@@ -1,0 +1,147 @@
+// The page's confirm in the real window: the desktop's message dialog over
+// the window, titled as the window is, with the page's message as it stands
+// and the buttons in the desktop's order; a user answers one with Return (OK)
+// and one with Escape (Cancel), and each answer reaches the page. Run under Xvfb.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/app_context.h"
+#include "page_script.h"
+#include "shell/shell_run.h"
+#include "support/test_app.h"
+
+// Last, since Xlib defines macros (None, Bool, Status) that the headers above use as names.
+#include <gdk/gdkx.h>
+#undef None
+#undef Bool
+#undef Status
+
+namespace luia {
+namespace {
+
+constexpr const char* kFirst = "Remover o projeto \"Ana & <Pedro>\" do ZEM Photo Editor?\n\nIsso remove o projeto.";
+constexpr const char* kSecond = "Segunda pergunta?";
+
+struct SeenDialog {
+    std::string title;
+    std::string text;
+    bool over_the_window = false;
+    std::vector<std::string> buttons;  // labels from left to right
+};
+
+struct DialogUser {
+    GtkWindow* window = nullptr;
+    std::vector<SeenDialog> seen;
+    std::vector<std::thread> keys;
+};
+
+std::vector<std::string> buttons_left_to_right(GtkWidget* dialog) {
+    GtkWidget* area = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(area)));
+    std::vector<std::pair<int, std::string>> placed;
+    for (GList* item = children; item; item = item->next) {
+        if (!GTK_IS_BUTTON(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
+        GtkAllocation box;
+        gtk_widget_get_allocation(GTK_WIDGET(item->data), &box);
+        placed.emplace_back(box.x, gtk_button_get_label(GTK_BUTTON(item->data)));
+    }
+    g_list_free(children);
+    std::sort(placed.begin(), placed.end());
+    std::vector<std::string> labels;
+    for (auto& [x, label] : placed) labels.push_back(label);
+    return labels;
+}
+
+// Looks for a message dialog that is on screen and not yet answered; reads it
+// and has xdotool press Return on the first one and Escape on the next.
+gboolean look_for_dialog(gpointer data) {
+    auto& user = *static_cast<DialogUser*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget)) continue;
+        if (g_object_get_data(G_OBJECT(widget), "answered")) continue;
+        g_object_set_data(G_OBJECT(widget), "answered", widget);
+        SeenDialog seen;
+        seen.title = gtk_window_get_title(GTK_WINDOW(widget));
+        GList* labels = gtk_container_get_children(
+            GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(widget))));
+        for (GList* label = labels; label; label = label->next)
+            if (GTK_IS_LABEL(label->data) && gtk_widget_get_visible(GTK_WIDGET(label->data)))
+                seen.text += gtk_label_get_text(GTK_LABEL(label->data));
+        g_list_free(labels);
+        seen.over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
+                               gtk_window_get_modal(GTK_WINDOW(widget));
+        seen.buttons = buttons_left_to_right(widget);
+        const auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(widget));
+        const char* key = user.seen.empty() ? "Return" : "Escape";
+        user.keys.emplace_back([xid, key] {
+            const std::string command =
+                "xdotool windowfocus --sync " + std::to_string(xid) + " sleep 0.3 key " + key;
+            if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+        });
+        user.seen.push_back(std::move(seen));
+        break;
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
+}
+
+TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = [](AppHandle&, std::string_view command,
+                                 const CommandArguments&) -> std::optional<CommandAnswer> {
+        if (command == "list_accounts") return CommandAnswer{true, "[]"};
+        return std::nullopt;
+    };
+    DialogUser user;
+    std::vector<guint> sources;
+    std::string outcome;
+    testing::run_script_once_loaded(builder, "return JSON.stringify([confirm(first), confirm(second)]);",
+                                    {{"first", kFirst}, {"second", kSecond}}, outcome);
+    const auto run_script = builder.on_page_loaded;
+    builder.on_page_loaded = [&user, &sources, run_script](WebKitWebView* view) {
+        if (!user.window) {
+            user.window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+            sources.push_back(g_timeout_add(100, look_for_dialog, &user));
+            // Should no dialog come, close the window instead of hanging.
+            sources.push_back(g_timeout_add_seconds(
+                60,
+                +[](gpointer window) {
+                    gtk_widget_destroy(GTK_WIDGET(window));
+                    return gboolean(G_SOURCE_REMOVE);
+                },
+                user.window));
+        }
+        run_script(view);
+    };
+
+    testing::TempDir data;
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const auto failure = run_shell(std::move(builder), generated_context());
+    for (const guint source : sources) g_source_remove(source);
+    for (auto& key : user.keys) key.join();
+    ASSERT_FALSE(failure.has_value()) << failure->error;
+
+    EXPECT_EQ(outcome, "[true,false]");
+    ASSERT_EQ(user.seen.size(), 2u);
+    EXPECT_EQ(user.seen[0].text, kFirst);
+    EXPECT_EQ(user.seen[1].text, kSecond);
+    gboolean alternative_order = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-alternative-button-order", &alternative_order, nullptr);
+    const std::vector<std::string> order =
+        alternative_order ? std::vector<std::string>{"_OK", "_Cancel"} : std::vector<std::string>{"_Cancel", "_OK"};
+    for (const auto& seen : user.seen) {
+        EXPECT_EQ(seen.title, "ZEM Photo Editor");
+        EXPECT_TRUE(seen.over_the_window);
+        EXPECT_EQ(seen.buttons, order);
+    }
+}
+
+}  // namespace
+}  // namespace luia
