@@ -56,6 +56,15 @@ std::vector<pid_t> process_tree(pid_t root) {
     return tree;
 }
 
+long rss_kib(pid_t pid) { return status_kib(pid, "VmRSS:"); }
+
+std::string process_name(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 long tree_rss_kib(pid_t root) { return sum_status_kib(root, "VmRSS:"); }
 long tree_peak_kib(pid_t root) { return sum_status_kib(root, "VmHWM:"); }
 

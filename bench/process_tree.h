@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <vector>
 
 // Figures of a process and every process below it (the program and its
@@ -9,6 +10,10 @@
 namespace luia::bench {
 
 std::vector<pid_t> process_tree(pid_t root);
+
+// One process's resident memory in KiB, and its command name.
+long rss_kib(pid_t pid);
+std::string process_name(pid_t pid);
 
 // Summed over the tree, in KiB: the resident memory now, and its peak.
 long tree_rss_kib(pid_t root);

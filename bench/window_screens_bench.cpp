@@ -1,10 +1,13 @@
 // The real window at shoot size: a catalogue of 240 photos of 24 MP, the real
 // page driven by a script through login, dashboard, library, selection,
-// pre-edit and export. For each screen: the resident memory of the process
-// tree (this program and its web-view processes) and its CPU over 10 s of
-// rest; then the time to the first thumbnail of the library, the time from a
-// click on select to the tile's new state, and how many progress states the
-// page painted during an export of 24 photos. Run under Xvfb:
+// pre-edit, export, the library again, and the library after an export. For
+// each screen: the resident memory of the process tree (this program and its
+// web-view processes) and its CPU over 10 s of rest; then the time to the
+// first thumbnail of the library, the time from a click on select to the
+// tile's new state, the time from each step of a real pointer's drag of a
+// pre-edit slider to the screen's pixels showing its preview, and how many
+// progress states the page painted during an export of 24 photos. Run under
+// Xvfb:
 //
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench_window_screens [PHOTO_CACHE]
 //
@@ -31,6 +34,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "export/image_files.h"
+#include "input_to_pixels.h"
 #include "process_tree.h"
 #include "platform/path_service.h"
 #include "shell/shell_run.h"
@@ -172,6 +176,7 @@ const thumbnailsInSightDone = () =>
 struct Step {
     const char* screen;  // empty: no rest measured after the step
     const char* script;
+    bool drags = false;  // the script answers where to drag a slider, and the drag follows
 };
 
 const Step kSteps[] = {
@@ -217,12 +222,66 @@ navigate("Pre-edicao");
 await atFrame("the preview", () => document.querySelector(".manual-preview-canvas.ready, .manual-preview-image:not(.manual-preview-stack)"), 180000);
 return "{}";
 )js"},
+    {"", R"js(
+const slider = document.querySelector('.manual-tools-panel input[type="range"][aria-label="Exposicao"]');
+const canvas = document.querySelector(".manual-preview-canvas.ready");
+if (!slider || slider.disabled || Number(slider.value) !== 0) throw new Error("no enabled exposure slider at 0");
+if (!canvas) throw new Error(document.querySelector(".manual-preview-image:not(.manual-preview-stack)")
+  ? "the preview fell back to the photo with a CSS filter" : "no rendered preview");
+const track = slider.getBoundingClientRect();
+if (track.bottom > innerHeight || track.right > innerWidth) throw new Error("the exposure slider is out of sight");
+// The picture inside the canvas's box (drawn to fit, centred); the probe is a line across its middle.
+const box = canvas.getBoundingClientRect();
+const fit = Math.min(box.width / canvas.width, box.height / canvas.height);
+const [width, height] = [canvas.width * fit, canvas.height * fit];
+const [left, top] = [box.left + (box.width - width) / 2, box.top + (box.height - height) / 2];
+const ratio = devicePixelRatio;
+// The page's side of each step: when the input event came, when the canvas got its pixels.
+const heard = (window.__luiaDrag = { inputs: [], starts: [], puts: [] });
+slider.addEventListener("input", () => heard.inputs.push(performance.now()), true);
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (...args) {
+  heard.starts.push(performance.now());
+  return post.apply(this, args);
+};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  heard.puts.push(performance.now());
+  return put.apply(this, args);
+};
+// At 0 of a range from -100 to 100 the thumb sits in the middle of the track.
+return JSON.stringify({ drag: {
+  startX: Math.round((track.left + track.width / 2) * ratio), startY: Math.round((track.top + track.height / 2) * ratio),
+  probe: { x: Math.round((left + width * 0.1) * ratio), y: Math.round((top + height / 2) * ratio),
+           width: Math.round(width * 0.8 * ratio), height: 1 } } });
+)js", true},
+    {"", R"js(
+// Each input event of the drag to the first canvas write after it, before the next input.
+const { inputs, starts, puts } = window.__luiaDrag;
+const inputToCanvasMs = [], inputToRenderMs = [];
+inputs.forEach((input, i) => {
+  const next = inputs[i + 1] ?? Infinity;
+  const written = puts.find((time) => time >= input && time < next);
+  const started = starts.find((time) => time >= input && time < next);
+  if (written !== undefined) inputToCanvasMs.push(written - input);
+  if (started !== undefined) inputToRenderMs.push(started - input);
+});
+return JSON.stringify({ inputToCanvasMs, inputToRenderMs });
+)js"},
     {"export", R"js(
 navigate("Exportacao");
 await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
 return "{}";
 )js"},
+    {"library again", R"js(
+navigate("Projetos");
+await atFrame("the library grid", () => document.querySelector(".photo-grid img") && libraryIdle());
+await atFrame("the thumbnails in sight", thumbnailsInSightDone);
+return "{}";
+)js"},
     {"", R"js(
+navigate("Exportacao");
+await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
 const events = [];
 const stop = await window.__LUIA_BRIDGE__.listen("lu-export-progress", (event) => events.push(event.payload.processedTotal));
 const painted = [];
@@ -244,6 +303,12 @@ const counts = Array.from(document.querySelectorAll(".export-result .export-coun
   .map((element) => element.textContent).join(" ");
 return JSON.stringify({ exportMs: done - start, events, painted, exportResult: counts });
 )js"},
+    {"library, export", R"js(
+navigate("Projetos");
+await atFrame("the library grid", () => document.querySelector(".photo-grid img") && libraryIdle());
+await atFrame("the thumbnails in sight", thumbnailsInSightDone);
+return "{}";
+)js"},
 };
 
 struct Bench {
@@ -254,20 +319,33 @@ struct Bench {
     json measures = json::object();
     json screens = json::array();
     std::string failure;
+    std::thread drag;
+    bench::DragTimes drag_times;
 };
 
 void run_step(Bench& bench);
 
 void finish(Bench& bench) { gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bench.view))); }
 
+// WebKitWebProcess as "web", WebKitNetworkProcess as "network" (the names come cut to 15 characters).
+std::string short_name(std::string name) {
+    if (name.starts_with("WebKitWeb")) return "web";
+    if (name.starts_with("WebKitNet")) return "network";
+    return name;
+}
+
 gboolean rest_over(gpointer data) {
     auto& bench = *static_cast<Bench*>(data);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - bench.rest_start).count();
     const double cores =
         static_cast<double>(bench::tree_cpu_ticks(getpid()) - bench.rest_ticks) / bench::ticks_per_second() / seconds;
+    json processes = json::object();
+    for (const pid_t pid : bench::process_tree(getpid()))
+        processes[pid == getpid() ? std::string("window") : short_name(bench::process_name(pid))] =
+            bench::rss_kib(pid) / 1024.0;
     bench.screens.push_back({{"screen", kSteps[bench.at].screen},
                              {"rssMiB", bench::tree_rss_kib(getpid()) / 1024.0},
-                             {"processes", bench::process_tree(getpid()).size()},
+                             {"processes", processes},
                              {"restCores", cores}});
     ++bench.at;
     run_step(bench);
@@ -282,6 +360,49 @@ gboolean rest_begins(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The step's work is over: its screen rests, or the next step runs.
+void step_finished(Bench& bench) {
+    if (*kSteps[bench.at].screen == '\0') {
+        ++bench.at;
+        run_step(bench);
+        return;
+    }
+    g_timeout_add_seconds(kSettleSeconds, rest_begins, &bench);
+}
+
+gboolean drag_done(gpointer data) {
+    auto& bench = *static_cast<Bench*>(data);
+    bench.drag.join();
+    if (!bench.drag_times.failure.empty()) {
+        bench.failure = "the drag failed: " + bench.drag_times.failure;
+        finish(bench);
+        return G_SOURCE_REMOVE;
+    }
+    bench.measures["dragStepMs"] = bench.drag_times.step_ms;
+    bench.measures["dragMissed"] = bench.drag_times.missed;
+    step_finished(bench);
+    return G_SOURCE_REMOVE;
+}
+
+// Page coordinates (device pixels of the view) to the screen's.
+void start_drag(Bench& bench, const json& where) {
+    GtkWidget* view = GTK_WIDGET(bench.view);
+    GtkWidget* window = gtk_widget_get_toplevel(view);
+    int view_x = 0, view_y = 0, origin_x = 0, origin_y = 0;
+    gtk_widget_translate_coordinates(view, window, 0, 0, &view_x, &view_y);
+    gdk_window_get_origin(gtk_widget_get_window(window), &origin_x, &origin_y);
+    const int dx = origin_x + view_x, dy = origin_y + view_y;
+    bench::DragPlan plan;
+    plan.start_x = dx + where["startX"].get<int>();
+    plan.start_y = dy + where["startY"].get<int>();
+    const json& probe = where["probe"];
+    plan.probe = {dx + probe["x"].get<int>(), dy + probe["y"].get<int>(), probe["width"], probe["height"]};
+    bench.drag = std::thread([&bench, plan] {
+        bench.drag_times = bench::drag_to_pixels(plan);
+        g_idle_add(drag_done, &bench);
+    });
+}
+
 void step_done(GObject* source, GAsyncResult* result, gpointer data) {
     auto& bench = *static_cast<Bench*>(data);
     GError* error = nullptr;
@@ -293,15 +414,12 @@ void step_done(GObject* source, GAsyncResult* result, gpointer data) {
         return;
     }
     gchar* text = jsc_value_to_string(value);
-    bench.measures.update(json::parse(text));
+    const json answer = json::parse(text);
     g_free(text);
     g_object_unref(value);
-    if (*kSteps[bench.at].screen == '\0') {
-        ++bench.at;
-        run_step(bench);
-        return;
-    }
-    g_timeout_add_seconds(kSettleSeconds, rest_begins, &bench);
+    if (kSteps[bench.at].drags) return start_drag(bench, answer["drag"]);
+    bench.measures.update(answer);
+    step_finished(bench);
 }
 
 void run_step(Bench& bench) {
@@ -330,16 +448,34 @@ double median(std::vector<double> values) {
 }
 
 void print_report(const Bench& bench) {
-    constexpr double kMemoryTargetMiB = 1024, kRestTargetCores = 0.10, kThumbnailTargetMs = 1000, kClickTargetMs = 150;
+    constexpr double kMemoryTargetMiB = 1024, kRestTargetCores = 0.10, kThumbnailTargetMs = 1000, kClickTargetMs = 150,
+                     kDragTargetMs = 33;
     const double login_mib = bench.screens.at(0)["rssMiB"];
-    std::printf("\n%-10s %10s %8s %10s %12s %10s %11s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
-                "/0.10", "processes");
+    std::printf("\n%-14s %10s %8s %10s %12s %10s   %s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
+                "/0.10", "RSS MiB of each process");
     for (const auto& screen : bench.screens) {
         const double mib = screen["rssMiB"], cores = screen["restCores"];
-        std::printf("%-10s %10.0f %8.2f %10.2f %12.3f %10.2f %11d\n", screen["screen"].get<std::string>().c_str(), mib,
-                    mib / login_mib, mib / kMemoryTargetMiB, cores, cores / kRestTargetCores,
-                    screen["processes"].get<int>());
+        std::string each;
+        for (const auto& [name, process_mib] : screen["processes"].items())
+            each += name + " " + std::to_string(static_cast<int>(process_mib.get<double>() + 0.5)) + "  ";
+        std::printf("%-14s %10.0f %8.2f %10.2f %12.3f %10.2f   %s\n", screen["screen"].get<std::string>().c_str(), mib,
+                    mib / login_mib, mib / kMemoryTargetMiB, cores, cores / kRestTargetCores, each.c_str());
     }
+    const auto drag = bench.measures["dragStepMs"].get<std::vector<double>>();
+    if (!drag.empty())
+        std::printf("\nslider drag step to the painted preview: median %.1f ms, max %.1f ms over %zu steps, %d never "
+                    "shown (median %.2f x the 33 ms target); steps %s\n",
+                    median(drag), *std::max_element(drag.begin(), drag.end()), drag.size(),
+                    bench.measures["dragMissed"].get<int>(), median(drag) / kDragTargetMs,
+                    bench.measures["dragStepMs"].dump().c_str());
+    else
+        std::printf("\nslider drag: no step shown (%d missed)\n", bench.measures["dragMissed"].get<int>());
+    const auto page = bench.measures["inputToCanvasMs"].get<std::vector<double>>();
+    const auto start = bench.measures["inputToRenderMs"].get<std::vector<double>>();
+    if (!page.empty())
+        std::printf("of which in the page, from the input event to the canvas's new pixels: median %.1f ms over %zu "
+                    "inputs (to the render's start in the workers: median %.1f ms)\n",
+                    median(page), page.size(), start.empty() ? 0.0 : median(start));
     const double thumbnail = bench.measures["firstThumbnailMs"];
     std::printf("\nfirst thumbnail after opening the library: %.0f ms (%.2f x the 1 s target)\n", thumbnail,
                 thumbnail / kThumbnailTargetMs);

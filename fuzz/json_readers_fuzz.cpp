@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 luia::clamp_manual_settings(*argument));
     }
 
-    (void)luia::read_json_record<LoginAccountPayload>(value);
-    (void)luia::read_json_record<CreateAccountPayload>(value);
-    (void)luia::read_json_record<CreateProjectPayload>(value);
-    (void)luia::read_json_record<UpdateProjectWorkflowPayload>(value);
-    (void)luia::read_json_record<UpdateProjectManualSettingsPayload>(value);
-    (void)luia::read_json_record<UpdatePhotoSelectionPayload>(value);
-    (void)luia::read_json_record<ExportProjectPayload>(value);
-    (void)luia::read_json_records<LegacyProject>(value);
+    (void)luia::read_json_record<luia::LoginAccountPayload>(value);
+    (void)luia::read_json_record<luia::CreateAccountPayload>(value);
+    (void)luia::read_json_record<luia::CreateProjectPayload>(value);
+    (void)luia::read_json_record<luia::UpdateProjectWorkflowPayload>(value);
+    (void)luia::read_json_record<luia::UpdateProjectManualSettingsPayload>(value);
+    (void)luia::read_json_record<luia::UpdatePhotoSelectionPayload>(value);
+    (void)luia::read_json_record<luia::ExportProjectPayload>(value);
+    (void)luia::read_json_records<luia::LegacyProject>(value);
     (void)luia::read_argument("query_project_photos", luia::CommandArguments(value),
                               luia::text_argument("searchTerm"));
     return 0;

@@ -12,7 +12,7 @@ apt-get install -y --no-install-recommends \
   libbrotli-dev brotli \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libgtk-3-dev libwebkit2gtk-4.1-dev \
-  xvfb xauth xdotool x11-utils imagemagick \
+  xvfb xauth xdotool x11-utils libxtst-dev imagemagick \
   chromium \
   clang-19 libclang-rt-19-dev
 # The machine image brings Node.js 20 with npm; Debian's packages only where it does not.

@@ -1,10 +1,12 @@
 // Benchmark: the live preview of a 720 x 540 photo with every stage on, as the
 // page renders it (from the animation frame that starts a render to its pixels
-// in the canvas), beside renderPreviewPixels alone on the page's thread on the
-// same copy, in the same page. Headless Debian chromium through the test host;
-// then the real window (WebKitGTK) through bench_window_preview under Xvfb,
-// when that program is built. Each run also compares the canvas's bytes with
-// the single-thread render's.
+// in the canvas), interleaved with renderPreviewPixels alone on the page's
+// thread on the same copy in the same page (A B A B ...). Headless Debian
+// chromium through the test host; then the real window (WebKitGTK) through
+// bench_window_preview under Xvfb, when that program is built. Each engine runs
+// with the page's workers and without them (as where they cannot run); each
+// run counts the renders that took each path, compares the canvas's bytes with
+// the single-thread render's, and prints the load average before and after it.
 //
 //   node bench/preview.mjs [RUNS]     (after the CMake build)
 import { execFileSync } from "node:child_process";

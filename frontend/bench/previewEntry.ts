@@ -12,9 +12,9 @@ export function summary(times: number[]) {
 }
 
 /** Times runs renders of copies of source with every stage on; pixels is the last render. */
-export function run(source: Uint8ClampedArray, width: number, height: number, runs: number) {
+export function run(source: Uint8ClampedArray, width: number, height: number, runs: number, warmUp = 3) {
   let pixels = source.slice();
-  for (let warm = 0; warm < 3; warm += 1) renderPreviewPixels({ width, height, data: source.slice() }, everyStage);
+  for (let warm = 0; warm < warmUp; warm += 1) renderPreviewPixels({ width, height, data: source.slice() }, everyStage);
   const times: number[] = [];
   for (let n = 0; n < runs; n += 1) {
     pixels = source.slice();

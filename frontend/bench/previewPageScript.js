@@ -3,11 +3,12 @@
 // of previewEntry.ts and tests/shell/pre_edit_page.js: the body of an async
 // function of password, photoPath, runs and workers (texts); workers "off"
 // takes the page's workers away, as where they cannot run. It opens the
-// pre-edit step of a project whose look turns every stage on, then nudges a
-// slider runs times; each render is timed from the start of the animation
-// frame that began it to the write of its pixels into the canvas. Then it
-// draws the photo itself, times renderPreviewPixels alone on the page's thread
-// on that copy, and compares its bytes with the canvas's.
+// pre-edit step of a project whose look turns every stage on, draws the photo
+// itself, then nudges a slider runs times; each render is timed from the start
+// of the animation frame that began it to the write of its pixels into the
+// canvas, and after each, renderPreviewPixels alone on the page's thread is
+// timed on the drawn copy. Last, it compares the canvas's bytes with the
+// single-thread render's.
 // The window's background drift repaints the whole page every frame, which
 // would be counted into every render here; the figures are the preview's own.
 document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
@@ -48,7 +49,15 @@ const slider = await waitFor("the Exposicao slider", () => document.querySelecto
 const base = Number(slider.value);
 const size = [canvas.width, canvas.height];
 
+const [width, height] = size;
+const photo = (await drawnPhoto(width, height)).pixels;
+previewBench.run(photo, width, height, 3);
+
+// The page's render (A) and renderPreviewPixels alone on the page's thread (B)
+// in turn, A B A B ..., so that both see the same load.
 renders.length = 0;
+const thread = [];
+let last = null;
 // An even count, so that the last render has the stored look again.
 const count = 2 * Math.ceil(Number(runs) / 2) + 4;
 for (let n = 0; n < count; n += 1) {
@@ -56,19 +65,21 @@ for (let n = 0; n < count; n += 1) {
   type(slider, String(n % 2 === 0 ? base + 1 : base));
   await waitFor("a render", () => renders.length > before, 10000);
   await pause(20);
+  const once = previewBench.run(photo, width, height, 1, 0);
+  if (n >= 4) thread.push(once.times.median);
+  last = once.pixels;
+  await pause(20);
 }
 const page = renders.slice(4);
-const [width, height] = size;
 const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, width, height).data;
 
-const thread = previewBench.run((await drawnPhoto(width, height)).pixels, width, height, page.length);
 let differing = 0;
-for (let i = 0; i < shown.length; i += 1) if (shown[i] !== thread.pixels[i]) differing += 1;
+for (let i = 0; i < shown.length; i += 1) if (shown[i] !== last[i]) differing += 1;
 return JSON.stringify({
   size,
-  where: Array.from(new Set(page.map((render) => render.where))),
+  where: ["workers", "thread"].map((where) => `${where} ${page.filter((render) => render.where === where).length}`),
   page: previewBench.summary(page.map((render) => render.ms)),
-  thread: thread.times,
+  thread: previewBench.summary(thread),
   differingBytes: differing,
   cores: navigator.hardwareConcurrency,
 });

@@ -22,7 +22,7 @@ const env = useTestHost((work) => {
 
 const fileUrl = (file, query = "") => new URL(`/__luia/asset/${encodeURIComponent(file)}${query}`, env.host.url);
 
-test("tiles show thumbnails made at their size; the preview loads the whole photo", async () => {
+test("tiles and the preview show scaled forms made at their size", async () => {
   const { page, errors } = await openPage(env);
   await createAccount(page);
   await createProject(page, { name: "Miniaturas" });
@@ -51,12 +51,23 @@ test("tiles show thumbnails made at their size; the preview loads the whole phot
 
   await navEntry(page, "Pre-edicao").click();
   await page.locator(".manual-preview-canvas.ready").waitFor();
-  const original = await page.$eval(".manual-original-layer", (image) => ({
-    src: image.getAttribute("src"),
-    natural: [image.naturalWidth, image.naturalHeight],
-  }));
-  assert.doesNotMatch(original.src, /thumbnail/);
-  assert.ok([1600, 900].includes(original.natural[0]), `${original.natural}`);
+  const preview = await page.$eval(".manual-original-layer", (image) => {
+    const box = image.getBoundingClientRect();
+    const canvas = document.querySelector(".manual-preview-canvas");
+    return {
+      src: image.getAttribute("src"),
+      natural: [image.naturalWidth, image.naturalHeight],
+      drawn: Math.max(box.width, box.height) * window.devicePixelRatio,
+      copy: [canvas.width, canvas.height],
+    };
+  });
+  // The preview and its original layer load the scaled form that covers the
+  // box drawn and has at least 720 pixels on the shorter side, so the copy is
+  // as large as one drawn from the whole photo (1600x1200).
+  const size = Number(new URL(preview.src, env.host.url).searchParams.get("thumbnail"));
+  assert.ok(size >= 720 && size >= preview.drawn && (size === 768 || size < 2 * preview.drawn), `${preview.src}`);
+  assert.equal(Math.min(...preview.natural), Math.min(size, 1200), `${preview.natural}`);
+  assert.deepEqual(preview.copy, [720, 540]);
   assert.deepEqual(errors, []);
 });
 

@@ -31,12 +31,16 @@ async function openPreEdit() {
   (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
 }
 
-// The pixels of the photo at photoPath drawn at width x height in this web
-// view, as the preview draws its copy.
+// The pixels of the photo at photoPath, in the scaled form that the preview
+// loads, drawn at width x height in this web view as the preview draws its copy.
 async function drawnPhoto(width, height) {
+  const source = document.querySelector(".manual-original-layer")?.src ?? "";
+  const file = new URL(window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset"), location.href).href;
+  if (!source.startsWith(file + "?thumbnail="))
+    throw new Error("the preview does not show the scaled form of " + photoPath + ": " + source);
   const image = new Image();
   image.crossOrigin = "anonymous";
-  image.src = window.__LUIA_BRIDGE__.convertFileSrc(photoPath, "asset");
+  image.src = source;
   await image.decode();
   const canvas = document.createElement("canvas");
   canvas.width = width;

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from "react";
 import { restoreAgent } from "../agent/agentActions";
 import { Sidebar } from "../screens/Sidebar";
 import { Topbar } from "../screens/Topbar";
@@ -15,7 +15,18 @@ import { NewProjectRoute } from "./routes/NewProjectRoute";
 import { PreEditRoute } from "./routes/PreEditRoute";
 import { ProjectsRoute } from "./routes/ProjectsRoute";
 import { SelectionRoute } from "./routes/SelectionRoute";
-import { createShellStore } from "./shellStore";
+import { createShellStore, type ShellStore } from "./shellStore";
+import type { View } from "./workspaceState";
+
+function frameHandlers(store: ShellStore) {
+  const patchWorkspace = store.patch.bind(store, "workspace");
+  return {
+    navigate: (next: View) => patchWorkspace({ errorMessage: "", view: next }),
+    openPresets: () => patchWorkspace({ view: "preedit" }),
+    logout: () => logout(store),
+    newProject: () => patchWorkspace({ errorMessage: "", view: "new-project" }),
+  };
+}
 
 // The root of the page: holds the state, runs what follows the account and the
 // open project, draws the frame and picks the screen of the current view, whose
@@ -57,9 +68,19 @@ export function AppShell() {
   }, [store, activeProjectId, activeManualSettings]);
   useEffect(() => restoreAgent(store, activeProjectId), [store, activeProjectId]);
 
+  // The frame keeps its props while a screen's own state changes (a slider's
+  // move), so that it is not drawn again.
+  const frameActions = useMemo(() => frameHandlers(store), [store]);
+  const hasActiveProject = activeProject !== null;
+  const projectCount = workspace.projects.length;
+  const { hasPhotos } = values;
+  const navContext = useMemo(
+    () => ({ hasActiveProject, projectCount, hasPhotos }),
+    [hasActiveProject, projectCount, hasPhotos],
+  );
+
   if (auth.isLoading || !auth.activeAccount) return <AuthRoute store={store} auth={auth} />;
 
-  const patchWorkspace = store.patch.bind(store, "workspace");
   const { view } = workspace;
   const route = { store, state, values };
 
@@ -84,22 +105,18 @@ export function AppShell() {
     <div className="app-shell">
       <Sidebar
         view={view}
-        navContext={{
-          hasActiveProject: activeProject !== null,
-          projectCount: workspace.projects.length,
-          hasPhotos: values.hasPhotos,
-        }}
+        navContext={navContext}
         totalPhotos={values.totalPhotos}
-        onNavigate={(next) => patchWorkspace({ errorMessage: "", view: next })}
-        onPresets={() => patchWorkspace({ view: "preedit" })}
+        onNavigate={frameActions.navigate}
+        onPresets={frameActions.openPresets}
       />
       <main className={`workspace${view === "preedit" ? " preedit-workspace" : ""}`}>
         {view !== "dashboard" ? (
           <Topbar
             title={VIEW_TITLES[view]}
             account={auth.activeAccount}
-            onLogout={() => logout(store)}
-            onNewProject={() => patchWorkspace({ errorMessage: "", view: "new-project" })}
+            onLogout={frameActions.logout}
+            onNewProject={frameActions.newProject}
           />
         ) : null}
         {workspace.errorMessage ? <p className="error-message">{workspace.errorMessage}</p> : null}

@@ -1,7 +1,9 @@
 import { Image as ImageIcon } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import { convertFileSrc } from "../bridge";
-import { PhotoThumbnail } from "../screens/PhotoThumbnail";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { thumbnailFileSrc } from "../bridge";
+import { PhotoThumbnail, thumbnailSize } from "../screens/PhotoThumbnail";
+import { releaseCanvas, releasedOnUnmount, releaseImage } from "../screens/releaseImages";
+import { useScaledSourceSize } from "../screens/scaledSourceSize";
 import { roundHalfUp } from "../settings/numbers";
 import type { ManualEditSettings } from "../settings/settings";
 import type { Photo } from "../types";
@@ -19,14 +21,9 @@ interface PreviewCanvasProps {
 /** Long side of the copy that is rendered. */
 const PREVIEW_SIZE = 720;
 const LOAD_TIMEOUT_MS = 8000;
-
-function localFileUrl(path: string): string {
-  try {
-    return convertFileSrc(path);
-  } catch {
-    return "";
-  }
-}
+// A finished render that a newer one has overtaken is not painted, unless the
+// preview would otherwise stand still this long (a drag faster than renders).
+const STALE_PAINT_MS = 100;
 
 /** The size of the rendered copy: at most 720 pixels on the long side, never enlarged. */
 export function previewSize(naturalWidth: number, naturalHeight: number): { width: number; height: number } {
@@ -37,6 +34,23 @@ export function previewSize(naturalWidth: number, naturalHeight: number): { widt
   };
 }
 
+/**
+ * The scaled form of the photo that the preview loads: the size that covers
+ * the box drawn, and never below 720 on the shorter side, so that the copy
+ * still has its 720 pixels on the long side, whatever the photo's shape.
+ */
+export function previewSourceSize(width: number, height: number, pixelRatio: number): number {
+  return Math.max(thumbnailSize(width, height, pixelRatio), thumbnailSize(PREVIEW_SIZE, PREVIEW_SIZE, 1));
+}
+
+function previewSourceUrl(path: string, size: number): string {
+  try {
+    return thumbnailFileSrc(path, size);
+  } catch {
+    return "";
+  }
+}
+
 function withClass(base: string, extra?: string): string {
   return extra ? `${base} ${extra}` : base;
 }
@@ -44,17 +58,21 @@ function withClass(base: string, extra?: string): string {
 // The live preview: a copy of the photo drawn into a canvas and rewritten with
 // the look; the plain photo with a CSS filter where the pixels cannot be read.
 export function PreviewCanvas({ photo, settings, showOriginal, className, onDimensions }: PreviewCanvasProps) {
-  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const stackRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement | null>(null);
   const imageRef = useRef<HTMLImageElement | null>(null);
   const copyRef = useRef<{ canvas: HTMLCanvasElement; image: HTMLImageElement | null } | null>(null);
   const rendererRef = useRef<PreviewRenderer | null>(null);
+  // Renders asked for and the last one painted, to tell an overtaken render.
+  const rendersRef = useRef({ asked: 0, paintedAt: 0 });
   const [loading, setLoading] = useState(true);
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(false);
-  const source = photo.previewable ? localFileUrl(photo.path) : "";
+  const sourceSize = useScaledSourceSize(stackRef, previewSourceSize, photo.previewable && !failed);
+  const source = photo.previewable && sourceSize > 0 ? previewSourceUrl(photo.path, sourceSize) : "";
 
   useEffect(() => {
-    if (!photo.previewable) return;
+    if (!source) return;
     let cancelled = false;
     setFailed(false);
     setLoading(true);
@@ -83,20 +101,30 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       window.clearTimeout(timer);
       giveUp();
     };
-    image.src = localFileUrl(photo.path);
+    image.src = source;
     return () => {
       cancelled = true;
       window.clearTimeout(timer);
+      releaseImage(image);
     };
-  }, [photo.path, photo.previewable, onDimensions]);
+  }, [source, onDimensions]);
 
   useEffect(
     () => () => {
       rendererRef.current?.close();
       rendererRef.current = null;
+      releaseCanvas(copyRef.current?.canvas ?? null);
+      copyRef.current = null;
     },
     [],
   );
+  const holdCanvas = useCallback((canvas: HTMLCanvasElement | null) => {
+    canvasRef.current = canvas;
+    return () => {
+      canvasRef.current = null;
+      releaseCanvas(canvas);
+    };
+  }, []);
 
   useEffect(() => {
     const image = imageRef.current;
@@ -105,17 +133,22 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       setFailed(true);
       setLoading(false);
     };
+    const renders = rendersRef.current;
+    let asked = 0;
     // The canvas on screen only ever receives finished renders; the photo is
     // drawn and read in a canvas of its own, which keeps the drawn copy for
     // the next render of the same photo.
     const show = (pixels: ImageData) => {
       const canvas = canvasRef.current;
       if (!canvas || imageRef.current !== image) return;
+      const now = performance.now();
+      if (asked !== renders.asked && now - renders.paintedAt < STALE_PAINT_MS) return;
       const context = canvas.getContext("2d", { willReadFrequently: true });
       if (!context) return fail();
       if (canvas.width !== pixels.width) canvas.width = pixels.width;
       if (canvas.height !== pixels.height) canvas.height = pixels.height;
       context.putImageData(pixels, 0, 0);
+      renders.paintedAt = now;
       setLoading(false);
     };
     const frame = window.requestAnimationFrame(() => {
@@ -137,6 +170,7 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
         }
         const pixels = context.getImageData(0, 0, width, height);
         const renderer = (rendererRef.current ??= createPreviewRenderer());
+        asked = renders.asked += 1;
         renderer.render(pixels, settings).then((finished) => {
           if (!finished) return;
           try {
@@ -168,15 +202,16 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
   }
 
   return (
-    <div className={withClass("manual-preview-stack", className)}>
+    <div ref={stackRef} className={withClass("manual-preview-stack", className)}>
       <canvas
-        ref={canvasRef}
+        ref={holdCanvas}
         role="img"
         aria-label={photo.name}
         className={`manual-preview-canvas${loading ? "" : " ready"}`}
       />
       <img
-        src={source}
+        ref={releasedOnUnmount}
+        src={source || undefined}
         alt={`${photo.name} original`}
         loading="eager"
         crossOrigin="anonymous"

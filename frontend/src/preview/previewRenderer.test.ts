@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import { normalizeSettings, type ManualEditSettings } from "../settings/settings";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
-import { createPreviewRenderer, stripRows, workerCount, type StripWorker } from "./previewRenderer";
+import { createPathChooser, createPreviewRenderer, stripCount, stripRows, workerCount, type StripWorker } from "./previewRenderer";
 import type { StripAnswer, StripRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";
 
@@ -35,9 +35,11 @@ class FakeWorker implements StripWorker {
   onmessageerror: StripWorker["onmessageerror"] = null;
   terminated = false;
   failing = false;
+  requests: StripRequest[] = [];
 
   postMessage(message: StripRequest, transfer: Transferable[]): void {
     const request = structuredClone(message, { transfer });
+    this.requests.push(request);
     setTimeout(() => {
       if (this.terminated) return;
       if (this.failing) return this.onerror?.({ message: "failed" } as ErrorEvent);
@@ -78,8 +80,33 @@ describe("stripRows", () => {
     expect(stripRows(height, count)).toEqual(strips);
   });
 
-  it("starts up to four workers, at least one", () => {
-    expect([undefined, 0, 1, 2, 3, 4, 16].map(workerCount)).toEqual([1, 1, 1, 2, 3, 4, 4]);
+  it("starts a worker per core but the page's own, at least one and at most eight", () => {
+    expect([undefined, 0, 1, 2, 3, 8, 16].map(workerCount)).toEqual([1, 1, 1, 1, 2, 7, 8]);
+  });
+
+  it("cuts a few strips per worker, of at least eight rows", () => {
+    expect([[540, 7], [540, 1], [20, 4], [3, 4]].map(([height, workers]) => stripCount(height, workers))).toEqual([28, 4, 2, 1]);
+  });
+});
+
+describe("createPathChooser", () => {
+  it("warms the workers up, measures both paths, takes the faster and tries the other now and then", () => {
+    const chooser = createPathChooser();
+    const taken: string[] = [];
+    const times = { workers: 30, thread: 20 };
+    for (let n = 0; n < 40; n += 1) {
+      const path = chooser.next();
+      taken.push(path);
+      chooser.took(path, times[path]);
+      // The machine gets quiet: the workers become the faster.
+      if (n === 20) times.workers = 10;
+    }
+    const w = "workers", t = "thread";
+    expect(taken.slice(0, 3)).toEqual([w, w, t]);
+    // Thread while faster, the workers tried every 12th render; then the workers.
+    expect(taken.slice(3, 15)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(15, 27)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(27)).toEqual([w, w, w, w, w, w, w, w, w, w, w, t, w]);
   });
 });
 
@@ -125,6 +152,18 @@ describe("createPreviewRenderer", () => {
       }
     }
     expect(started.map((worker) => worker.terminated)).toEqual([true, true, true]);
+  });
+
+  it("hands the strips out to the workers as they come free", async () => {
+    const started: FakeWorker[] = [];
+    const renderer = createPreviewRenderer(fakeWorkers(started), 3);
+    const image = photo(50, 120);
+    expect(await renderer.render(image, everyStage)).toBe(true);
+    expect(image.data).toEqual(renderedOnThread(photo(50, 120), everyStage));
+    const requests = started.flatMap((worker) => worker.requests);
+    expect(requests.map((request) => request.strip).sort((a, b) => a - b)).toEqual([...Array(12).keys()]);
+    expect(started.every((worker) => worker.requests.length >= 1)).toBe(true);
+    renderer.close();
   });
 
   it("stops its workers when closed, and a render under way then ends unfinished", async () => {

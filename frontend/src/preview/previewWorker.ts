@@ -1,10 +1,12 @@
-// Renders one strip of the preview off the page's thread; the strip's buffer
-// comes and goes back transferred, not copied.
+// Renders strips of the preview off the page's thread; a strip's buffer comes
+// and goes back transferred, not copied.
 import type { ManualEditSettings } from "../settings/settings";
 import { renderPreviewRows } from "./renderPreviewPixels";
 
 export interface StripRequest {
   id: number;
+  /** The strip's index in the render's layout. */
+  strip: number;
   width: number;
   height: number;
   firstRow: number;
@@ -14,6 +16,7 @@ export interface StripRequest {
 
 export interface StripAnswer {
   id: number;
+  strip: number;
   pixels: ArrayBuffer;
 }
 
@@ -22,7 +25,7 @@ const scope = self as unknown as {
   postMessage(message: StripAnswer, transfer: Transferable[]): void;
 };
 
-scope.onmessage = ({ data: { id, width, height, firstRow, settings, pixels } }) => {
+scope.onmessage = ({ data: { id, strip, width, height, firstRow, settings, pixels } }) => {
   renderPreviewRows({ width, height, firstRow, data: new Uint8ClampedArray(pixels) }, settings);
-  scope.postMessage({ id, pixels }, [pixels]);
+  scope.postMessage({ id, strip, pixels }, [pixels]);
 };

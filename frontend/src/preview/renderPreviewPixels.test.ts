@@ -68,9 +68,9 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
   expectSameBytes(data, bytes, label);
-  // Strip by strip, as the workers render.
+  // Strip by strip, as the workers render; 28 is the split of seven workers.
   const rowBytes = image.width * 4;
-  for (const count of [2, 3, 4]) {
+  for (const count of [2, 3, 4, 28]) {
     const strips = image.data.slice();
     for (const [firstRow, rows] of stripRows(image.height, count)) {
       const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
@@ -149,7 +149,7 @@ describe("renderPreviewPixels against the plain pipeline", () => {
       const settings = randomSettings(random);
       expectSameRender({ width, height, data: randomImage(random, width, height) }, settings, `round ${round}, ${width}x${height}`);
     }
-  });
+  }, 30_000);
 
   it("gives the same colors and bytes at odd and photo sizes, with every stage on", () => {
     const random = generator(540);
@@ -158,7 +158,7 @@ describe("renderPreviewPixels against the plain pipeline", () => {
       expectSameRender({ width, height, data: syntheticPhoto(width, height) }, everyStage, `${label}, every stage`);
       expectSameRender({ width, height, data: randomImage(random, width, height) }, randomSettings(random), `${label}, random`);
     }
-  }, 30_000);
+  }, 120_000);
 
   it("gives the same colors and bytes for every byte value on every channel", () => {
     const random = generator(7);

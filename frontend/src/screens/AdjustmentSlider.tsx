@@ -1,4 +1,4 @@
-import type { CSSProperties, KeyboardEvent } from "react";
+import { memo, type CSSProperties, type KeyboardEvent } from "react";
 import { clamp, roundHalfUp } from "../settings/numbers";
 import { ControlToggle } from "./ControlToggle";
 import { formatSliderValue, sliderPercent } from "./sliderValues";
@@ -21,7 +21,9 @@ interface AdjustmentSliderProps {
 const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
 // One adjustment: a switch, its label and value, and a range that saves on release.
-export function AdjustmentSlider(props: AdjustmentSliderProps) {
+// Drawn again only when its own props change, so its handlers and track style
+// are expected to keep their identity from one move to the next.
+export const AdjustmentSlider = memo(function AdjustmentSlider(props: AdjustmentSliderProps) {
   const { label, min, max, value, enabled, suffix = "", trackClassName = "" } = props;
   const commit = (input: HTMLInputElement) => props.onCommit(roundHalfUp(clamp(Number(input.value), min, max)));
   const rootClass = ["adjustment-slider", trackClassName, enabled ? "" : "disabled"].filter(Boolean).join(" ");
@@ -51,4 +53,4 @@ export function AdjustmentSlider(props: AdjustmentSliderProps) {
       />
     </div>
   );
-}
+});

@@ -1,7 +1,9 @@
 import { Image as ImageIcon } from "lucide-react";
-import { useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { useCallback, useRef, useState, type CSSProperties } from "react";
 import { thumbnailFileSrc } from "../bridge";
 import type { Photo } from "../types";
+import { releaseImage } from "./releaseImages";
+import { useScaledSourceSize } from "./scaledSourceSize";
 
 interface PhotoThumbnailProps {
   photo: Photo;
@@ -31,27 +33,17 @@ function thumbnailUrl(path: string, size: number): string | null {
 // their extension instead.
 export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailProps) {
   const [failed, setFailed] = useState(false);
-  const [size, setSize] = useState(0);
-  const imageRef = useRef<HTMLImageElement>(null);
-  const showsImage = photo.previewable && !failed;
-  const source = showsImage ? thumbnailUrl(photo.path, size || THUMBNAIL_SIZES[0]) : null;
-
-  // Measured before the first paint, so the image is asked for once at its
-  // size; a tile that grows asks for a larger one, one that shrinks keeps it.
-  useLayoutEffect(() => {
-    const image = imageRef.current;
-    if (!image) return;
-    const measure = () => {
-      const box = image.getBoundingClientRect();
-      const wanted = thumbnailSize(box.width, box.height, window.devicePixelRatio);
-      setSize((current) => Math.max(current, wanted));
+  const imageRef = useRef<HTMLImageElement | null>(null);
+  const holdImage = useCallback((image: HTMLImageElement | null) => {
+    imageRef.current = image;
+    return () => {
+      imageRef.current = null;
+      releaseImage(image);
     };
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(image);
-    return () => observer.disconnect();
-  }, [showsImage, source === null]);
+  }, []);
+  const showsImage = photo.previewable && !failed;
+  const size = useScaledSourceSize(imageRef, thumbnailSize, showsImage);
+  const source = showsImage ? thumbnailUrl(photo.path, size || THUMBNAIL_SIZES[0]) : null;
 
   if (source === null) {
     return (
@@ -63,7 +55,7 @@ export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailP
   }
   return (
     <img
-      ref={imageRef}
+      ref={holdImage}
       src={size ? source : undefined}
       alt={photo.name}
       loading="lazy"

@@ -1,7 +1,13 @@
 import { RotateCcw } from "lucide-react";
-import type { CSSProperties } from "react";
+import { memo, useMemo, type CSSProperties } from "react";
 import { HSL_CHANNELS, HSL_COLOR_BANDS, type HslColorBand } from "../settings/controls";
-import type { HslChannelKey, HslColorKey, ManualEditSettings } from "../settings/settings";
+import type {
+  HslChannelKey,
+  HslColorEnabledSettings,
+  HslColorKey,
+  HslColorSettings,
+  ManualEditSettings,
+} from "../settings/settings";
 import { allHslFlags, withHslFlags, withHslValue } from "../settings/settingsActions";
 import { AdjustmentSlider } from "./AdjustmentSlider";
 import { ControlToggle } from "./ControlToggle";
@@ -20,8 +26,11 @@ export function hslTrackStyle(band: HslColorBand, channel: HslChannelKey): CSSPr
 }
 
 interface PreEditHslPanelProps {
-  settings: ManualEditSettings;
   color: HslColorKey;
+  values: HslColorSettings;
+  flags: HslColorEnabledSettings;
+  /** The settings as shown, which a commit builds on. */
+  readSettings: () => ManualEditSettings;
   onColorChoose: (color: HslColorKey) => void;
   onHslChange: (color: HslColorKey, channel: HslChannelKey, value: number) => void;
   onHslToggle: (color: HslColorKey, channel: HslChannelKey, flag: boolean) => void;
@@ -29,26 +38,67 @@ interface PreEditHslPanelProps {
   onHslCommit: (settings: ManualEditSettings) => void;
 }
 
+const bandOf = (color: HslColorKey) => HSL_COLOR_BANDS.find((candidate) => candidate.key === color) ?? HSL_COLOR_BANDS[0];
+
+const HslSwatches = memo(function HslSwatches({
+  color,
+  onColorChoose,
+}: Pick<PreEditHslPanelProps, "color" | "onColorChoose">) {
+  return (
+    <div className="hsl-swatches" role="group" aria-label="Cores HSL">
+      {HSL_COLOR_BANDS.map((candidate) => (
+        <button
+          key={candidate.key}
+          type="button"
+          className={`hsl-swatch${candidate.key === color ? " active" : ""}`}
+          aria-label={candidate.label}
+          title={candidate.label}
+          aria-pressed={candidate.key === color}
+          style={{ "--swatch-color": candidate.swatch } as CSSProperties}
+          onClick={() => onColorChoose(candidate.key)}
+        />
+      ))}
+    </div>
+  );
+});
+
 // The HSL tab: one color band at a time, hue, saturation and brightness.
-export function PreEditHslPanel(props: PreEditHslPanelProps) {
-  const { settings, color } = props;
-  const band = HSL_COLOR_BANDS.find((candidate) => candidate.key === color) ?? HSL_COLOR_BANDS[0];
-  const flags = settings.enabled.hsl[color];
+export const PreEditHslPanel = memo(function PreEditHslPanel(props: PreEditHslPanelProps) {
+  const { color, values, flags, readSettings, onHslChange, onHslToggle, onHslCommit } = props;
+  const band = bandOf(color);
   const allOn = flags.hue === true && flags.saturation === true && flags.luminance === true;
   const masterText = `${allOn ? "Desativar" : "Ativar"} HSL ${band.label}`;
 
   const toggleColor = (flag: boolean) => {
     props.onHslColorToggle(color, flag);
-    props.onHslCommit(withHslFlags(settings, color, allHslFlags(flag)));
+    onHslCommit(withHslFlags(readSettings(), color, allHslFlags(flag)));
   };
   const resetColor = () => {
-    let reset = settings;
+    let reset = readSettings();
     for (const channel of HSL_CHANNELS) {
-      props.onHslChange(color, channel.key, 0);
+      onHslChange(color, channel.key, 0);
       reset = withHslValue(reset, color, channel.key, 0);
     }
-    props.onHslCommit(reset);
+    onHslCommit(reset);
   };
+
+  const channels = useMemo(
+    () =>
+      HSL_CHANNELS.map((channel) => ({
+        channel,
+        trackStyle: hslTrackStyle(bandOf(color), channel.key),
+        onChange: (value: number) => onHslChange(color, channel.key, value),
+        onCommit: (value: number) => {
+          onHslChange(color, channel.key, value);
+          onHslCommit(withHslValue(readSettings(), color, channel.key, value));
+        },
+        onToggle: (flag: boolean) => {
+          onHslToggle(color, channel.key, flag);
+          onHslCommit(withHslFlags(readSettings(), color, { [channel.key]: flag }));
+        },
+      })),
+    [color, readSettings, onHslChange, onHslToggle, onHslCommit],
+  );
 
   return (
     <div className="hsl-panel">
@@ -65,45 +115,23 @@ export function PreEditHslPanel(props: PreEditHslPanelProps) {
           <RotateCcw aria-hidden="true" />
         </button>
       </div>
-      <div className="hsl-swatches" role="group" aria-label="Cores HSL">
-        {HSL_COLOR_BANDS.map((candidate) => (
-          <button
-            key={candidate.key}
-            type="button"
-            className={`hsl-swatch${candidate.key === color ? " active" : ""}`}
-            aria-label={candidate.label}
-            title={candidate.label}
-            aria-pressed={candidate.key === color}
-            style={{ "--swatch-color": candidate.swatch } as CSSProperties}
-            onClick={() => props.onColorChoose(candidate.key)}
-          />
-        ))}
-      </div>
+      <HslSwatches color={color} onColorChoose={props.onColorChoose} />
       <div className="hsl-chosen">
         <span className="hsl-chosen-swatch" style={{ "--swatch-color": band.swatch } as CSSProperties} />
         <strong>{band.label}</strong>
       </div>
-      {HSL_CHANNELS.map((channel) => (
+      {channels.map(({ channel, ...handlers }) => (
         <AdjustmentSlider
           key={channel.key}
           label={channel.label}
           min={channel.min}
           max={channel.max}
-          value={settings.hsl[color][channel.key]}
+          value={values[channel.key]}
           enabled={flags[channel.key] === true}
           trackClassName="colorful"
-          trackStyle={hslTrackStyle(band, channel.key)}
-          onChange={(value) => props.onHslChange(color, channel.key, value)}
-          onCommit={(value) => {
-            props.onHslChange(color, channel.key, value);
-            props.onHslCommit(withHslValue(settings, color, channel.key, value));
-          }}
-          onToggle={(flag) => {
-            props.onHslToggle(color, channel.key, flag);
-            props.onHslCommit(withHslFlags(settings, color, { [channel.key]: flag }));
-          }}
+          {...handlers}
         />
       ))}
     </div>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { Download, Save, Upload } from "lucide-react";
-import { useRef, useState, type ChangeEvent } from "react";
+import { memo, useRef, useState, type ChangeEvent } from "react";
 import { reduceCubeLut } from "../settings/cube";
 import {
   appendLocalPreset,
@@ -16,7 +16,8 @@ import type { ManualEditSettings } from "../settings/settings";
 
 interface PreEditPresetBarProps {
   projectName: string;
-  settings: ManualEditSettings;
+  /** The settings as shown, read when a button is used. */
+  readSettings: () => ManualEditSettings;
   isSettingsSaving: boolean;
   onSettingsReplace: (settings: ManualEditSettings) => void;
 }
@@ -40,8 +41,13 @@ function offerDownload(fileName: string, text: string): void {
   URL.revokeObjectURL(url);
 }
 
-// Local presets, preset files and ".cube" tables.
-export function PreEditPresetBar({ projectName, settings, isSettingsSaving, onSettingsReplace }: PreEditPresetBarProps) {
+// Local presets, preset files and ".cube" tables; not drawn again as sliders move.
+export const PreEditPresetBar = memo(function PreEditPresetBar({
+  projectName,
+  readSettings,
+  isSettingsSaving,
+  onSettingsReplace,
+}: PreEditPresetBarProps) {
   const fileInput = useRef<HTMLInputElement>(null);
   const [presets, setPresets] = useState<LocalPreset[]>(readLocalPresets);
   const [name, setName] = useState("");
@@ -54,7 +60,7 @@ export function PreEditPresetBar({ projectName, settings, isSettingsSaving, onSe
   };
 
   const savePreset = () => {
-    addPreset(name.trim() || `Preset ${presets.length + 1}`, settings);
+    addPreset(name.trim() || `Preset ${presets.length + 1}`, readSettings());
     setName("");
   };
 
@@ -64,7 +70,7 @@ export function PreEditPresetBar({ projectName, settings, isSettingsSaving, onSe
     try {
       if (!file) return;
       const text = await file.text();
-      const imported = file.name.toLowerCase().endsWith(".cube") ? reduceCubeLut(text, settings) : parsePresetFile(text);
+      const imported = file.name.toLowerCase().endsWith(".cube") ? reduceCubeLut(text, readSettings()) : parsePresetFile(text);
       addPreset(importedPresetName(file.name), imported);
       onSettingsReplace(imported);
     } catch {
@@ -76,7 +82,7 @@ export function PreEditPresetBar({ projectName, settings, isSettingsSaving, onSe
 
   const downloadPreset = () => {
     const presetName = name.trim() || `${projectName} preset`;
-    offerDownload(presetFileSlug(presetName) + PRESET_FILE_SUFFIX, buildPresetFile(presetName, settings));
+    offerDownload(presetFileSlug(presetName) + PRESET_FILE_SUFFIX, buildPresetFile(presetName, readSettings()));
   };
 
   const applyPreset = (id: string) => {
@@ -130,4 +136,4 @@ export function PreEditPresetBar({ projectName, settings, isSettingsSaving, onSe
       </select>
     </div>
   );
-}
+});

@@ -1,4 +1,4 @@
-import type { KeyboardEvent, PointerEvent, RefObject } from "react";
+import { memo, type KeyboardEvent, type PointerEvent, type RefObject } from "react";
 import {
   draggedToolsWidth,
   TOOLS_WIDTH_DEFAULT,
@@ -14,7 +14,7 @@ interface PreEditResizerProps {
 }
 
 // The handle between the preview and the tool panel: drag, keys or double-click.
-export function PreEditResizer({ layoutRef, width, onWidthChange }: PreEditResizerProps) {
+export const PreEditResizer = memo(function PreEditResizer({ layoutRef, width, onWidthChange }: PreEditResizerProps) {
   const startDrag = (event: PointerEvent<HTMLButtonElement>) => {
     const layout = layoutRef.current;
     if (!layout) return;
@@ -45,4 +45,4 @@ export function PreEditResizer({ layoutRef, width, onWidthChange }: PreEditResiz
       onDoubleClick={() => onWidthChange(TOOLS_WIDTH_DEFAULT)}
     />
   );
-}
+});

@@ -1,5 +1,14 @@
 import { Eye, Image as ImageIcon, Palette, RefreshCw, RotateCcw, Save, SlidersHorizontal, Sun } from "lucide-react";
-import { useCallback, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+} from "react";
 import { editModeLabel } from "../format";
 import { PreviewCanvas } from "../preview/PreviewCanvas";
 import { ADJUSTMENT_GROUPS, type AdjustmentGroup } from "../settings/controls";
@@ -63,15 +72,24 @@ const groupsTitled = (...titles: string[]): AdjustmentGroup[] =>
 const BASIC_GROUPS = groupsTitled("Luz", "Balanco de branco", "Presenca");
 const COLOR_GROUPS = groupsTitled("Color grading", "Studio IA");
 
+interface SliderHandlers {
+  onChange: (value: number) => void;
+  onCommit: (value: number) => void;
+  onToggle: (flag: boolean) => void;
+}
+
 /** The photo shown: the first selected previewable one, else the first previewable one. */
 export function previewPhoto(photos: Photo[]): Photo | null {
   const previewable = photos.filter((photo) => photo.previewable);
   return previewable.find((photo) => photo.selectionStatus === "selected") ?? previewable[0] ?? null;
 }
 
-// The manual look of the project: a live preview and the tool panel.
-export function PreEditScreen(props: PreEditScreenProps) {
+// The manual look of the project: a live preview and the tool panel. A slider's
+// move draws again that slider and the preview; the other sliders and panels
+// keep their props (stable handlers, values of their own) and are skipped.
+export const PreEditScreen = memo(function PreEditScreen(props: PreEditScreenProps) {
   const { activeProject: project, settings, isSettingsSaving } = props;
+  const { onSettingChange, onSettingCommit, onSettingToggle } = props;
   const layoutRef = useRef<HTMLElement>(null);
   const [tab, setTab] = useState<Tab>("basic");
   const [color, setColor] = useState<HslColorKey>("red");
@@ -82,6 +100,13 @@ export function PreEditScreen(props: PreEditScreenProps) {
   const photo = previewPhoto(props.photos);
   const effectiveFrame = frame === "auto" ? automaticFrame : frame;
 
+  // Commits and toggles build their object from the settings as shown.
+  const shown = useRef(settings);
+  useLayoutEffect(() => {
+    shown.current = settings;
+  });
+  const readShown = useCallback(() => shown.current, []);
+
   const onDimensions = useCallback((width: number, height: number) => {
     setAutomaticFrame(width >= height ? "landscape" : "portrait");
   }, []);
@@ -89,13 +114,34 @@ export function PreEditScreen(props: PreEditScreenProps) {
     setFrame(next);
     storePreviewFrame(next);
   };
-  const changeToolsWidth = (width: number) => setToolsWidth(storeToolsWidth(width));
+  const changeToolsWidth = useCallback((width: number) => setToolsWidth(storeToolsWidth(width)), []);
   const compareKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
     if (event.key !== " " && event.key !== "Enter") return;
     event.preventDefault();
     setCompareHeld(true);
   };
   const releaseCompare = () => setCompareHeld(false);
+
+  const sliderHandlers = useMemo(() => {
+    const handlers = new Map<AdjustmentKey, SliderHandlers>();
+    for (const control of ADJUSTMENT_GROUPS.flatMap((group) => group.controls)) {
+      const name = control.key;
+      handlers.set(name, {
+        onChange: (value) => onSettingChange(name, value),
+        onCommit: (value) => {
+          const committed = setLinkedSetting(shown.current, name, value);
+          onSettingChange(name, value);
+          onSettingCommit(committed);
+        },
+        onToggle: (flag) => {
+          const toggled = withSettingFlag(shown.current, name, flag);
+          onSettingToggle(name, flag);
+          onSettingCommit(toggled);
+        },
+      });
+    }
+    return handlers;
+  }, [onSettingChange, onSettingCommit, onSettingToggle]);
 
   const renderGroups = (groups: AdjustmentGroup[]) => (
     <div className="adjustment-group-list tool-list">
@@ -111,17 +157,7 @@ export function PreEditScreen(props: PreEditScreenProps) {
               suffix={control.suffix}
               value={settings[control.key]}
               enabled={settings.enabled[control.key] === true}
-              onChange={(value) => props.onSettingChange(control.key, value)}
-              onCommit={(value) => {
-                const committed = setLinkedSetting(settings, control.key, value);
-                props.onSettingChange(control.key, value);
-                props.onSettingCommit(committed);
-              }}
-              onToggle={(flag) => {
-                const toggled = withSettingFlag(settings, control.key, flag);
-                props.onSettingToggle(control.key, flag);
-                props.onSettingCommit(toggled);
-              }}
+              {...sliderHandlers.get(control.key)!}
             />
           ))}
         </section>
@@ -240,7 +276,7 @@ export function PreEditScreen(props: PreEditScreenProps) {
         />
         <PreEditPresetBar
           projectName={project.name}
-          settings={settings}
+          readSettings={readShown}
           isSettingsSaving={isSettingsSaving}
           onSettingsReplace={props.onSettingsReplace}
         />
@@ -248,8 +284,10 @@ export function PreEditScreen(props: PreEditScreenProps) {
           {tab === "basic" ? renderGroups(BASIC_GROUPS) : null}
           {tab === "hsl" ? (
             <PreEditHslPanel
-              settings={settings}
               color={color}
+              values={settings.hsl[color]}
+              flags={settings.enabled.hsl[color]}
+              readSettings={readShown}
               onColorChoose={setColor}
               onHslChange={props.onHslChange}
               onHslToggle={props.onHslToggle}
@@ -262,4 +300,4 @@ export function PreEditScreen(props: PreEditScreenProps) {
       </aside>
     </section>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { Database, FolderOpen, Palette, RefreshCw, Save, SlidersHorizontal, Sparkles } from "lucide-react";
-import type { ComponentType } from "react";
+import { memo, type ComponentType } from "react";
 import {
   NAV_ENTRIES,
   navEntryActive,
@@ -28,7 +28,7 @@ interface SidebarProps {
   onPresets: () => void;
 }
 
-export function Sidebar({ view, navContext, totalPhotos, onNavigate, onPresets }: SidebarProps) {
+export const Sidebar = memo(function Sidebar({ view, navContext, totalPhotos, onNavigate, onPresets }: SidebarProps) {
   return (
     <aside className="sidebar">
       <div className="sidebar-brand">
@@ -83,4 +83,4 @@ export function Sidebar({ view, navContext, totalPhotos, onNavigate, onPresets }
       </div>
     </aside>
   );
-}
+});

@@ -1,4 +1,5 @@
 import { Database, Plus } from "lucide-react";
+import { memo } from "react";
 import type { Account } from "../types";
 import { AccountChip } from "./AccountChip";
 
@@ -9,7 +10,7 @@ interface TopbarProps {
   onNewProject: () => void;
 }
 
-export function Topbar({ title, account, onLogout, onNewProject }: TopbarProps) {
+export const Topbar = memo(function Topbar({ title, account, onLogout, onNewProject }: TopbarProps) {
   return (
     <header className="topbar">
       <div>
@@ -29,4 +30,4 @@ export function Topbar({ title, account, onLogout, onNewProject }: TopbarProps) 
       </div>
     </header>
   );
-}
+});

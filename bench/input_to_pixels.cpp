@@ -1,0 +1,115 @@
+#include "input_to_pixels.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace luia::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kPollEvery = 500us;
+constexpr auto kStepTimeout = 3s;
+// A step's look has shown in full once the probe stays unchanged this long.
+constexpr auto kQuietFor = 300ms;
+constexpr auto kQuietTimeout = 5s;
+
+struct DisplayClose {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+class Probe {
+public:
+    Probe(Display* display, ScreenRect rect) : display_(display), rect_(rect) {}
+
+    std::vector<char> read() const {
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect_.x, rect_.y,
+                                  static_cast<unsigned>(rect_.width), static_cast<unsigned>(rect_.height), AllPlanes,
+                                  ZPixmap);
+        if (!image) return {};
+        std::vector<char> pixels(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Waits until nothing changes for a while, so that the next step starts from a still screen.
+    void settle() const {
+        const auto end = Clock::now() + kQuietTimeout;
+        auto last = read();
+        auto still_since = Clock::now();
+        while (Clock::now() < end && Clock::now() - still_since < kQuietFor) {
+            std::this_thread::sleep_for(kPollEvery);
+            auto now = read();
+            if (now != last) {
+                last = std::move(now);
+                still_since = Clock::now();
+            }
+        }
+    }
+
+private:
+    Display* display_;
+    ScreenRect rect_;
+};
+
+}  // namespace
+
+DragTimes drag_to_pixels(const DragPlan& plan) {
+    DragTimes times;
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) {
+        times.failure = "cannot open the display";
+        return times;
+    }
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
+        times.failure = "the display has no XTest extension";
+        return times;
+    }
+    Display* x = display.get();
+    const Probe probe(x, plan.probe);
+    if (probe.read().empty()) {
+        times.failure = "cannot read the screen's pixels";
+        return times;
+    }
+
+    int pointer_x = plan.start_x;
+    XTestFakeMotionEvent(x, -1, pointer_x, plan.start_y, CurrentTime);
+    XFlush(x);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XFlush(x);
+    probe.settle();
+
+    for (int step = 0; step < 2 * plan.steps_each_way; ++step) {
+        const auto before = probe.read();
+        pointer_x += step < plan.steps_each_way ? plan.step_pixels : -plan.step_pixels;
+        XTestFakeMotionEvent(x, -1, pointer_x, plan.start_y, CurrentTime);
+        XFlush(x);
+        const auto moved = Clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(kPollEvery);
+            if (probe.read() != before) {
+                times.step_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - moved).count());
+                break;
+            }
+            if (Clock::now() - moved > kStepTimeout) {
+                ++times.missed;
+                break;
+            }
+        }
+        probe.settle();
+    }
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+    probe.settle();
+    return times;
+}
+
+}  // namespace luia::bench
