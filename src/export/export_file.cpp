@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "export/render_errors.h"
-#include "export/unique_fd.h"
+#include "files/replace_file.h"
+#include "files/unique_fd.h"
 
 namespace luia {
 namespace {
@@ -30,32 +31,12 @@ bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 }  // namespace
 
 Status write_export_file(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    const fs::path temp = target.parent_path() / temp_name();
-    UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!file) return fail_with(CREATE_FAILED, errno_text(errno));
-    auto discard = [&](const char* lead, int error) {
-        ::unlink(temp.c_str());
-        return fail_with(lead, errno_text(error));
-    };
-    // The data must be on disk before the name points at it: after a crash
-    // the name then holds either the earlier file or the whole new one.
-    if (!write_all(file.get(), bytes) || ::fsync(file.get()) != 0) return discard(SAVE_FAILED, errno);
-    if (file.close() != 0) return discard(SAVE_FAILED, errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return discard(CREATE_FAILED, errno);
-    return {};
+    const auto failed = replace_file(target, target.parent_path() / temp_name(), {bytes}, 0666);
+    if (!failed) return {};
+    return fail_with(failed->step == FileStep::write ? SAVE_FAILED : CREATE_FAILED, errno_text(failed->error));
 }
 
 bool is_export_temp_name(std::string_view name) {

@@ -21,12 +21,12 @@ namespace {
 // of one strip are decoded (or, when the orientation changes the row order,
 // copied from the whole decoded image), rendered and handed to the encoder
 // while they are still in the cache.
-Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const PhotoFile& file, const ImageInfo& info,
+Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(ImageFormat format, FileBytes file, const ImageInfo& info,
                                                           int orientation, const ManualEditSettings& settings,
                                                           RenderScratch& scratch) {
     std::unique_ptr<RowDecoder> rows;
     if (keeps_row_order(orientation)) {
-        auto opened = open_row_decoder(file.format, file.bytes, info);
+        auto opened = open_row_decoder(format, file, info);
         if (!opened) return fail_with(OPEN_FAILED, opened.error());
         rows = std::move(*opened);
     }
@@ -34,7 +34,7 @@ Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const PhotoFile& file
     if (!rows) {
         stored.pixels = scratch.decoded.reserve(info.width * info.height * 4);
         if (!stored.pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
-        if (auto done = decode_image(file.format, file.bytes, info, stored.pixels); !done)
+        if (auto done = decode_image(format, file, info, stored.pixels); !done)
             return fail_with(OPEN_FAILED, done.error());
     }
     const RgbaView upright = upright_view(orientation, stored);
@@ -74,17 +74,23 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
     // The stored extension is lower case, as imported.
     if (!is_exportable_photo_extension(photo.extension)) return fail(NOT_EXPORTABLE);
 
-    auto file = read_photo_file(std::filesystem::path(photo.path), scratch.file);
-    if (!file) return std::unexpected(file.error());
+    auto opened = open_photo_file(std::filesystem::path(photo.path));
+    if (!opened) return std::unexpected(opened.error());
+    // Only the first bytes are read before the budget admits the photo.
+    auto head = read_photo_head(*opened, scratch.file);
+    if (!head) return std::unexpected(head.error());
+    if (admit) admit(photo_memory_need(*opened, *head));
 
-    auto info = read_image_header(file->format, file->bytes);
+    auto bytes = read_photo_bytes(*opened, scratch.file);
+    if (!bytes) return std::unexpected(bytes.error());
+    const ImageFormat format = opened->format;
+    auto info = read_image_header(format, *bytes);
     if (!info) return fail_with(PREPARE_FAILED, info.error());
 
-    auto orientation = read_orientation(file->format, file->bytes);
+    auto orientation = read_orientation(format, *bytes);
     if (!orientation) return fail_with(ORIENTATION_FAILED, orientation.error());
-    if (admit) admit(photo_memory_need(file->format, *info, *orientation));
 
-    auto encoded = encode_upright_jpeg(*file, *info, *orientation, settings, scratch);
+    auto encoded = encode_upright_jpeg(format, *bytes, *info, *orientation, settings, scratch);
     if (!encoded) return std::unexpected(encoded.error());
     return write_export_file(target, *encoded);
 }

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 
 #include "image/byte_buffer.h"
 #include "image/jpeg_encoder.h"
+#include "export/photo_file.h"
 #include "model/manual_settings.h"
 #include "model/outcome.h"
 #include "model/records.h"
@@ -14,7 +14,7 @@ namespace luia {
 
 // Memory that one export worker reuses from photo to photo.
 struct RenderScratch {
-    ByteBuffer file;     // the photo file's bytes
+    ByteBuffer file;     // the photo file's first bytes, then all of them
     ByteBuffer decoded;  // the whole image as decoded, when its rows cannot stream
     ByteBuffer strip;    // a few upright rows on their way to the encoder
     JpegBuffer jpeg;     // the encoded output
@@ -23,10 +23,6 @@ struct RenderScratch {
 // Upright rows per strip: 16 rows of a 6000-pixel photo are 384 KiB, which
 // stay in the second-level cache from the decoder to the encoder.
 inline constexpr std::size_t STRIP_ROWS = 16;
-
-// Called with a photo's memory need once its header is read, before its
-// pixels are decoded; it may wait, and may free the scratch's pixel buffers.
-using AdmitPhoto = std::function<void(std::size_t need_bytes)>;
 
 // Renders one photo with the clamped settings into a JPEG file at target.
 // The target is written only once the photo is encoded, and only ever holds

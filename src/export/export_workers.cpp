@@ -53,7 +53,7 @@ public:
     bool render(const RenderPhoto& render, std::size_t i) {
         const AdmitPhoto admit = [&](std::size_t need) {
             if (budget_.try_start(share_, scratch_bytes(scratch_) + need, i)) return;
-            // Waiting, hold no more than the photo's file.
+            // Waiting, hold nothing: the photo's file is read once it runs.
             release_pixel_buffers(scratch_);
             budget_.settle(share_, scratch_bytes(scratch_));
             budget_.start(share_, scratch_bytes(scratch_) + need, i);
@@ -81,11 +81,7 @@ std::size_t export_worker_count(std::size_t photos) {
     return std::max<std::size_t>(1, std::min(threads, photos));
 }
 
-std::size_t export_memory_budget() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES), page_size = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0) return MAX_MEMORY_BUDGET / 4;
-    return std::min(static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) / 4, MAX_MEMORY_BUDGET);
-}
+std::size_t export_memory_budget() { return quarter_of_memory(MAX_MEMORY_BUDGET); }
 
 void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget,
                            const RenderPhoto& render,

@@ -1,5 +1,9 @@
 #include "export/memory_budget.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace luia {
 
 void MemoryBudget::grant(Share& share, std::size_t bytes) {
@@ -35,6 +39,12 @@ void MemoryBudget::settle(Share& share, std::size_t bytes) {
         share.running = false;
     }
     changed_.notify_all();
+}
+
+std::size_t quarter_of_memory(std::size_t most) {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page_size = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return most / 4;
+    return std::min(static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) / 4, most);
 }
 
 }  // namespace luia

@@ -41,4 +41,7 @@ private:
     std::set<std::size_t> waiting_;  // photos, earliest first
 };
 
+// A quarter of the physical memory, at most `most` bytes.
+std::size_t quarter_of_memory(std::size_t most);
+
 }  // namespace luia

@@ -1,55 +1,68 @@
 #include "export/photo_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
+#include "image/exif_orientation.h"
 #include "export/render_errors.h"
-#include "export/unique_fd.h"
 
 namespace luia {
 namespace {
 
-// Reads up to size bytes from offset 0; the count, or -1 with errno set.
-ssize_t read_from_start(int fd, std::uint8_t* out, std::size_t size) {
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::pread(fd, out + filled, size - filled, static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
+// The first count bytes of the file into buffer.
+Outcome<FileBytes> read_first(const PhotoFile& photo, std::size_t count, ByteBuffer& buffer) {
+    std::uint8_t* data = buffer.reserve(std::max<std::size_t>(count, 1));
+    if (!data) return fail_with(PREPARE_FAILED, OUT_OF_MEMORY);
+    const ssize_t read = read_file_at(photo.file.fd.get(), 0, data, count);
+    if (read < 0) return fail_with(PREPARE_FAILED, errno_text(errno));
+    return FileBytes(data, static_cast<std::size_t>(read));
 }
 
 }  // namespace
 
-Outcome<PhotoFile> read_photo_file(const std::filesystem::path& path, ByteBuffer& buffer) {
-    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file) return fail_with(OPEN_FAILED, errno_text(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return fail_with(OPEN_FAILED, errno_text(errno));
-    if (!S_ISREG(info.st_mode)) return fail_with(OPEN_FAILED, "the path is not a regular file");
-    if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0)
-        return fail_with(OPEN_FAILED, errno_text(errno));
-
+Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path) {
+    auto file = open_regular_file(path);
+    if (!file) {
+        if (file.error().step == FileStep::not_regular) return fail_with(OPEN_FAILED, "the path is not a regular file");
+        return fail_with(OPEN_FAILED, errno_text(file.error().error));
+    }
     std::uint8_t head[16];
-    const ssize_t head_size = read_from_start(file.get(), head, sizeof head);
+    const ssize_t head_size = read_file_at(file->fd.get(), 0, head, sizeof head);
     if (head_size < 0) return fail_with(IDENTIFY_FAILED, errno_text(errno));
     ImageFormat format = format_from_signature({head, static_cast<std::size_t>(head_size)});
     if (format == ImageFormat::none) format = format_from_extension(path);
+    return PhotoFile{std::move(*file), format};
+}
 
-    const std::size_t size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    std::uint8_t* data = buffer.reserve(std::max<std::size_t>(size, 1));
-    if (!data) return fail_with(PREPARE_FAILED, OUT_OF_MEMORY);
-    const ssize_t read = read_from_start(file.get(), data, size);
-    if (read < 0) return fail_with(PREPARE_FAILED, errno_text(errno));
-    return PhotoFile{format, FileBytes(data, static_cast<std::size_t>(read))};
+Status check_photo_file_size(const PhotoFile& photo) {
+    if (photo.file.size <= MAX_PHOTO_FILE_BYTES) return {};
+    return fail_with(PREPARE_FAILED, "the file of " + std::to_string(photo.file.size) +
+                                         " bytes is larger than any photo that can be decoded (" +
+                                         std::to_string(MAX_PHOTO_FILE_BYTES) + " bytes)");
+}
+
+Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
+    if (auto checked = check_photo_file_size(photo); !checked) return std::unexpected(checked.error());
+    const std::uint64_t size = photo.file.size;
+    auto head = read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(size, PHOTO_HEAD_BYTES)), buffer);
+    if (!head) return std::unexpected(head.error());
+    const bool whole = head->size() == size;
+    auto info = read_image_header(photo.format, *head);
+    if (!info) {
+        if (whole || !has_decoder(photo.format)) return fail_with(PREPARE_FAILED, info.error());
+        return PhotoHead{};
+    }
+    if (auto held = check_image_file_size(photo.format, *info, size); !held)
+        return fail_with(OPEN_FAILED, held.error());
+    auto orientation = read_orientation(photo.format, *head);
+    if (!orientation && whole) return fail_with(ORIENTATION_FAILED, orientation.error());
+    // An EXIF block cut off by the end of the head: the photo may be turned.
+    return PhotoHead{*info, orientation.value_or(6)};
+}
+
+Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer) {
+    return read_first(photo, static_cast<std::size_t>(photo.file.size), buffer);
 }
 
 }  // namespace luia

@@ -3,14 +3,15 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
+#include "export/photo_file.h"
 #include "image/image_decoders.h"
 
 namespace luia {
 
-// The bytes that rendering one photo holds beyond its file, known from its
-// header: the whole decoded image where its rows cannot stream, the
+// The bytes that rendering one photo holds, known from its first bytes:
+// the file, the whole decoded image where its rows cannot stream, the
 // decoder's own buffers, the encoded output and one strip.
-std::size_t photo_memory_need(ImageFormat format, const ImageInfo& info, int orientation);
+std::size_t photo_memory_need(const PhotoFile& photo, const PhotoHead& head);
 
 // The bytes that a worker's reused buffers hold now.
 std::size_t scratch_bytes(const RenderScratch& scratch);

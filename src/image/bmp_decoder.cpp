@@ -191,7 +191,12 @@ Status decode_run_length(const BmpLayout& layout, FileBytes file, const Palette&
 Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     auto layout = read_bmp_layout(file);
     if (!layout) return std::unexpected(layout.error());
-    return ImageInfo{layout->width, layout->height};
+    ImageInfo info{layout->width, layout->height};
+    // The decoder writes straight into the pixels it hands out. The shortest
+    // file it decodes: its rows, the last without padding, or one end code.
+    const bool runs = layout->pixels == BmpPixels::rle8 || layout->pixels == BmpPixels::rle4;
+    info.min_file_bytes = layout->pixel_offset + (runs ? 2 : (layout->height - 1) * layout->stride() + layout->row_bytes());
+    return info;
 }
 
 Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {

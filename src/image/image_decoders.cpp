@@ -21,6 +21,11 @@ bool above_pixel_limit(const ImageInfo& info) { return info.width > MAX_IMAGE_PI
 
 }  // namespace
 
+bool has_decoder(ImageFormat format) {
+    return format == ImageFormat::jpeg || format == ImageFormat::png || format == ImageFormat::webp ||
+           format == ImageFormat::bmp;
+}
+
 bool header_above_pixel_limit(ImageFormat format, FileBytes file) {
     const auto info = read_format_header(format, file);
     return info && info->width > 0 && info->height > 0 && above_pixel_limit(*info);
@@ -34,6 +39,11 @@ Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
         return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
                     " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
     return info;
+}
+
+Status check_image_file_size(ImageFormat format, const ImageInfo& info, std::uint64_t file_size) {
+    if (file_size >= info.min_file_bytes) return {};
+    return fail("the " + std::string(format_name(format)) + " data is cut short");
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info) {

@@ -15,15 +15,28 @@ using FileBytes = std::span<const std::uint8_t>;
 struct ImageInfo {
     std::size_t width = 0;
     std::size_t height = 0;
+    // What the decoder itself holds while it decodes the whole image, beside
+    // the pixels it hands out (a progressive JPEG's coefficients, for one).
+    std::size_t decoder_bytes = 0;
+    // No complete file of this image is shorter: a file below it is cut
+    // short, or only a header.
+    std::size_t min_file_bytes = 0;
 };
 
 // Images above this many pixels are refused when their header is read
 // (1 GiB of RGBA per image).
 inline constexpr std::size_t MAX_IMAGE_PIXELS = std::size_t{1} << 28;
 
-// The dimensions of a JPEG, PNG, WebP or BMP file, or the decoder's text.
-// Any other format has no decoder here.
+// The header of a JPEG, PNG, WebP or BMP file, or the decoder's text. Any
+// other format has no decoder here. `file` may be the first bytes of a file.
 Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file);
+
+// Refuses a file of file_size bytes that cannot hold the image, as cut short
+// (the text its decoder gives for a file that ends early).
+Status check_image_file_size(ImageFormat format, const ImageInfo& info, std::uint64_t file_size);
+
+// Whether the format has a decoder here.
+bool has_decoder(ImageFormat format);
 
 // Reads an image from its top row down, as 8-bit RGBA: grey expands to three
 // equal channels, a missing alpha becomes 255, 16-bit channels are scaled to

@@ -80,13 +80,37 @@ private:
     bool cmyk_ = false;
 };
 
+// From the header read up to the first scan. A file of several scans
+// (progressive, or one component per scan) is held by the decoder as the
+// coefficients of the whole image; every file needs some rows of each
+// component on their way to colour conversion. With Huffman coding, every
+// 8 x 8 block of a component costs at least one bit.
+ImageInfo jpeg_image_info(const jpeg_decompress_struct& cinfo) {
+    ImageInfo info{cinfo.image_width, cinfo.image_height};
+    std::size_t coefficients = 0, largest_blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const auto round_up = [](std::size_t n, std::size_t step) { return (n + step - 1) / step * step; };
+        coefficients += round_up(comp.width_in_blocks, comp.h_samp_factor) *
+                        round_up(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
+        largest_blocks = std::max<std::size_t>(largest_blocks, std::size_t{comp.width_in_blocks} * comp.height_in_blocks);
+    }
+    const std::size_t padded_width = static_cast<std::size_t>(cinfo.max_h_samp_factor) * DCTSIZE *
+                                     ((cinfo.image_width + cinfo.max_h_samp_factor * DCTSIZE - 1) /
+                                      (cinfo.max_h_samp_factor * DCTSIZE));
+    const std::size_t rows = padded_width * cinfo.max_v_samp_factor * DCTSIZE * cinfo.num_components * 4;
+    info.decoder_bytes = rows + (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo)) ? coefficients : 0);
+    info.min_file_bytes = cinfo.arith_code ? 0 : largest_blocks / 8;
+    return info;
+}
+
 }  // namespace
 
 Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
     JpegDecompressor jpeg;
     if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
     jpeg.read_header(file);
-    return ImageInfo{jpeg.cinfo.image_width, jpeg.cinfo.image_height};
+    return jpeg_image_info(jpeg.cinfo);
 }
 
 bool jpeg_inks_inverted(FileBytes file) {

@@ -15,6 +15,9 @@
 namespace luia {
 namespace {
 
+constexpr std::size_t MAX_DEFLATE_RATIO = 1032;
+constexpr std::size_t PNG_INFLATE_BYTES = std::size_t{64} << 10;  // zlib's window and state
+
 struct PngSource {
     FileBytes file;
     std::size_t pos = 0;
@@ -114,8 +117,13 @@ Outcome<ImageInfo> read_png_header(FileBytes file) {
     if (!reader.ok()) return fail("the PNG decoder could not start");
     if (setjmp(png_jmpbuf(reader.png()))) return fail(source.error);
     png_read_info(reader.png(), reader.info());
-    return ImageInfo{png_get_image_width(reader.png(), reader.info()),
-                     png_get_image_height(reader.png(), reader.info())};
+    ImageInfo info{png_get_image_width(reader.png(), reader.info()), png_get_image_height(reader.png(), reader.info())};
+    // The decoder keeps two stored rows; deflate packs at most 1032 bytes
+    // into one, so the stored rows (a filter byte each) bound the file.
+    const std::size_t stored_row = png_get_rowbytes(reader.png(), reader.info()) + 1;
+    info.decoder_bytes = 2 * stored_row + PNG_INFLATE_BYTES;
+    info.min_file_bytes = stored_row * info.height / MAX_DEFLATE_RATIO;
+    return info;
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info) {

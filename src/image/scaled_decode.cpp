@@ -48,9 +48,17 @@ Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
 
 }  // namespace
 
+ImageSize scaled_image_size(ImageFormat format, const ImageInfo& info, int short_side) {
+    if (format != ImageFormat::jpeg) return {info.width, info.height};
+    const int width = static_cast<int>(info.width), height = static_cast<int>(info.height);
+    const tjscalingfactor scale = jpeg_scale_for(width, height, short_side);
+    return {static_cast<std::size_t>(TJSCALED(width, scale)), static_cast<std::size_t>(TJSCALED(height, scale))};
+}
+
 Outcome<DecodedImage> decode_whole_image(ImageFormat format, FileBytes file) {
     const auto info = read_image_header(format, file);
     if (!info) return fail(info.error());
+    if (auto held = check_image_file_size(format, *info, file.size()); !held) return fail(held.error());
     DecodedImage image;
     image.width = info->width;
     image.height = info->height;

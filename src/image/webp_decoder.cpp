@@ -28,7 +28,13 @@ Outcome<ImageInfo> read_webp_header(FileBytes file) {
     const VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &features);
     if (status != VP8_STATUS_OK) return fail(status_text(status));
     if (features.has_animation) return fail("animated WebP images are not supported");
-    return ImageInfo{static_cast<std::size_t>(features.width), static_cast<std::size_t>(features.height)};
+    ImageInfo info{static_cast<std::size_t>(features.width), static_cast<std::size_t>(features.height)};
+    // A lossless image is decoded whole into the decoder's own 32-bit pixels
+    // first; a lossy one keeps a few macroblock rows, and its alpha plane.
+    const std::size_t pixels = info.width * info.height;
+    info.decoder_bytes = features.format == 2 ? pixels * 4 + info.width * 64
+                                              : info.width * 16 * 24 + (features.has_alpha ? pixels * 2 : 0);
+    return info;
 }
 
 Status decode_webp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {

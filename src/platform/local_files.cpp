@@ -1,9 +1,5 @@
 #include "platform/local_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -69,51 +65,30 @@ Outcome<LocalFileRequest> local_file_request(std::string_view encoded_path, std:
     return LocalFileRequest{std::move(*path), size};
 }
 
-LocalFile::~LocalFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-LocalFile::LocalFile(LocalFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      size_(other.size_),
-      modified_ns_(other.modified_ns_),
-      content_type_(std::move(other.content_type_)) {}
-
-int LocalFile::release() { return std::exchange(fd_, -1); }
-
 Outcome<std::size_t> LocalFile::read_at(std::uint64_t offset, char* out, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-    }
+    const ssize_t got = read_file_at(file_.fd.get(), offset, out, size);
+    if (got < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    return static_cast<std::size_t>(got);
 }
 
 Outcome<std::string> LocalFile::read_all() {
-    std::string bytes(size_, '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = read_at(filled, bytes.data() + filled, bytes.size() - filled);
-        if (!got) return fail(got.error());
-        if (*got == 0) break;
-        filled += *got;
-    }
-    bytes.resize(filled);
+    std::string bytes(file_.size, '\0');
+    const auto got = read_at(0, bytes.data(), bytes.size());
+    if (!got) return fail(got.error());
+    bytes.resize(*got);
     return bytes;
 }
 
 Outcome<LocalFile> open_local_file(const fs::path& path) {
-    // Non-blocking open so that a FIFO cannot hang the request.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::string("cannot open the file: ") + std::strerror(errno));
-    LocalFile file(fd, 0, std::string(content_type_for(path.filename().string())));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.set_size(static_cast<std::uint64_t>(info.st_size));
-    file.set_modified_ns(std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec);
-    return file;
+    auto file = open_regular_file(path);
+    if (!file) {
+        switch (file.error().step) {
+            case FileStep::open: return fail(std::string("cannot open the file: ") + std::strerror(file.error().error));
+            case FileStep::not_regular: return fail("not a regular file");
+            default: return fail(std::string("cannot read the file: ") + std::strerror(file.error().error));
+        }
+    }
+    return LocalFile(std::move(*file), std::string(content_type_for(path.filename().string())));
 }
 
 }  // namespace luia

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/regular_file.h"
 #include "model/outcome.h"
 
 namespace luia {
@@ -35,28 +36,21 @@ Outcome<LocalFileRequest> local_file_request(std::string_view encoded_path, std:
 // An open regular file, ready to stream; the descriptor closes with the object.
 class LocalFile {
 public:
-    explicit LocalFile(int fd, std::uint64_t size, std::string content_type)
-        : fd_(fd), size_(size), content_type_(std::move(content_type)) {}
-    ~LocalFile();
-    LocalFile(LocalFile&& other) noexcept;
-    LocalFile& operator=(LocalFile&&) = delete;
-    LocalFile(const LocalFile&) = delete;
+    LocalFile(RegularFile file, std::string content_type)
+        : file_(std::move(file)), content_type_(std::move(content_type)) {}
 
     // Hands the descriptor over; the object no longer closes it.
-    int release();
-    std::uint64_t size() const { return size_; }
-    void set_size(std::uint64_t size) { size_ = size; }
-    std::int64_t modified_ns() const { return modified_ns_; }
-    void set_modified_ns(std::int64_t modified_ns) { modified_ns_ = modified_ns; }
+    int release() { return file_.fd.release(); }
+    std::uint64_t size() const { return file_.size; }
+    std::int64_t modified_ns() const { return file_.modified_ns; }
+    int fd() const { return file_.fd.get(); }
     const std::string& content_type() const { return content_type_; }
     // Up to `size` bytes from `offset`; 0 at the end of the file.
     Outcome<std::size_t> read_at(std::uint64_t offset, char* out, std::size_t size);
     Outcome<std::string> read_all();
 
 private:
-    int fd_;
-    std::uint64_t size_;
-    std::int64_t modified_ns_ = 0;
+    RegularFile file_;
     std::string content_type_;
 };
 

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
+
+#include "files/regular_file.h"
+#include "files/replace_file.h"
 
 namespace luia {
 namespace fs = std::filesystem;
@@ -31,30 +33,18 @@ std::uint64_t fnv1a(std::string_view text) {
     return hash;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
+std::optional<std::string> read_whole(const fs::path& path) {
+    auto file = open_regular_file(path);
+    if (!file) return std::nullopt;
+    std::string bytes(file->size, '\0');
+    const ssize_t got = read_file_at(file->fd.get(), 0, bytes.data(), bytes.size());
+    if (got < 0) return std::string();
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
 }
 
-std::optional<std::string> read_whole(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) bytes.clear();
-        if (got <= 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 struct Entry {
@@ -100,18 +90,12 @@ void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
     std::error_code error;
     fs::create_directories(folder_, error);
     const fs::path path = entry_path(key);
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return;
+    // One temporary name per thread, so that two stores of one entry never share it.
+    const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
     const std::string header = key_header(key);
-    const bool written = write_all(fd, header) && write_all(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
     struct stat replaced {};
     const bool had_entry = ::stat(path.c_str(), &replaced) == 0;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return;
-    }
+    if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600)) return;
 
     std::lock_guard lock(mutex_);
     if (!total_bytes_) {

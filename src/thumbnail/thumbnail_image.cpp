@@ -18,13 +18,20 @@ namespace {
 
 std::size_t shorter_side(std::size_t width, std::size_t height) { return std::min(width, height); }
 
-// Scaled so that the shorter side is exactly `short_side`, the longer in proportion.
-DecodedImage reduced(DecodedImage image, int short_side) {
+// The shorter side exactly `short_side`, the longer in proportion; never enlarged.
+ImageSize reduced_size(ImageSize image, int short_side) {
     const std::size_t shorter = shorter_side(image.width, image.height), target = static_cast<std::size_t>(short_side);
     if (shorter <= target) return image;
+    return {std::max<std::size_t>(1, (image.width * target + shorter / 2) / shorter),
+            std::max<std::size_t>(1, (image.height * target + shorter / 2) / shorter)};
+}
+
+DecodedImage reduced(DecodedImage image, int short_side) {
+    const ImageSize size = reduced_size({image.width, image.height}, short_side);
+    if (size.width == image.width && size.height == image.height) return image;
     DecodedImage small;
-    small.width = std::max<std::size_t>(1, (image.width * target + shorter / 2) / shorter);
-    small.height = std::max<std::size_t>(1, (image.height * target + shorter / 2) / shorter);
+    small.width = size.width;
+    small.height = size.height;
     small.pixels.resize(small.width * small.height * 4);
     reduce_image(image.view(), small.view());
     return small;
@@ -47,6 +54,12 @@ Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int sho
     return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
 }
 
+bool has_previewable_extension(const std::filesystem::path& name) {
+    std::string extension = name.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    return is_previewable_photo_extension(ascii_lower(extension));
+}
+
 Thumbnail file_itself(FileBytes file, ImageFormat format) {
     return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
 }
@@ -60,12 +73,37 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
     auto thumbnail = decoded_thumbnail(format, file, short_side);
     // The web view may still draw what the decoders here refuse, unless the
     // header promises more pixels than any photo has.
-    std::string extension = name.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    if (!thumbnail && is_previewable_photo_extension(ascii_lower(extension)) &&
-        !header_above_pixel_limit(format, file))
+    if (!thumbnail && has_previewable_extension(name) && !header_above_pixel_limit(format, file))
         return file_itself(file, format);
     return thumbnail;
+}
+
+std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
+    if (!head.info) return UNKNOWN_PHOTO_NEED;
+    const ImageSize decoded = scaled_image_size(photo.format, *head.info, short_side);
+    const ImageSize small = reduced_size(decoded, short_side);
+    // The reduced image, its upright copy and the encoder's output (less than
+    // the pixels' bytes at this quality).
+    const std::size_t copies = small.width * small.height * 4 * 3;
+    return static_cast<std::size_t>(photo.file.size) + decoded.width * decoded.height * 4 + head.info->decoder_bytes +
+           copies;
+}
+
+Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, const std::filesystem::path& name, int short_side,
+                                       const AdmitPhoto& admit) {
+    if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
+    // A photo answered as the file holds its bytes and their copy.
+    std::size_t need = static_cast<std::size_t>(photo.file.size) * 2;
+    ByteBuffer buffer;
+    if (photo.format != ImageFormat::gif) {
+        auto head = read_photo_head(photo, buffer);
+        if (head) need = thumbnail_memory_need(photo, *head, short_side);
+        else if (!has_previewable_extension(name)) return fail(head.error());
+    }
+    if (admit) admit(need);
+    const auto bytes = read_photo_bytes(photo, buffer);
+    if (!bytes) return fail(bytes.error());
+    return make_thumbnail(*bytes, name, short_side);
 }
 
 }  // namespace luia

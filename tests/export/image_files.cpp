@@ -64,17 +64,29 @@ RgbaImage quadrant_image(std::size_t width, std::size_t height) {
     return image;
 }
 
-std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality) {
+namespace {
+
+std::vector<std::uint8_t> compress_jpeg(const RgbaImage& image, int quality, int subsampling, int flags) {
     tjhandle tj = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const int rc = tjCompress2(tj, image.pixels.data(), static_cast<int>(image.width), 0,
-                               static_cast<int>(image.height), TJPF_RGBA, &out, &size, TJSAMP_444, quality, 0);
+                               static_cast<int>(image.height), TJPF_RGBA, &out, &size, subsampling, quality, flags);
     tjDestroy(tj);
     if (rc != 0) throw std::runtime_error("test JPEG encoding failed");
     std::vector<std::uint8_t> bytes(out, out + size);
     tjFree(out);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality) {
+    return compress_jpeg(image, quality, TJSAMP_444, 0);
+}
+
+std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, bool full_chroma) {
+    return compress_jpeg(image, 92, full_chroma ? TJSAMP_444 : TJSAMP_420, TJFLAG_PROGRESSIVE);
 }
 
 std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind) {

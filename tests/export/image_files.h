@@ -29,6 +29,8 @@ RgbaImage photo_like_image(std::size_t width, std::size_t height, std::uint32_t 
 RgbaImage quadrant_image(std::size_t width, std::size_t height);
 
 std::vector<std::uint8_t> encode_jpeg_file(const RgbaImage& image, int quality = 95);
+// Progressive, with full or half chroma resolution (4:4:4 or 4:2:0).
+std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, bool full_chroma);
 // A JPEG storing the image as inks (no black): Adobe's inverted CMYK or YCCK,
 // or plain CMYK without the Adobe marker.
 enum class CmykJpeg { adobe_cmyk, adobe_ycck, plain_cmyk };

@@ -21,6 +21,8 @@ public:
     int get() const { return fd_; }
     // Closes now; -1 with errno set when the close reports an error.
     int close() { return ::close(std::exchange(fd_, -1)); }
+    // Hands the descriptor over; the object no longer closes it.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

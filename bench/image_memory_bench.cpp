@@ -1,0 +1,188 @@
+// Peak memory of the thumbnail pool and of the export's workers on huge and
+// hostile photos, each case in a child process of its own (its peak RSS).
+//
+//   bench_image_memory [folder]
+//
+// Cases, eight photos asked at once each:
+//   thumbnails of 16384 x 16384 PNG, progressive JPEG (4:4:4 and 4:2:0),
+//     54-byte BMP headers of 16384 x 16384 pixels, and a 3 GiB sparse JPEG
+//     with a valid head;
+//   the export's workers (its budget, one worker per hardware thread) on
+//     the progressive JPEG 4:4:4 and on the 3 GiB sparse JPEG.
+// Floors, in the same run: one scaled decode of the progressive JPEG as the
+// thumbnail makes it (libjpeg-turbo, 1/8), and one whole decode of the PNG.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "export/export_renderer.h"
+#include "export/export_workers.h"
+#include "image/image_decoders.h"
+#include "export/image_files.h"
+#include "thumbnail/thumbnail_service.h"
+
+namespace fs = std::filesystem;
+using namespace luia;
+
+namespace {
+
+constexpr std::size_t SIDE = 16384;
+constexpr int REQUESTS = 8;
+
+double load_average() {
+    double load[3] = {};
+    getloadavg(load, 3);
+    return load[0];
+}
+
+// The child's peak resident memory in MiB, and whether it exited 0.
+struct Peak {
+    double mib = 0;
+    bool ok = false;
+};
+
+Peak in_child(const std::function<bool()>& run) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(run() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {usage.ru_maxrss / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+void write_if_missing(const fs::path& path, const std::function<std::vector<std::uint8_t>()>& bytes) {
+    if (!fs::exists(path)) testing::write_file(path, bytes());
+}
+
+// Eight thumbnail requests at once; true when every one was answered.
+bool thumbnails(const fs::path& folder, const fs::path& photo, int* made) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int answered = 0, ok = 0;
+    {
+        ThumbnailService service(folder / "cache");
+        for (int i = 0; i < REQUESTS; ++i)
+            service.request(photo, 256 + i, [&](Outcome<Thumbnail> thumbnail) {
+                std::lock_guard lock(mutex);
+                ++answered, ok += thumbnail ? 1 : 0;
+                changed.notify_all();
+            });
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return answered == REQUESTS; });
+    }
+    *made = ok;
+    return answered == REQUESTS;
+}
+
+bool export_photos(const fs::path& folder, const fs::path& photo, int* written) {
+    Photo record;
+    record.path = photo.string();
+    record.extension = "jpg";
+    const fs::path out = folder / "out";
+    fs::create_directories(out);
+    int ok = 0;
+    render_in_photo_order(
+        REQUESTS, export_worker_count(REQUESTS), export_memory_budget(),
+        [&](std::size_t i, RenderScratch& scratch, const AdmitPhoto& admit) {
+            return render_export_photo(record, ManualEditSettings{}, out / (std::to_string(i) + ".jpg"), scratch, admit)
+                .has_value();
+        },
+        [&](std::size_t, bool done, const WaitWhileRendering&) { ok += done ? 1 : 0; });
+    *written = ok;
+    return true;
+}
+
+bool scaled_decode(const fs::path& photo) {
+    const std::vector<std::uint8_t> file = testing::read_file(photo);
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, sub = 0, cs = 0;
+    tjDecompressHeader3(tj, file.data(), file.size(), &w, &h, &sub, &cs);
+    const tjscalingfactor eighth{1, 8};
+    std::vector<std::uint8_t> pixels(std::size_t(TJSCALED(w, eighth)) * TJSCALED(h, eighth) * 4);
+    const bool ok = tjDecompress2(tj, file.data(), file.size(), pixels.data(), TJSCALED(w, eighth), 0,
+                                  TJSCALED(h, eighth), TJPF_RGBA, 0) == 0;
+    tjDestroy(tj);
+    return ok;
+}
+
+bool whole_decode(const fs::path& photo, ImageFormat format) {
+    const std::vector<std::uint8_t> file = testing::read_file(photo);
+    const auto info = read_image_header(format, file);
+    if (!info) return false;
+    std::vector<std::uint8_t> rgba(info->width * info->height * 4);
+    return decode_image(format, file, *info, rgba.data()).has_value();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-image-memory-bench";
+    fs::create_directories(folder);
+    const fs::path png = folder / "huge.png", p444 = folder / "progressive444.jpg", p420 = folder / "progressive420.jpg",
+                   bmp = folder / "header.bmp", sparse = folder / "sparse.jpg";
+    // The photos are made once (each takes a few GiB while it is written).
+    write_if_missing(png, [] { return testing::encode_png_file(testing::photo_like_image(SIDE, SIDE, 1), testing::PngLayout::rgb8); });
+    write_if_missing(p444, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 2), true); });
+    write_if_missing(p420, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 3), false); });
+    write_if_missing(bmp, [] {
+        std::vector<std::uint8_t> header = testing::encode_bmp_file(testing::solid_image(4, 4, 1, 2, 3));
+        header.resize(54);
+        for (int at : {18, 22}) header[at] = 0, header[at + 1] = 0x40, header[at + 2] = 0, header[at + 3] = 0;
+        return header;
+    });
+    if (!fs::exists(sparse)) {
+        testing::write_file(sparse, testing::encode_jpeg_file(testing::photo_like_image(640, 480, 4)));
+        fs::resize_file(sparse, std::uintmax_t{3} << 30);
+    }
+    std::printf("files: PNG %.0f MiB, progressive 4:4:4 %.0f MiB, 4:2:0 %.0f MiB, BMP %ju bytes, sparse %.1f GiB\n",
+                fs::file_size(png) / 1048576.0, fs::file_size(p444) / 1048576.0, fs::file_size(p420) / 1048576.0,
+                fs::file_size(bmp), fs::file_size(sparse) / 1073741824.0);
+
+    std::printf("%-44s %10s %8s %s\n", "case", "peak MiB", "load", "result");
+    const auto report = [](const char* name, const Peak& peak, const std::string& result) {
+        std::printf("%-44s %10.0f %8.1f %s\n", name, peak.mib, load_average(), result.c_str());
+        std::fflush(stdout);
+    };
+    const auto thumbnail_case = [&](const char* name, const fs::path& photo) {
+        fs::remove_all(folder / "cache");
+        const Peak peak = in_child([&] {
+            int ok = 0;
+            const bool all = thumbnails(folder, photo, &ok);
+            std::printf("  (%d of %d thumbnails made, every request answered: %s)\n", ok, REQUESTS, all ? "yes" : "no");
+            return all;
+        });
+        report(name, peak, peak.ok ? "all answered" : "NOT all answered");
+    };
+    const auto export_case = [&](const char* name, const fs::path& photo) {
+        const Peak peak = in_child([&] {
+            int written = 0;
+            export_photos(folder, photo, &written);
+            std::printf("  (%d of %d written; budget %zu MiB)\n", written, REQUESTS, export_memory_budget() >> 20);
+            return true;
+        });
+        report(name, peak, "");
+    };
+    report("floor: one 1/8 decode, progressive 4:4:4", in_child([&] { return scaled_decode(p444); }), "");
+    report("floor: one 1/8 decode, progressive 4:2:0", in_child([&] { return scaled_decode(p420); }), "");
+    report("floor: one whole decode, PNG", in_child([&] { return whole_decode(png, ImageFormat::png); }), "");
+    thumbnail_case("8 thumbnails, PNG 16384^2", png);
+    thumbnail_case("8 thumbnails, progressive JPEG 4:4:4", p444);
+    thumbnail_case("8 thumbnails, progressive JPEG 4:2:0", p420);
+    thumbnail_case("8 thumbnails, 54-byte BMP headers", bmp);
+    thumbnail_case("8 thumbnails, 3 GiB sparse JPEG", sparse);
+    export_case("export of 8, progressive JPEG 4:4:4", p444);
+    export_case("export of 8, 3 GiB sparse JPEG", sparse);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <span>
+
+#include "files/regular_file.h"
+
+namespace luia {
+
+// Writes the parts, one after the other, as the file target so that the name
+// only ever holds a whole file: into a new file at temp (a name in target's
+// folder; a link there is not followed), flushed to disk, then renamed over
+// target. On any failure the temporary file is removed and an earlier file
+// at target stays as it was; the failure says which step failed (create,
+// write, or rename).
+std::optional<FileFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
+                                        std::initializer_list<std::span<const std::uint8_t>> parts, mode_t mode);
+
+}  // namespace luia

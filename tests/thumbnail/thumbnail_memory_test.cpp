@@ -1,0 +1,98 @@
+// What the thumbnail pool holds in memory, counted through every malloc of
+// the process: photos are admitted within the pool's budget, and files that
+// cannot hold a photo are refused before anything large is allocated; every
+// request is answered.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "export/image_files.h"
+#include "export/photo_file.h"
+#include "thumbnail/thumbnail_service.h"
+#include "support/allocation_counter.h"
+#include "support/test_app.h"
+
+namespace luia {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::held_bytes;
+using testing::peak_bytes;
+using testing::reset_peak;
+
+// Answers of the requests made, counted until all have come.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ok = 0, failed = 0;
+
+    ThumbnailService::Done done() {
+        return [this](Outcome<Thumbnail> thumbnail) {
+            std::lock_guard lock(mutex);
+            (thumbnail ? ok : failed) += 1;
+            changed.notify_all();
+        };
+    }
+    void wait_for(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return ok + failed == count; });
+    }
+};
+
+TEST(ThumbnailMemory, EightLargePhotosAskedAtOnceStayWithinTheBudget) {
+    testing::TempDir dir;
+    const fs::path photo = dir.path() / "large.png";
+    testing::write_file(photo, testing::encode_png_file(testing::solid_image(2048, 2048, 40, 90, 200),
+                                                        testing::PngLayout::rgba8));
+    constexpr std::size_t budget = std::size_t{24} << 20;  // one photo's decoded pixels (16 MiB) at a time
+    Answers answers;
+    const std::size_t start = held_bytes();
+    reset_peak();
+    {
+        ThumbnailService service(dir.path() / "cache", THUMBNAIL_CACHE_BYTES, budget);
+        for (int i = 0; i < 8; ++i) {
+            // Each request a size of its own, so that none is served from the cache.
+            service.request(photo, 128 + i, answers.done());
+        }
+        answers.wait_for(8);
+    }
+    EXPECT_EQ(answers.ok, 8);
+    EXPECT_LE(peak_bytes() - start, budget + (std::size_t{1} << 20));
+}
+
+TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
+    testing::TempDir dir;
+    std::vector<fs::path> photos;
+    // A BMP header of 8192 x 8192 pixels without its pixels: answered as the
+    // file, which the web view may still draw.
+    std::vector<std::uint8_t> bmp = testing::encode_bmp_file(testing::solid_image(4, 4, 9, 9, 9));
+    bmp.resize(54);
+    for (int at : {18, 22}) bmp[at] = 0, bmp[at + 1] = 0x20, bmp[at + 2] = 0, bmp[at + 3] = 0;
+    photos.push_back(dir.path() / "header.bmp");
+    testing::write_file(photos.back(), bmp);
+    // A JPEG with a valid head, grown to more than any photo's file.
+    photos.push_back(dir.path() / "huge.jpg");
+    testing::write_file(photos.back(), testing::encode_jpeg_file(testing::photo_like_image(64, 64, 1)));
+    ASSERT_EQ(::truncate(photos.back().c_str(), static_cast<off_t>(MAX_PHOTO_FILE_BYTES + 1)), 0);
+
+    Answers answers;
+    const std::size_t start = held_bytes();
+    reset_peak();
+    {
+        ThumbnailService service(dir.path() / "cache");
+        for (int i = 0; i < 8; ++i) service.request(photos[i % photos.size()], 256, answers.done());
+        answers.wait_for(8);
+    }
+    EXPECT_EQ(answers.ok, 4);
+    EXPECT_EQ(answers.failed, 4);
+    EXPECT_LT(peak_bytes() - start, std::size_t{8} << 20);
+}
+
+}  // namespace
+}  // namespace luia
