@@ -1,5 +1,7 @@
 #include "export/export_command.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -107,6 +109,10 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
             (written ? counts.exported : counts.skipped) += 1;
             progress.photo_finished(counts, wait);
         });
+    // The workers have ended, but their malloc arenas still hold the pages of
+    // their decode buffers: give them back so the window does not stay at the
+    // export's peak.
+    ::malloc_trim(0);
     sync_export_folder(folder);
     progress.done(counts);
 
