@@ -9,14 +9,16 @@ namespace luia {
 struct PhotoExtension {
     std::string_view name;  // lower case, without the dot
     bool previewable;       // the page can show its photos
+    bool exportable;        // the export renders its photos
 };
 
 // The catalogued extensions, in the order the file dialog's filter shows them.
 inline constexpr std::array<PhotoExtension, 19> PHOTO_EXTENSIONS = {{
-    {"jpg", true},   {"jpeg", true}, {"png", true},  {"webp", true}, {"gif", true},
-    {"bmp", true},   {"tif", false}, {"tiff", false}, {"heic", false}, {"heif", false},
-    {"dng", false},  {"raw", false}, {"cr2", false}, {"cr3", false}, {"nef", false},
-    {"arw", false},  {"orf", false}, {"rw2", false}, {"raf", false},
+    {"jpg", true, true},    {"jpeg", true, true},   {"png", true, true},    {"webp", true, true},
+    {"gif", true, false},   {"bmp", true, true},    {"tif", false, false},  {"tiff", false, false},
+    {"heic", false, false}, {"heif", false, false}, {"dng", false, false},  {"raw", false, false},
+    {"cr2", false, false},  {"cr3", false, false},  {"nef", false, false},  {"arw", false, false},
+    {"orf", false, false},  {"rw2", false, false},  {"raf", false, false},
 }};
 
 inline const PhotoExtension* find_photo_extension(std::string_view lower_extension) {
@@ -31,6 +33,11 @@ inline bool is_supported_photo_extension(std::string_view lower_extension) {
 inline bool is_previewable_photo_extension(std::string_view lower_extension) {
     const PhotoExtension* extension = find_photo_extension(lower_extension);
     return extension && extension->previewable;
+}
+
+inline bool is_exportable_photo_extension(std::string_view lower_extension) {
+    const PhotoExtension* extension = find_photo_extension(lower_extension);
+    return extension && extension->exportable;
 }
 
 }  // namespace luia

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "image/exif_orientation.h"
+#include "catalogue/photo_extensions.h"
 #include "export/export_file.h"
 #include "image/image_decoders.h"
 #include "image/orientation.h"
@@ -70,9 +71,8 @@ Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(ImageFormat format, F
 Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
                            const std::filesystem::path& target, RenderScratch& scratch,
                            const AdmitPhoto& admit) {
-    if (std::find(EXPORTABLE_EXTENSIONS.begin(), EXPORTABLE_EXTENSIONS.end(), photo.extension) ==
-        EXPORTABLE_EXTENSIONS.end())
-        return fail(NOT_EXPORTABLE);
+    // The stored extension is lower case, as imported.
+    if (!is_exportable_photo_extension(photo.extension)) return fail(NOT_EXPORTABLE);
 
     auto opened = open_photo_file(std::filesystem::path(photo.path));
     if (!opened) return std::unexpected(opened.error());

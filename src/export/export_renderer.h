@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <filesystem>
-#include <string_view>
 
 #include "image/byte_buffer.h"
 #include "image/jpeg_encoder.h"
@@ -13,9 +11,6 @@
 #include "model/records.h"
 
 namespace luia {
-
-// Stored extensions (lower case, as imported) that are rendered.
-inline constexpr std::array<std::string_view, 5> EXPORTABLE_EXTENSIONS = {"jpg", "png", "bmp", "jpeg", "webp"};
 
 // Memory that one export worker reuses from photo to photo.
 struct RenderScratch {

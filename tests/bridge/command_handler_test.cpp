@@ -4,24 +4,18 @@
 
 #include "bridge/command_handler.h"
 #include "bridge/command_table.h"
-#include "support/test_app.h"
+#include "support/command_calls.h"
 
 namespace luia {
 namespace {
 
 using nlohmann::json;
 
-class CommandHandlerTest : public ::testing::Test {
+class CommandHandlerTest : public testing::CommandCalls {
 protected:
-    CommandAnswer call(std::string_view command, const CommandArguments& args) {
-        auto answer = command_handler(app, command, args);
-        EXPECT_TRUE(answer.has_value()) << command;
-        return answer.value_or(CommandAnswer{});
-    }
     json create_payload(std::string email) {
         return {{"payload", {{"name", "Ana"}, {"email", std::move(email)}, {"password", "senha123"}}}};
     }
-    testing::TestApp app;
 };
 
 TEST_F(CommandHandlerTest, MatchesOnlyTheWholeName) {

@@ -3,37 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_handler.h"
-#include "support/test_app.h"
+#include "support/command_calls.h"
 
 namespace luia {
 namespace {
 
 using nlohmann::json;
-using testing::TestApp;
 
 // The account and project commands as the page calls them: a name and a JSON
 // object of arguments, answered with JSON text.
-class CatalogueCommands : public ::testing::Test {
-protected:
-    json ok(std::string_view name, json args) {
-        auto answer = command_handler(app, name, CommandArguments(std::move(args)));
-        EXPECT_TRUE(answer.has_value()) << name;
-        if (!answer) return nullptr;
-        EXPECT_TRUE(answer->ok) << name << ": " << answer->json;
-        return json::parse(answer->json);
-    }
-
-    // The error text of a failed call.
-    std::string error(std::string_view name, json args) {
-        auto answer = command_handler(app, name, CommandArguments(std::move(args)));
-        EXPECT_TRUE(answer.has_value()) << name;
-        if (!answer) return "";
-        EXPECT_FALSE(answer->ok) << name << ": " << answer->json;
-        return json::parse(answer->json).get<std::string>();
-    }
-
-    TestApp app;
-};
+class CatalogueCommands : public testing::CommandCalls {};
 
 TEST_F(CatalogueCommands, AccountsAnswerTheirRecordsAndTexts) {
     EXPECT_EQ(ok("list_accounts", {{"unused", 1}}), json::array());

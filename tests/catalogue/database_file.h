@@ -35,6 +35,15 @@ inline void execute(sql::Connection& db, std::string_view batch) {
     ASSERT_TRUE(done.has_value()) << done.error();
 }
 
+// Opens the test's database as the commands do, creating it, and puts the
+// rows of `seed` in it.
+inline void open_seeded(const TestApp& app, sql::Connection& db, std::string_view seed) {
+    auto opened = open_database(app);
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    db = std::move(*opened);
+    execute(db, seed);
+}
+
 // A query stepped to its first row.
 inline sql::Statement first_row(sql::Connection& db, std::string_view query) {
     auto stmt = db.prepare(query);

@@ -7,36 +7,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "bridge/command_handler.h"
 #include "catalogue/database.h"
 #include "database_file.h"
 #include "photo_tree.h"
-#include "support/test_app.h"
+#include "support/command_calls.h"
 
 namespace luia::testing {
 
 // Photo commands called as the page calls them, on a real database file in
 // the test's data folder and real folders made beside it.
-class PhotoCommandTest : public ::testing::Test {
+class PhotoCommandTest : public CommandCalls {
 protected:
-    // The answer of a call that must succeed, parsed.
-    nlohmann::json ok(std::string_view name, nlohmann::json args) {
-        auto answer = command_handler(app, name, CommandArguments(std::move(args)));
-        EXPECT_TRUE(answer.has_value()) << name;
-        if (!answer) return nullptr;
-        EXPECT_TRUE(answer->ok) << name << ": " << answer->json;
-        return nlohmann::json::parse(answer->json);
-    }
-
-    // The error text of a call that must fail.
-    std::string error(std::string_view name, nlohmann::json args) {
-        auto answer = command_handler(app, name, CommandArguments(std::move(args)));
-        EXPECT_TRUE(answer.has_value()) << name;
-        if (!answer) return "";
-        EXPECT_FALSE(answer->ok) << name << ": " << answer->json;
-        return nlohmann::json::parse(answer->json).get<std::string>();
-    }
-
     // The test's own connection, opened (and the database created) on first use.
     sql::Connection& db() {
         if (!db_) {
@@ -64,7 +45,6 @@ protected:
         return out;
     }
 
-    TestApp app;
     const std::filesystem::path shoot = app.root() / "shoot";
 
 private:

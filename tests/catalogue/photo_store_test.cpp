@@ -10,6 +10,7 @@ namespace luia {
 namespace {
 
 using testing::execute;
+using testing::open_seeded;
 using testing::scalar;
 using testing::scalar_text;
 using testing::TestApp;
@@ -31,15 +32,13 @@ Photo photo_named(std::string name, std::string path, std::string extension = "j
 class StoreImport : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto opened = open_database(app);
-        ASSERT_TRUE(opened.has_value()) << opened.error();
-        db = std::move(*opened);
-        execute(db,
-                "INSERT INTO projects (id, name, client, status, created_at, folder_path, photo_count) VALUES "
-                "('p1', 'Shoot', 'Client', 'importing', '1', NULL, 0),"
-                "('p2', 'Other', 'Client', 'ready', '1', '/other', 1);"
-                "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
-                "VALUES ('p2', 'keep.jpg', '/other/keep.jpg', 'jpg', 1, 1, '1');");
+        ASSERT_NO_FATAL_FAILURE(open_seeded(
+            app, db,
+            "INSERT INTO projects (id, name, client, status, created_at, folder_path, photo_count) VALUES "
+            "('p1', 'Shoot', 'Client', 'importing', '1', NULL, 0),"
+            "('p2', 'Other', 'Client', 'ready', '1', '/other', 1);"
+            "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
+            "VALUES ('p2', 'keep.jpg', '/other/keep.jpg', 'jpg', 1, 1, '1');"));
         testing::recount_photos(db);
     }
 

@@ -16,12 +16,9 @@ namespace luia::testing {
 class ProjectFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto opened = open_database(app);
-        ASSERT_TRUE(opened.has_value()) << opened.error();
-        db = std::move(*opened);
-        execute(db,
-                "INSERT INTO accounts VALUES ('acc-1', 'Ana', 'ana', 'h', '1', NULL),"
-                " ('acc-2', 'Bia', 'bia', 'h', '1', NULL)");
+        open_seeded(app, db,
+                    "INSERT INTO accounts VALUES ('acc-1', 'Ana', 'ana', 'h', '1', NULL),"
+                    " ('acc-2', 'Bia', 'bia', 'h', '1', NULL)");
     }
 
     void add_project(const std::string& id, const std::optional<std::string>& owner, const std::string& created_at) {

@@ -23,7 +23,7 @@
 #include "image/image_decoders.h"
 #include "export/image_files.h"
 #include "model/ascii_case.h"
-#include "support/test_app.h"
+#include "support/command_calls.h"
 
 namespace luia {
 namespace {
@@ -72,7 +72,7 @@ TEST(ExportFileName, PadsThePositionToFourDigits) {
 
 // The export commands as the page calls them, on a real database and real
 // image files.
-class ExportCommand : public ::testing::Test {
+class ExportCommand : public testing::CommandCalls {
 protected:
     void SetUp() override {
         auto opened = open_database(app);
@@ -109,12 +109,6 @@ protected:
         return path;
     }
 
-    CommandAnswer call(std::string_view name, json args) {
-        auto answer = command_handler(app, name, CommandArguments(std::move(args)));
-        EXPECT_TRUE(answer.has_value()) << name;
-        return answer.value_or(CommandAnswer{});
-    }
-
     json payload(const std::string& mode = "new", bool only_selected = false) {
         return {{"payload", {{"projectId", "p1"}, {"onlySelected", only_selected}, {"outputMode", mode}}}};
     }
@@ -149,7 +143,6 @@ protected:
         return names;
     }
 
-    testing::TestApp app;
     sql::Connection db;
     const fs::path shoot = app.root() / "shoot";
     const fs::path destination = app.root() / "exports";

@@ -8,13 +8,22 @@ set -euo pipefail
 program=$1
 close_window=$2
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The page's helper processes outlive the program by a moment and may still be
+# writing into its cache folder: wait for its process group to empty first.
+cleanup() {
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do pgrep -g "$pid" >/dev/null || break; sleep 0.1; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export GSETTINGS_BACKEND=memory XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 
 fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 
+set -m  # the program starts its own process group, which its helpers join
 "$program" unused arguments are ignored >"$work/stdout" 2>"$work/stderr" &
 pid=$!
+set +m
 
 window=$(timeout 30 xdotool search --sync --name '^ZEM Photo Editor$' | head -1) || fail "no window"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }'; }
