@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <png.h>
 
 #include <csetjmp>
@@ -44,7 +45,13 @@ public:
     explicit PngReader(PngSource& source) {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
         if (png_) info_ = png_create_info_struct(png_);
-        if (ok()) png_set_read_fn(png_, &source, on_read);
+        if (!ok()) return;
+        png_set_read_fn(png_, &source, on_read);
+        // A chunk is held whole before it is read: none longer than the bytes
+        // at hand, and no EXIF block, which is read apart from the decoder.
+        png_set_chunk_malloc_max(png_, std::max<std::size_t>(source.file.size(), 1));
+        static const png_byte exif[] = "eXIf";
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, exif, 1);
     }
     ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
     PngReader(const PngReader&) = delete;

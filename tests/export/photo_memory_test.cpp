@@ -44,6 +44,7 @@ struct MeasuredRender {
     Status result;
     std::optional<std::size_t> need;
     std::size_t held_at_admission = 0;  // above what was held when the render started
+    std::size_t peak_before_admission = 0;  // above what was held when the render started
     std::size_t peak_after_admission = 0;  // above what was held at admission
     std::size_t peak = 0;  // above what was held when the render started
 };
@@ -57,7 +58,7 @@ MeasuredRender measured_render(const fs::path& path, const fs::path& target) {
     run.result = render_export_photo(photo_at(path), ManualEditSettings{}, target, scratch, [&](std::size_t need) {
         run.need = need;
         run.held_at_admission = held_bytes() - start;
-        run.peak = peak_bytes() - start;
+        run.peak = run.peak_before_admission = peak_bytes() - start;
         base = held_bytes();
         reset_peak();
     });
@@ -163,6 +164,17 @@ TEST_F(PhotoMemory, OnlyTheFirstBytesAreReadBeforeThePhotoIsAdmitted) {
     ASSERT_TRUE(run.result.has_value()) << run.result.error();
     EXPECT_LT(run.held_at_admission, std::size_t{3} << 20) << "the file was read before the budget admitted it";
     EXPECT_LT(run.peak, *run.need + SLACK);
+}
+
+TEST_F(PhotoMemory, AChunkBeyondTheFirstBytesIsNotHeldBeforeThePhotoIsAdmitted) {
+    // An EXIF chunk of 4 MiB right after the header of a small PNG.
+    const std::vector<std::uint8_t> small = testing::encode_png_file(testing::photo_like_image(8, 6, 3), testing::PngLayout::rgb8);
+    std::vector<std::uint8_t> bytes(small.begin(), small.begin() + 33);
+    append_png_chunk(bytes, "eXIf", std::vector<std::uint8_t>(std::size_t{4} << 20));
+    bytes.insert(bytes.end(), small.begin() + 33, small.end());
+    const MeasuredRender run = measured_render(write("exif.png", bytes), target());
+    ASSERT_TRUE(run.need.has_value()) << run.result.error();
+    EXPECT_LT(run.peak_before_admission, PHOTO_HEAD_BYTES + SLACK) << "the chunk was held before the budget admitted it";
 }
 
 TEST_F(PhotoMemory, AFileLargerThanAnyPhotoIsRefusedFromItsSize) {
