@@ -1,6 +1,7 @@
 #include "thumbnail/thumbnail_image.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "catalogue/photo_extensions.h"
@@ -64,17 +65,26 @@ Thumbnail file_itself(FileBytes file, ImageFormat format) {
     return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
 }
 
+ImageFormat thumbnail_format(FileBytes file, const std::filesystem::path& name) {
+    const ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
+    return format == ImageFormat::none ? format_from_extension(name) : format;
+}
+
+// The web view may still draw what the decoders here refuse, unless the
+// header promises more pixels than any photo has.
+Outcome<Thumbnail> refused_thumbnail(FileBytes file, const std::filesystem::path& name, std::string error) {
+    const ImageFormat format = thumbnail_format(file, name);
+    if (has_previewable_extension(name) && !header_above_pixel_limit(format, file)) return file_itself(file, format);
+    return fail(std::move(error));
+}
+
 }  // namespace
 
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
-    ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
-    if (format == ImageFormat::none) format = format_from_extension(name);
+    const ImageFormat format = thumbnail_format(file, name);
     if (format == ImageFormat::gif) return file_itself(file, format);
     auto thumbnail = decoded_thumbnail(format, file, short_side);
-    // The web view may still draw what the decoders here refuse, unless the
-    // header promises more pixels than any photo has.
-    if (!thumbnail && has_previewable_extension(name) && !header_above_pixel_limit(format, file))
-        return file_itself(file, format);
+    if (!thumbnail) return refused_thumbnail(file, name, thumbnail.error());
     return thumbnail;
 }
 
@@ -95,14 +105,18 @@ Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, const std::filesy
     // A photo answered as the file holds its bytes and their copy.
     std::size_t need = static_cast<std::size_t>(photo.file.size) * 2;
     ByteBuffer buffer;
+    // A head the decoders refuse is never decoded: only the file can answer.
+    std::optional<std::string> refused;
     if (photo.format != ImageFormat::gif) {
         auto head = read_photo_head(photo, buffer);
         if (head) need = thumbnail_memory_need(photo, *head, short_side);
         else if (!has_previewable_extension(name)) return fail(head.error());
+        else refused = head.error();
     }
     if (admit) admit(need);
     const auto bytes = read_photo_bytes(photo, buffer);
     if (!bytes) return fail(bytes.error());
+    if (refused) return refused_thumbnail(*bytes, name, std::move(*refused));
     return make_thumbnail(*bytes, name, short_side);
 }
 
