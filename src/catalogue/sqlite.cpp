@@ -71,6 +71,7 @@ Status Statement::bind(int index, const std::optional<std::string>& text) {
 }
 
 Outcome<bool> Statement::step() {
+    if (damage_ && damage_->found && !sqlite3_stmt_readonly(stmt_)) return fail(damage_->text);
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW: return true;
         case SQLITE_DONE: return false;
@@ -179,9 +180,7 @@ Outcome<std::optional<Statement>> Connection::prepare_next(std::string_view& sql
         return fail(error_text());
     sql.remove_prefix(static_cast<std::size_t>(tail - sql.data()));
     if (stmt == nullptr) return std::optional<Statement>();
-    Statement statement(stmt, db_, damage_);
-    if (damage_ && damage_->found && !sqlite3_stmt_readonly(stmt)) return fail(damage_->text);
-    return std::optional<Statement>(std::move(statement));
+    return std::optional<Statement>(Statement(stmt, db_, damage_));
 }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }

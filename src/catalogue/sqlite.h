@@ -17,10 +17,10 @@ struct sqlite3_stmt;
 namespace luia::sql {
 
 // What the connections to one file know of its health, shared between them:
-// once SQLite has found the file damaged (or a check did), every statement
-// that would write is refused with `text`, and every failure caused by the
-// damage is reported with it, so that nothing writes into the damage and
-// spreads it.
+// once SQLite has found the file damaged (or a check did), every step of a
+// statement that would write is refused with `text`, and every failure
+// caused by the damage is reported with it, so that nothing writes into the
+// damage and spreads it.
 struct FileDamage {
     std::atomic<bool> found = false;
     std::string text;

@@ -77,16 +77,15 @@ std::optional<FileFailure> replace_file(const std::filesystem::path& target, con
     return std::nullopt;
 }
 
-bool remove_unheld_temp(const std::filesystem::path& temp) {
+void remove_unheld_temp(const std::filesystem::path& temp) {
+    // Only a regular file is opened: opening a device can act on it.
     struct stat named{};
-    if (::lstat(temp.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    if (::lstat(temp.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
     UniqueFd file(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file) return false;
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    if (!file || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
     // Held by this lock, the file can no longer be renamed or removed by a
     // writer: if the name still refers to it, the removal takes this file.
-    if (!name_refers_to(temp, file.get())) return false;
-    return ::unlink(temp.c_str()) == 0;
+    if (name_refers_to(temp, file.get())) ::unlink(temp.c_str());
 }
 
 }  // namespace luia

@@ -23,8 +23,7 @@ std::optional<FileFailure> replace_file(const std::filesystem::path& target, con
                                         std::initializer_list<std::span<const std::uint8_t>> parts, mode_t mode);
 
 // Removes a temporary file that a writer left behind: a regular file at temp
-// that no live writer holds (one that is being written stays). Whether it
-// was removed.
-bool remove_unheld_temp(const std::filesystem::path& temp);
+// that no live writer holds (one that is being written stays).
+void remove_unheld_temp(const std::filesystem::path& temp);
 
 }  // namespace luia
