@@ -10,10 +10,8 @@
 namespace luia {
 namespace {
 
-// Temporary files are locked with flock: its lock belongs to the open file
-// description, so it holds between threads of one process as between
-// processes, and closing some other descriptor of the same file (a clean-up
-// looking at it) does not drop it, as it would a process-wide fcntl lock.
+// Each attempt past the first follows a clean-up that removed the file
+// between its creation and its lock, which a clean-up does once per file.
 constexpr int MAX_OPEN_ATTEMPTS = 8;
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -25,7 +23,10 @@ bool name_refers_to(const std::filesystem::path& path, int fd) {
 }
 
 // Opens (or creates) the temporary file and holds an exclusive lock on it
-// until the descriptor closes. A clean-up may remove the file between the
+// until the descriptor closes. The lock is flock's: it belongs to the open
+// file description, so it holds between threads of one process as between
+// processes, and closing another descriptor of the file (a clean-up looking
+// at it) does not drop it, as it would a process-wide fcntl lock. A clean-up may remove the file between the
 // open and the lock, so the name is looked at again once the lock is held;
 // only then is an earlier file of that name emptied. Where the file system
 // offers no locks the file is written unlocked.
