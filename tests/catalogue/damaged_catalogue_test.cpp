@@ -132,6 +132,16 @@ TEST_F(DamagedCatalogue, DamageFoundByACommandRefusesTheWritesAfterIt) {
     expect_no_companion_files();
 }
 
+TEST_F(DamagedCatalogue, ALockHeldByAnotherInstanceOnTheFirstOpenIsNoDamage) {
+    put(whole);
+    {
+        sql::Connection other = testing::open_file(file);
+        testing::execute(other, "BEGIN EXCLUSIVE");
+        EXPECT_EQ(refused("list_accounts", json::object()), "Nao consegui preparar o banco local: database is locked");
+    }
+    ok("create_account", {{"payload", {{"name", "Bia"}, {"email", "bia"}, {"password", "segredo"}}}});
+}
+
 TEST_F(DamagedCatalogue, AWholeCatalogueIsUsedAsBefore) {
     put(whole);
     ok("update_photo_selection", select_photo(1000));
