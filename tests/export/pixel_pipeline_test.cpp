@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/filter_params.h"
 #include "export/pixel_pipeline.h"
 #include "export/pixel_stages.h"
 #include "model/manual_settings.h"
+#include "model/manual_settings_fields.h"
 
 namespace luia {
 namespace {
@@ -191,18 +195,28 @@ TEST(RenderExportPixels, VignetteDarkensCornersOnly) {
     EXPECT_GT(column[0], px[0]);  // (0.5, 0) is nearer the centre than a corner
 }
 
+// Each adjustment's range, the one clamp_manual_settings brings it into.
+std::map<std::string_view, std::pair<std::int64_t, std::int64_t>> adjustment_ranges() {
+    Settings low = default_manual_settings(), high = low;
+    for_each_adjustment(low, [](std::string_view, std::int64_t& v) { v = -1000; });
+    for_each_adjustment(high, [](std::string_view, std::int64_t& v) { v = 1000; });
+    const Settings lowest = clamp_manual_settings(low), highest = clamp_manual_settings(high);
+    std::map<std::string_view, std::pair<std::int64_t, std::int64_t>> ranges;
+    for_each_adjustment(lowest, [&](std::string_view key, const std::int64_t& v) { ranges[key].first = v; });
+    for_each_adjustment(highest, [&](std::string_view key, const std::int64_t& v) { ranges[key].second = v; });
+    return ranges;
+}
+
 // The vectorised loop against render_pixel, one pixel at a time.
 Settings random_settings(std::mt19937& rng) {
-    std::uniform_int_distribution<int> value(-100, 100), positive(0, 100), hue(0, 360), coin(0, 3), effect(0, 4);
+    static const auto ranges = adjustment_ranges();
+    std::uniform_int_distribution<int> value(-100, 100), positive(0, 100), coin(0, 3), effect(0, 4);
     Settings s = default_manual_settings();
-    auto maybe = [&](std::int64_t& field, int v) { field = coin(rng) == 0 ? 0 : v; };
-    for (std::int64_t* f : {&s.exposure, &s.contrast, &s.highlights, &s.shadows, &s.whites, &s.blacks, &s.temperature,
-                            &s.tint, &s.texture, &s.clarity, &s.dehaze, &s.vibrance, &s.saturation, &s.colorBalance})
-        maybe(*f, value(rng));
-    for (std::int64_t* f : {&s.shadowsHue, &s.midtonesHue, &s.highlightsHue}) *f = hue(rng);
-    for (std::int64_t* f : {&s.shadowsSaturation, &s.midtonesSaturation, &s.highlightsSaturation, &s.studioLight,
-                            &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette})
-        maybe(*f, positive(rng));
+    auto maybe = [&](std::int64_t& field, std::int64_t v) { field = coin(rng) == 0 ? 0 : v; };
+    for_each_adjustment(s, [&](std::string_view key, std::int64_t& field) {
+        const auto [low, high] = ranges.at(key);
+        maybe(field, std::uniform_int_distribution<std::int64_t>(low, high)(rng));
+    });
     // Whole groups at 0, so that the loop's shortcuts for them are compared too.
     if (coin(rng) == 0) s.shadows = s.highlights = s.whites = s.blacks = 0;
     if (coin(rng) == 0) s.shadowsSaturation = s.midtonesSaturation = s.highlightsSaturation = 0;
@@ -216,13 +230,10 @@ Settings random_settings(std::mt19937& rng) {
     }
     // Bands with some or all of their values at 0 beside adjusted ones.
     const bool hsl = coin(rng) != 0;
-    for (HslColorSettings* c : {&s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue,
-                                &s.hsl.purple, &s.hsl.magenta}) {
+    for_each_field(s.hsl, [&](std::string_view, HslColorSettings& color) {
         const bool band = hsl && coin(rng) != 0;
-        maybe(c->hue, band ? value(rng) : 0);
-        maybe(c->saturation, band ? value(rng) : 0);
-        maybe(c->luminance, band ? value(rng) : 0);
-    }
+        for_each_field(color, [&](std::string_view, std::int64_t& field) { maybe(field, band ? value(rng) : 0); });
+    });
     s.enabled.tint = coin(rng) != 0;
     s.enabled.vignette = coin(rng) != 0;
     s.enabled.hsl.orange.hue = coin(rng) != 0;
@@ -234,16 +245,15 @@ Settings random_settings(std::mt19937& rng) {
 // flags are off, and what is on only meets strengths of 0.
 Settings neutral_settings(std::mt19937& rng) {
     Settings s = random_settings(rng);
-    ManualEnabledSettings& on = s.enabled;
-    for (bool* flag : {&on.exposure, &on.contrast, &on.highlights, &on.shadows, &on.whites, &on.blacks,
-                       &on.temperature, &on.tint, &on.texture, &on.clarity, &on.dehaze, &on.vibrance, &on.saturation,
-                       &on.shadowsSaturation, &on.midtonesSaturation, &on.highlightsSaturation, &on.studioLight,
-                       &on.backgroundDepth, &on.subjectFocus, &on.rimLight, &on.vignette})
-        *flag = false;
-    for (HslColorEnabledSettings* c : {&on.hsl.red, &on.hsl.orange, &on.hsl.yellow, &on.hsl.green, &on.hsl.aqua,
-                                       &on.hsl.blue, &on.hsl.purple, &on.hsl.magenta})
-        c->hue = c->saturation = c->luminance = false;
-    return s;  // grading hues and color balance stay on, without a grading saturation
+    // Grading hues and color balance stay on, without a grading saturation.
+    constexpr std::string_view stay_on[] = {"shadowsHue", "midtonesHue", "highlightsHue", "colorBalance"};
+    for_each_adjustment(s.enabled, [&](std::string_view key, bool& flag) {
+        if (std::ranges::find(stay_on, key) == std::end(stay_on)) flag = false;
+    });
+    for_each_field(s.enabled.hsl, [](std::string_view, HslColorEnabledSettings& color) {
+        for_each_field(color, [](std::string_view, bool& flag) { flag = false; });
+    });
+    return s;
 }
 
 // Random bytes, a quarter of them replaced by colors at the edges of the HSL

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "model/manual_settings_fields.h"
 #include "model/manual_settings_json.h"
 
 namespace luia {
@@ -234,32 +237,27 @@ TEST(ClampManualSettings, BringsEachValueIntoItsRangeAndKeepsFlags) {
 TEST(ClampManualSettings, RangesOfEveryAdjustment) {
     ManualEditSettings high;
     ManualEditSettings low;
-    const auto set_all = [](ManualEditSettings& s, std::int64_t v) {
-        for (std::int64_t* p : {&s.exposure, &s.contrast, &s.highlights, &s.shadows, &s.whites, &s.blacks,
-                                &s.temperature, &s.tint, &s.texture, &s.clarity, &s.dehaze, &s.vibrance,
-                                &s.saturation, &s.shadowsHue, &s.shadowsSaturation, &s.midtonesHue,
-                                &s.midtonesSaturation, &s.highlightsHue, &s.highlightsSaturation, &s.colorBalance,
-                                &s.studioLight, &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette})
-            *p = v;
+    for_each_adjustment(high, [](std::string_view, std::int64_t& v) { v = 1000; });
+    for_each_adjustment(low, [](std::string_view, std::int64_t& v) { v = -1000; });
+    // The adjustments' part of the text, whole: one more adjustment needs its range here.
+    const auto adjustments_text = [](const ManualEditSettings& s) {
+        const std::string text = serialize_manual_settings(clamp_manual_settings(s));
+        return text.substr(0, text.find(R"("hsl":)"));
     };
-    set_all(high, 1000);
-    set_all(low, -1000);
-    const std::string high_text = serialize_manual_settings(clamp_manual_settings(high));
-    const std::string low_text = serialize_manual_settings(clamp_manual_settings(low));
-    EXPECT_TRUE(high_text.starts_with(
+    const std::string high_text = adjustments_text(high);
+    const std::string low_text = adjustments_text(low);
+    EXPECT_EQ(high_text,
         R"({"exposure":100,"contrast":100,"highlights":100,"shadows":100,"whites":100,"blacks":100,)"
         R"("temperature":100,"tint":100,"texture":100,"clarity":100,"dehaze":100,"vibrance":100,"saturation":100,)"
         R"("shadowsHue":360,"shadowsSaturation":100,"midtonesHue":360,"midtonesSaturation":100,"highlightsHue":360,)"
         R"("highlightsSaturation":100,"colorBalance":100,"studioLight":100,"backgroundDepth":100,)"
-        R"("subjectFocus":100,"rimLight":100,"vignette":100,)"))
-        << high_text;
-    EXPECT_TRUE(low_text.starts_with(
+        R"("subjectFocus":100,"rimLight":100,"vignette":100,)");
+    EXPECT_EQ(low_text,
         R"({"exposure":-100,"contrast":-100,"highlights":-100,"shadows":-100,"whites":-100,"blacks":-100,)"
         R"("temperature":-100,"tint":-100,"texture":-100,"clarity":-100,"dehaze":-100,"vibrance":-100,)"
         R"("saturation":-100,"shadowsHue":0,"shadowsSaturation":0,"midtonesHue":0,"midtonesSaturation":0,)"
         R"("highlightsHue":0,"highlightsSaturation":0,"colorBalance":-100,"studioLight":0,"backgroundDepth":0,)"
-        R"("subjectFocus":0,"rimLight":0,"vignette":0,)"))
-        << low_text;
+        R"("subjectFocus":0,"rimLight":0,"vignette":0,)");
 }
 
 }  // namespace
