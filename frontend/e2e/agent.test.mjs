@@ -8,9 +8,11 @@ import {
   navEntry,
   openPage,
   screenshot,
+  storageItem,
   storedProject,
   useTestHost,
 } from "./support/flows.mjs";
+import { AGENT_MEMORY_KEY } from "../src/app/storageKeys.js";
 import { makePhotoFolder } from "./support/photos.mjs";
 
 const PROJECT = "Ensaio Agente";
@@ -22,8 +24,8 @@ const env = useTestHost((work) => {
 
 const panel = (page) => page.locator(".ai-agent-panel");
 const runButton = (page) => panel(page).locator(".ai-run-action");
-const storedMemory = (page, projectId) =>
-  page.evaluate((id) => JSON.parse(localStorage.getItem("lu-ia-photo-ai-reference-memory") ?? "{}")[id], projectId);
+const storedMemory = async (page, projectId) =>
+  JSON.parse((await storageItem(page, AGENT_MEMORY_KEY)) ?? "{}")[projectId];
 
 test("look agent: preset, reference image and look test up to the pre-edit view", async () => {
   const { page, errors } = await openPage(env);

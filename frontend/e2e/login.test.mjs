@@ -1,14 +1,23 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { authMode, authSubmit, createAccount, errorLine, openPage, screenshot, useTestHost } from "./support/flows.mjs";
-
-const LEGACY_KEY = "lu-ia-photo-projects";
+import { LAST_ACCOUNT_EMAIL_KEY, LEGACY_PROJECTS_KEY } from "../src/app/storageKeys.js";
+import {
+  authMode,
+  authSubmit,
+  createAccount,
+  errorLine,
+  openPage,
+  screenshot,
+  storageItem,
+  useTestHost,
+} from "./support/flows.mjs";
 
 const env = useTestHost();
 
-const legacyKey = (page) => page.evaluate((key) => window.localStorage.getItem(key), LEGACY_KEY);
-const setLegacy = (page, list) =>
-  page.evaluate(([key, text]) => window.localStorage.setItem(key, text), [LEGACY_KEY, JSON.stringify(list)]);
+const setStorageItem = (page, key, text) =>
+  page.evaluate(([name, value]) => window.localStorage.setItem(name, value), [key, text]);
+const legacyKey = (page) => storageItem(page, LEGACY_PROJECTS_KEY);
+const setLegacy = (page, list) => setStorageItem(page, LEGACY_PROJECTS_KEY, JSON.stringify(list));
 const recentProjects = (page) => page.locator(".recent-project strong").allTextContents();
 
 test("first start, account creation, legacy migration, logout and login", async () => {
@@ -68,15 +77,20 @@ test("first start, account creation, legacy migration, logout and login", async 
 });
 
 test("a failed migration shows the native text and keeps the legacy list", async () => {
+  // An account made on another start of the page, with local storage of its own.
+  const other = await openPage(env);
+  await createAccount(other.page, { name: "Helena Dias", email: "helena@estudio.com", password: "segredo3" });
+  await other.page.context().close();
+
   const { page } = await openPage(env);
   await page.getByRole("heading", { name: "Entrar" }).waitFor();
   // A stored e-mail that no account has gives way to the most recent account's e-mail.
-  await page.evaluate(() => window.localStorage.setItem("zem-photo-editor-last-account-email", "ninguem@x.com"));
+  await setStorageItem(page, LAST_ACCOUNT_EMAIL_KEY, "ninguem@x.com");
   await page.reload();
   await page.getByRole("heading", { name: "Entrar" }).waitFor();
-  assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "marina@estudio.com");
+  assert.equal(await page.getByLabel("Email ou usuario").inputValue(), "helena@estudio.com");
 
-  // The second account has no project; its legacy entry lacks the name the migration requires.
+  // A new account has no project; its legacy entry lacks the name the migration requires.
   await setLegacy(page, [{ client: "Sem nome" }]);
   await createAccount(page, { name: "Bruno Lima", email: "bruno", password: "segredo2" });
   await errorLine(page).waitFor();

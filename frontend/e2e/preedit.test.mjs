@@ -10,9 +10,11 @@ import {
   navEntry,
   openPage,
   screenshot,
+  storageItem,
   storedProject,
   useTestHost,
 } from "./support/flows.mjs";
+import { PREEDIT_FRAME_KEY, PREEDIT_TOOLS_WIDTH_KEY } from "../src/app/storageKeys.js";
 import { makePhotoFolder } from "./support/photos.mjs";
 
 const env = useTestHost((work) => makePhotoFolder(path.join(work, "fotos"), ["a.jpg", "b.jpg", "c.png"]));
@@ -104,7 +106,7 @@ test("pre-edit: sliders change the preview and are saved at once", async () => {
   await frames.getByRole("button", { name: "9:16" }).click();
   assert.match(await stageClass(), /frame-portrait/);
   assert.equal(await frames.getByRole("button", { pressed: true }).textContent(), "9:16");
-  assert.equal(await page.evaluate(() => localStorage.getItem("lu-ia-photo-preedit-frame")), "portrait");
+  assert.equal(await storageItem(page, PREEDIT_FRAME_KEY), "portrait");
   await frames.getByRole("button", { name: "Auto" }).click();
   assert.match(await stageClass(), /frame-landscape/);
   await screenshot(page, "preedit-hsl");
@@ -112,7 +114,7 @@ test("pre-edit: sliders change the preview and are saved at once", async () => {
   // The resizer's keys, stored for the next visit.
   await page.getByRole("button", { name: "Redimensionar painel de ajustes" }).press("ArrowLeft");
   assert.equal(await page.locator(".preedit-layout").getAttribute("style"), "--tools-width: 414px;");
-  assert.equal(await page.evaluate(() => localStorage.getItem("lu-ia-photo-preedit-tools-width")), "414");
+  assert.equal(await storageItem(page, PREEDIT_TOOLS_WIDTH_KEY), "414");
 
   // Holding "Antes" shows the original photo over the preview.
   const compare = page.locator(".hold-compare");

@@ -47,6 +47,7 @@ export const authMode = (page, name) =>
   page.getByRole("group", { name: "Modo de acesso" }).getByRole("button", { name, exact: true });
 export const authSubmit = (page) => page.locator("form.auth-form button[type=submit]");
 export const errorLine = (page) => page.locator(".error-message");
+export const storageItem = (page, key) => page.evaluate((name) => window.localStorage.getItem(name), key);
 
 export async function createAccount(page, { name = "Marina Costa", email = "marina@estudio.com", password = "segredo1" } = {}) {
   await authMode(page, "Criar conta").click();
