@@ -26,7 +26,7 @@ function referenceColors({ width, height, data }: PixelBuffer, settings: ManualE
     c[1] = data[offset + 1] / 255;
     c[2] = data[offset + 2] / 255;
     applyBaseAdjustments(c, look);
-    if (look.bands.length > 0) applyHslBands(c, look.bands);
+    applyHslBands(c, look.bands);
     applyColorGrading(c, look);
     if (masks) applyStudioEffects(c, look, masks, offset);
     colors.set(c, i);

@@ -49,8 +49,9 @@ export interface RowLook {
   withHue: boolean;
   sepia: Float64Array;
   withSepia: boolean;
-  /** The active bands as (wrapped hue, hue shift, saturation shift, luminance shift). */
+  /** Every band as (wrapped hue, hue shift, saturation shift, luminance shift). */
   bands: Float64Array;
+  hslShift: boolean;
   shadowLift: number;
   highlightLift: number;
   /** Per grading tone (shadows, midtones, highlights): amount, tint r, g, b. */
@@ -93,6 +94,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     sepia: look.sepiaMatrix ?? IDENTITY,
     withSepia: look.sepiaMatrix !== null,
     bands,
+    hslShift: look.hslShift,
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
     tones,
@@ -145,7 +147,7 @@ export function toneRow(row: Row, n: number, k: RowLook): void {
   }
 }
 
-/** White balance, then contrast, saturation, hue rotation and sepia. */
+/** White balance, then contrast, saturation, hue rotation and sepia; the channels leave unclamped. */
 export function colorRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const { balance, balanceR, balanceG, balanceB, contrast, saturation, withHue, withSepia } = k;
@@ -181,19 +183,26 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
       cg = s3 * pr + s4 * pg + s5 * pb;
       cb = s6 * pr + s7 * pg + s8 * pb;
     }
-    r[x] = clampZeroTo(cr, 1);
-    g[x] = clampZeroTo(cg, 1);
-    b[x] = clampZeroTo(cb, 1);
+    r[x] = cr;
+    g[x] = cg;
+    b[x] = cb;
   }
 }
 
 const hslScratch = new Float64Array(3);
 const rgbScratch = new Float64Array(3);
 
-/** To HSL, shifted by the weighted mean of the active bands near the hue, and back. */
+/**
+ * To HSL, shifted by the weighted mean of the bands near the hue, and back;
+ * channels outside 0..1 fold through the model, also when nothing shifts.
+ */
 export function hslRow(row: Row, n: number, k: RowLook): void {
+  if (k.hslShift) shiftedHslRow(row, n, k.bands);
+  else foldedHslRow(row, n);
+}
+
+function shiftedHslRow(row: Row, n: number, bands: Float64Array): void {
   const { r, g, b } = row;
-  const bands = k.bands;
   const hsl = hslScratch;
   const rgb = rgbScratch;
   const count = bands.length;
@@ -222,6 +231,22 @@ export function hslRow(row: Row, n: number, k: RowLook): void {
       dl = dl / total;
     }
     hslToRgbInto(rgb, wrapHue(h + dh), clampZeroTo(hsl[1] + ds, 1), clampZeroTo(hsl[2] + dl, 1));
+    r[x] = rgb[0];
+    g[x] = rgb[1];
+    b[x] = rgb[2];
+  }
+}
+
+/** shiftedHslRow with every shift 0, where each mean is +0 (or NaN with the hue). */
+function foldedHslRow(row: Row, n: number): void {
+  const { r, g, b } = row;
+  const hsl = hslScratch;
+  const rgb = rgbScratch;
+  for (let x = 0; x < n; x += 1) {
+    rgbToHslInto(hsl, r[x], g[x], b[x]);
+    const h = hsl[0];
+    const none = h - h;
+    hslToRgbInto(rgb, wrapHue(h + none), clampZeroTo(hsl[1] + none, 1), clampZeroTo(hsl[2] + none, 1));
     r[x] = rgb[0];
     g[x] = rgb[1];
     b[x] = rgb[2];
