@@ -6,7 +6,7 @@
 // of stages.ts. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./color";
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrappedHueDistance, wrapHue } from "./color";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -51,6 +51,8 @@ export interface RowLook {
   withSepia: boolean;
   /** Every band as (wrapped hue, hue shift, saturation shift, luminance shift). */
   bands: Float64Array;
+  /** Per whole degree of hue, the bands (bit i for band i) that may weigh anything there. */
+  nearBands: Uint8Array;
   hslShift: boolean;
   shadowLift: number;
   highlightLift: number;
@@ -94,6 +96,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     sepia: look.sepiaMatrix ?? IDENTITY,
     withSepia: look.sepiaMatrix !== null,
     bands,
+    nearBands: nearBandMasks(bands),
     hslShift: look.hslShift,
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
@@ -105,6 +108,24 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     rimLight: look.rimLight,
     vignette: look.vignette,
   };
+}
+
+/**
+ * For each whole degree k, the bands within 58 degrees of some hue in k..k+1,
+ * with a degree to spare; a band visited beyond 58 degrees weighs 0 and is
+ * passed over, as it is when all are visited.
+ */
+function nearBandMasks(bands: Float64Array): Uint8Array {
+  const masks = new Uint8Array(360);
+  for (let k = 0; k < 360; k += 1) {
+    for (let i = 0; i < bands.length / 4; i += 1) {
+      const centre = bands[i * 4];
+      const inside = centre >= k && centre <= k + 1;
+      const nearest = Math.min(wrappedHueDistance(k, centre), wrappedHueDistance((k + 1) % 360, centre));
+      if (inside || nearest <= 59) masks[k] |= 1 << i;
+    }
+  }
+  return masks;
 }
 
 /** Reads n pixels from byte offset start, brightened. */
@@ -197,15 +218,14 @@ const rgbScratch = new Float64Array(3);
  * channels outside 0..1 fold through the model, also when nothing shifts.
  */
 export function hslRow(row: Row, n: number, k: RowLook): void {
-  if (k.hslShift) shiftedHslRow(row, n, k.bands);
+  if (k.hslShift) shiftedHslRow(row, n, k.bands, k.nearBands);
   else foldedHslRow(row, n);
 }
 
-function shiftedHslRow(row: Row, n: number, bands: Float64Array): void {
+function shiftedHslRow(row: Row, n: number, bands: Float64Array, nearBands: Uint8Array): void {
   const { r, g, b } = row;
   const hsl = hslScratch;
   const rgb = rgbScratch;
-  const count = bands.length;
   for (let x = 0; x < n; x += 1) {
     rgbToHslInto(hsl, r[x], g[x], b[x]);
     const h = hsl[0];
@@ -214,7 +234,10 @@ function shiftedHslRow(row: Row, n: number, bands: Float64Array): void {
     let dh = 0;
     let ds = 0;
     let dl = 0;
-    for (let i = 0; i < count; i += 4) {
+    // In band order, lowest bit first; a hue that is not a number visits the
+    // bands of degree 0, where its weights, and so the result, are NaN as well.
+    for (let near = nearBands[hue | 0]; near !== 0; near &= near - 1) {
+      const i = (31 - Math.clz32(near & -near)) * 4;
       const e = Math.abs(hue - bands[i]);
       // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
       const distance = e < 360 - e ? e : 360 - e;
