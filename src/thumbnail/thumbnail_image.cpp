@@ -68,18 +68,18 @@ ImageFormat thumbnail_format(FileBytes file, const std::filesystem::path& name) 
 }
 
 // The file itself, for the web view to draw, when it is no larger than a photo.
-Outcome<Thumbnail> file_itself(PhotoFile photo, std::string refusal) {
-    if (photo.file.size > MAX_FILE_ANSWER_BYTES) return fail(std::move(refusal));
+Outcome<Thumbnail> file_itself(PhotoFile photo, std::unexpected<std::string> refusal) {
+    if (photo.file.size > MAX_FILE_ANSWER_BYTES) return refusal;
     return Thumbnail{{}, std::move(photo.file), format_media_type(photo.format)};
 }
 
 // The web view may still draw what the decoders here refuse, unless the
 // header promises more pixels than any photo has.
-Outcome<Thumbnail> refused_thumbnail(PhotoFile photo, const std::filesystem::path& name, std::string refusal,
-                                     ByteBuffer& buffer) {
-    if (!has_previewable_extension(name)) return fail(std::move(refusal));
+Outcome<Thumbnail> refused_thumbnail(PhotoFile photo, const std::filesystem::path& name,
+                                     std::unexpected<std::string> refusal, ByteBuffer& buffer) {
+    if (!has_previewable_extension(name)) return refusal;
     const auto start = read_photo_start(photo, buffer);
-    if (!start || header_above_pixel_limit(photo.format, *start)) return fail(std::move(refusal));
+    if (!start || header_above_pixel_limit(photo.format, *start)) return refusal;
     return file_itself(std::move(photo), std::move(refusal));
 }
 
@@ -106,17 +106,17 @@ Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::p
         return fail_with(PREPARE_FAILED, read_image_header(ImageFormat::none, {}).error());
     if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
     if (photo.format == ImageFormat::gif)
-        return file_itself(std::move(photo), PREPARE_FAILED + read_image_header(ImageFormat::gif, {}).error());
+        return file_itself(std::move(photo), fail_with(PREPARE_FAILED, read_image_header(ImageFormat::gif, {}).error()));
     ByteBuffer buffer;
     // A head the decoders refuse is never decoded: only the file can answer.
     auto head = read_photo_head(photo, buffer);
-    if (!head) return refused_thumbnail(std::move(photo), name, head.error(), buffer);
+    if (!head) return refused_thumbnail(std::move(photo), name, fail(head.error()), buffer);
     if (admit) admit(thumbnail_memory_need(photo, *head, short_side));
     const auto bytes = read_photo_bytes(photo, buffer);
     if (!bytes) return fail(bytes.error());
     auto thumbnail = decoded_thumbnail(photo.format, *bytes, short_side);
     if (thumbnail) return thumbnail;
-    return refused_thumbnail(std::move(photo), name, OPEN_FAILED + thumbnail.error(), buffer);
+    return refused_thumbnail(std::move(photo), name, fail_with(OPEN_FAILED, thumbnail.error()), buffer);
 }
 
 }  // namespace luia
