@@ -10,7 +10,7 @@
 //     bytes;
 //   the export's workers (its budget, one worker per hardware thread) on
 //     the progressive JPEG 4:4:4, on the 3 GiB sparse JPEG and on that PNG.
-// Floors, in the same run: one scaled decode of the progressive JPEG as the
+// Floors, in the same run: a child of this process that does nothing, one scaled decode of the progressive JPEG as the
 // thumbnail makes it (libjpeg-turbo, 1/8), and one whole decode of the PNG.
 // Then the export of one 24 MP BMP (6000 x 4000, 24-bit, bottom-up) against
 // cjpeg -quality 92 of the same file, both pinned to one core, interleaved
@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
     const auto floor_case = [&](const char* name, const std::function<bool()>& run) {
         if (wanted(name)) report(name, in_child(run), "");
     };
+    floor_case("floor: a child that does nothing", [] { return true; });
     floor_case("floor: one 1/8 decode, progressive 4:4:4", [&] { return scaled_decode(p444); });
     floor_case("floor: one 1/8 decode, progressive 4:2:0", [&] { return scaled_decode(p420); });
     floor_case("floor: one whole decode, PNG", [&] { return whole_decode(png, ImageFormat::png); });

@@ -226,7 +226,7 @@ public:
         const std::size_t stride = layout_.stride();
         for (std::size_t count; rows > 0; rows -= count, next_ += count) {
             count = std::min({rows, ROWS_PER_READ, layout_.height - next_});
-            if (count == 0) return fail(CUT_SHORT);
+            if (count == 0) return fail("no rows are left in the BMP image");
             // The lowest stored row of these, and their bytes up to the last pixel.
             const std::size_t first = layout_.top_down ? next_ : layout_.height - next_ - count;
             const std::size_t bytes = (count - 1) * stride + layout_.row_bytes();

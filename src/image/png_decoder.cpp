@@ -39,9 +39,6 @@ void on_read(png_structp png, png_bytep out, png_size_t length) {
     if (length > src->file.size() - src->pos) png_error(png, "the PNG data is cut short");
     std::memcpy(out, src->file.data() + src->pos, length);
     src->pos += length;
-    // No chunk may claim more memory than the bytes left after its header
-    // (0 would mean no limit).
-    png_set_chunk_malloc_max(png, std::max<std::size_t>(src->file.size() - src->pos, 1));
 }
 
 // Owns the read and info structures.
@@ -55,7 +52,9 @@ public:
         png_set_chunk_malloc_max(png_, std::max<std::size_t>(source.file.size(), 1));
         // The pixels need only the palette and its transparency: every other
         // ancillary chunk, known or not, is skipped unread rather than held
-        // (the EXIF block is read apart from the decoder).
+        // (the EXIF block is read apart from the decoder). libpng takes a
+        // length beyond the limit above as a mere warning and would hold it;
+        // the chunks it still reads have buffers of their own fixed size.
         png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
