@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/exif_orientation.h"
+#include "image/orientation.h"
 #include "export/render_errors.h"
 
 namespace luia {
@@ -56,14 +57,18 @@ Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     auto info = read_image_header(photo.format, *head);
     if (!info) {
         if (whole || !has_decoder(photo.format)) return fail_with(PREPARE_FAILED, info.error());
-        return PhotoHead{};
+        return PhotoHead{.bytes = *head};
     }
     if (auto held = check_image_file_size(photo.format, *info, size); !held)
         return fail_with(OPEN_FAILED, held.error());
     auto orientation = read_orientation(photo.format, *head);
     if (!orientation && whole) return fail_with(ORIENTATION_FAILED, orientation.error());
     // An EXIF block cut off by the end of the head: the photo may be turned.
-    return PhotoHead{*info, orientation.value_or(6)};
+    return PhotoHead{*info, orientation.value_or(6), *head};
+}
+
+bool reads_rows_from_file(const PhotoHead& head) {
+    return head.info && head.info->reads_rows_from_file && keeps_row_order(head.orientation);
 }
 
 Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer) {

@@ -52,6 +52,7 @@ Status check_photo_file_size(const PhotoFile& photo);
 struct PhotoHead {
     std::optional<ImageInfo> info;
     int orientation = 1;
+    FileBytes bytes;  // the first bytes, in the buffer they were read into
 };
 
 // The first bytes that read_photo_head reads, into buffer.
@@ -62,6 +63,10 @@ Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer);
 // format, a header that the decoder refuses, an image above the limit or a
 // file too short for its pixels.
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer);
+
+// Whether the photo's rows are read from its file where they lie, in their
+// upright order: then only its first bytes are ever held.
+bool reads_rows_from_file(const PhotoHead& head);
 
 // Reads the whole file into buffer.
 Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer);
