@@ -198,7 +198,7 @@ TEST_F(PhotoMemory, APngChunkCostsNoMoreThanTheBytesThatFollowIt) {
         reset_peak();
         auto file = open_photo_file(path);
         ASSERT_TRUE(file.has_value()) << type;
-        (void)make_file_thumbnail(*file, path, 256, [](std::size_t) {});
+        (void)make_file_thumbnail(std::move(*file), path, 256, [](std::size_t) {});
         EXPECT_LT(peak_bytes() - start, std::size_t{2} << 20) << type << " held by the thumbnail";
     }
 }
