@@ -1,17 +1,24 @@
 // Peak memory of the thumbnail pool and of the export's workers on huge and
 // hostile photos, each case in a child process of its own (its peak RSS).
 //
-//   bench_image_memory [folder]
+//   bench_image_memory [folder [only]]
 //
 // Cases, eight photos asked at once each:
 //   thumbnails of 16384 x 16384 PNG, progressive JPEG (4:4:4 and 4:2:0),
-//     54-byte BMP headers of 16384 x 16384 pixels, and a 3 GiB sparse JPEG
-//     with a valid head;
+//     54-byte BMP headers of 16384 x 16384 pixels, a 3 GiB sparse JPEG
+//     with a valid head, and a 90-byte PNG whose one chunk declares 2^31-1
+//     bytes;
 //   the export's workers (its budget, one worker per hardware thread) on
-//     the progressive JPEG 4:4:4 and on the 3 GiB sparse JPEG.
-// Floors, in the same run: one scaled decode of the progressive JPEG as the
+//     the progressive JPEG 4:4:4, on the 3 GiB sparse JPEG and on that PNG.
+// Floors, in the same run: a child of this process that does nothing, one scaled decode of the progressive JPEG as the
 // thumbnail makes it (libjpeg-turbo, 1/8), and one whole decode of the PNG.
+// Then the export of one 24 MP BMP (6000 x 4000, 24-bit, bottom-up) against
+// cjpeg -quality 92 of the same file, both pinned to one core, interleaved
+// three times; the export is left in folder/bmp24.jpg.
+// With `only`, just the cases whose name holds that text run (and only
+// their photos are made).
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -117,6 +124,36 @@ bool scaled_decode(const fs::path& photo) {
     return ok;
 }
 
+// Runs argv (a program and its arguments) in a child pinned to one core,
+// with its standard output into out; the child's peak.
+Peak exec_pinned(int core, const std::vector<std::string>& args, const fs::path& out) {
+    return in_child([&] {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        CPU_SET(core, &cpus);
+        sched_setaffinity(0, sizeof cpus, &cpus);
+        std::FILE* file = std::fopen(out.c_str(), "wb");
+        if (!file) return false;
+        dup2(fileno(file), STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        return false;
+    });
+}
+
+// A PNG of one pixel whose one chunk before the pixels declares 2^31-1
+// bytes: the pixels and the end of the file lie inside it.
+std::vector<std::uint8_t> png_with_huge_chunk() {
+    const std::vector<std::uint8_t> small =
+        testing::encode_png_file(testing::solid_image(1, 1, 10, 20, 30), testing::PngLayout::rgb8);
+    std::vector<std::uint8_t> bytes(small.begin(), small.begin() + 33);
+    bytes.insert(bytes.end(), {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't', 'k', 'e', 'y', 0, 0, 0, 0});
+    bytes.insert(bytes.end(), small.begin() + 33, small.end());
+    return bytes;
+}
+
 bool whole_decode(const fs::path& photo, ImageFormat format) {
     const std::vector<std::uint8_t> file = testing::read_file(photo);
     const auto info = read_image_header(format, file);
@@ -128,27 +165,61 @@ bool whole_decode(const fs::path& photo, ImageFormat format) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--export-one") {
+        // The export of one photo, as the pinned comparison runs it.
+        Photo record;
+        record.path = argv[2];
+        record.extension = fs::path(argv[2]).extension().string().substr(1);
+        const Status done = render_export_photo(record, ManualEditSettings{}, argv[3]);
+        if (!done) std::fprintf(stderr, "%s\n", done.error().c_str());
+        return done ? 0 : 1;
+    }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-image-memory-bench";
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&](const char* name) { return only.empty() || std::string(name).find(only) != std::string::npos; };
     fs::create_directories(folder);
     const fs::path png = folder / "huge.png", p444 = folder / "progressive444.jpg", p420 = folder / "progressive420.jpg",
-                   bmp = folder / "header.bmp", sparse = folder / "sparse.jpg";
-    // The photos are made once (each takes a few GiB while it is written).
-    write_if_missing(png, [] { return testing::encode_png_file(testing::photo_like_image(SIDE, SIDE, 1), testing::PngLayout::rgb8); });
-    write_if_missing(p444, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 2), true); });
-    write_if_missing(p420, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 3), false); });
-    write_if_missing(bmp, [] {
+                   bmp = folder / "header.bmp", sparse = folder / "sparse.jpg", chunk = folder / "huge-chunk.png",
+                   bmp24 = folder / "photo24.bmp";
+    // The photos are made once, each in a child (some take a few GiB while
+    // they are written), so that this process stays small for the children
+    // it measures.
+    const auto make = [&](const fs::path& path, const std::function<std::vector<std::uint8_t>()>& bytes) {
+        if (!fs::exists(path)) in_child([&] {
+            write_if_missing(path, bytes);
+            return true;
+        });
+    };
+    const auto needs = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (wanted(name)) return true;
+        return false;
+    };
+    if (needs({"floor: one whole decode, PNG", "8 thumbnails, PNG 16384^2"}))
+        make(png, [] { return testing::encode_png_file(testing::photo_like_image(SIDE, SIDE, 1), testing::PngLayout::rgb8); });
+    if (needs({"floor: one 1/8 decode, progressive 4:4:4", "8 thumbnails, progressive JPEG 4:4:4",
+               "export of 8, progressive JPEG 4:4:4"}))
+        make(p444, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 2), true); });
+    if (needs({"floor: one 1/8 decode, progressive 4:2:0", "8 thumbnails, progressive JPEG 4:2:0"}))
+        make(p420, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 3), false); });
+    make(bmp, [] {
         std::vector<std::uint8_t> header = testing::encode_bmp_file(testing::solid_image(4, 4, 1, 2, 3));
         header.resize(54);
         for (int at : {18, 22}) header[at] = 0, header[at + 1] = 0x40, header[at + 2] = 0, header[at + 3] = 0;
         return header;
     });
+    make(chunk, png_with_huge_chunk);
+    if (needs({"export of one 24 MP BMP"}))
+        make(bmp24, [] { return testing::encode_bmp_file(testing::photo_like_image(6000, 4000, 5)); });
     if (!fs::exists(sparse)) {
         testing::write_file(sparse, testing::encode_jpeg_file(testing::photo_like_image(640, 480, 4)));
         fs::resize_file(sparse, std::uintmax_t{3} << 30);
     }
-    std::printf("files: PNG %.0f MiB, progressive 4:4:4 %.0f MiB, 4:2:0 %.0f MiB, BMP %ju bytes, sparse %.1f GiB\n",
-                fs::file_size(png) / 1048576.0, fs::file_size(p444) / 1048576.0, fs::file_size(p420) / 1048576.0,
-                fs::file_size(bmp), fs::file_size(sparse) / 1073741824.0);
+    const auto mib_of = [](const fs::path& path) { return fs::exists(path) ? fs::file_size(path) / 1048576.0 : 0.0; };
+    std::printf("files: PNG %.0f MiB, progressive 4:4:4 %.0f MiB, 4:2:0 %.0f MiB, BMP %ju bytes, sparse %.1f GiB, "
+                "PNG chunk %ju bytes, 24 MP BMP %.0f MiB\n",
+                mib_of(png), mib_of(p444), mib_of(p420), fs::file_size(bmp), fs::file_size(sparse) / 1073741824.0,
+                fs::file_size(chunk), mib_of(bmp24));
 
     std::printf("%-44s %10s %8s %s\n", "case", "peak MiB", "load", "result");
     const auto report = [](const char* name, const Peak& peak, const std::string& result) {
@@ -156,6 +227,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const auto thumbnail_case = [&](const char* name, const fs::path& photo) {
+        if (!wanted(name)) return;
         fs::remove_all(folder / "cache");
         const Peak peak = in_child([&] {
             int ok = 0;
@@ -166,6 +238,7 @@ int main(int argc, char** argv) {
         report(name, peak, peak.ok ? "all answered" : "NOT all answered");
     };
     const auto export_case = [&](const char* name, const fs::path& photo) {
+        if (!wanted(name)) return;
         const Peak peak = in_child([&] {
             int written = 0;
             export_photos(folder, photo, &written);
@@ -174,15 +247,42 @@ int main(int argc, char** argv) {
         });
         report(name, peak, "");
     };
-    report("floor: one 1/8 decode, progressive 4:4:4", in_child([&] { return scaled_decode(p444); }), "");
-    report("floor: one 1/8 decode, progressive 4:2:0", in_child([&] { return scaled_decode(p420); }), "");
-    report("floor: one whole decode, PNG", in_child([&] { return whole_decode(png, ImageFormat::png); }), "");
+    const auto floor_case = [&](const char* name, const std::function<bool()>& run) {
+        if (wanted(name)) report(name, in_child(run), "");
+    };
+    floor_case("floor: a child that does nothing", [] { return true; });
+    floor_case("floor: one 1/8 decode, progressive 4:4:4", [&] { return scaled_decode(p444); });
+    floor_case("floor: one 1/8 decode, progressive 4:2:0", [&] { return scaled_decode(p420); });
+    floor_case("floor: one whole decode, PNG", [&] { return whole_decode(png, ImageFormat::png); });
     thumbnail_case("8 thumbnails, PNG 16384^2", png);
     thumbnail_case("8 thumbnails, progressive JPEG 4:4:4", p444);
     thumbnail_case("8 thumbnails, progressive JPEG 4:2:0", p420);
     thumbnail_case("8 thumbnails, 54-byte BMP headers", bmp);
     thumbnail_case("8 thumbnails, 3 GiB sparse JPEG", sparse);
+    thumbnail_case("8 thumbnails, PNG chunk of 2^31-1 bytes", chunk);
     export_case("export of 8, progressive JPEG 4:4:4", p444);
     export_case("export of 8, 3 GiB sparse JPEG", sparse);
+    export_case("export of 8, PNG chunk of 2^31-1 bytes", chunk);
+
+    const char* bmp_case = "export of one 24 MP BMP";
+    if (wanted(bmp_case)) {
+        constexpr const char* PEER = "/usr/bin/cjpeg";
+        const int core = sched_getcpu();
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        double own = 0, peer = 0;
+        for (int round = 0; round < 3; ++round) {
+            const Peak a = exec_pinned(core, {self, "--export-one", bmp24.string(), (folder / "bmp24.jpg").string()},
+                                       "/dev/null");
+            report("export of one 24 MP BMP, one core", a, a.ok ? "" : "FAILED");
+            if (access(PEER, X_OK) != 0) {
+                std::printf("peer %s not installed\n", PEER);
+                break;
+            }
+            const Peak b = exec_pinned(core, {PEER, "-quality", "92", bmp24.string()}, folder / "bmp24-peer.jpg");
+            report("floor: cjpeg -quality 92 of the BMP, one core", b, b.ok ? "" : "FAILED");
+            own += a.mib, peer += b.mib;
+        }
+        if (peer > 0) std::printf("24 MP BMP export: %.2fx the floor's peak (mean of three)\n", own / peer);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/exif_orientation.h"
+#include "image/orientation.h"
 #include "export/render_errors.h"
 
 namespace luia {
@@ -30,9 +31,9 @@ Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path) {
     std::uint8_t head[16];
     const ssize_t head_size = read_file_at(file->fd.get(), 0, head, sizeof head);
     if (head_size < 0) return fail_with(IDENTIFY_FAILED, errno_text(errno));
-    ImageFormat format = format_from_signature({head, static_cast<std::size_t>(head_size)});
-    if (format == ImageFormat::none) format = format_from_extension(path);
-    return PhotoFile{std::move(*file), format};
+    const ImageFormat signed_format = format_from_signature({head, static_cast<std::size_t>(head_size)});
+    if (signed_format != ImageFormat::none) return PhotoFile{std::move(*file), signed_format, true};
+    return PhotoFile{std::move(*file), format_from_extension(path), false};
 }
 
 Status check_photo_file_size(const PhotoFile& photo) {
@@ -42,23 +43,32 @@ Status check_photo_file_size(const PhotoFile& photo) {
                                          std::to_string(MAX_PHOTO_FILE_BYTES) + " bytes)");
 }
 
+Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer) {
+    return read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(photo.file.size, PHOTO_HEAD_BYTES)),
+                      buffer);
+}
+
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     if (auto checked = check_photo_file_size(photo); !checked) return std::unexpected(checked.error());
     const std::uint64_t size = photo.file.size;
-    auto head = read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(size, PHOTO_HEAD_BYTES)), buffer);
+    auto head = read_photo_start(photo, buffer);
     if (!head) return std::unexpected(head.error());
     const bool whole = head->size() == size;
     auto info = read_image_header(photo.format, *head);
     if (!info) {
         if (whole || !has_decoder(photo.format)) return fail_with(PREPARE_FAILED, info.error());
-        return PhotoHead{};
+        return PhotoHead{.bytes = *head};
     }
     if (auto held = check_image_file_size(photo.format, *info, size); !held)
         return fail_with(OPEN_FAILED, held.error());
     auto orientation = read_orientation(photo.format, *head);
     if (!orientation && whole) return fail_with(ORIENTATION_FAILED, orientation.error());
     // An EXIF block cut off by the end of the head: the photo may be turned.
-    return PhotoHead{*info, orientation.value_or(6)};
+    return PhotoHead{*info, orientation.value_or(6), *head};
+}
+
+bool reads_rows_from_file(const PhotoHead& head) {
+    return head.info && head.info->reads_rows_from_file && keeps_row_order(head.orientation);
 }
 
 Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer) {

@@ -36,6 +36,7 @@ inline constexpr std::size_t UNKNOWN_PHOTO_NEED = std::numeric_limits<std::size_
 struct PhotoFile {
     RegularFile file;
     ImageFormat format = ImageFormat::none;
+    bool from_signature = false;  // else from the name's extension, or none
 };
 
 // Opens a photo without waiting (a pipe or device at its path is refused,
@@ -51,13 +52,21 @@ Status check_photo_file_size(const PhotoFile& photo);
 struct PhotoHead {
     std::optional<ImageInfo> info;
     int orientation = 1;
+    FileBytes bytes;  // the first bytes, in the buffer they were read into
 };
+
+// The first bytes that read_photo_head reads, into buffer.
+Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer);
 
 // Reads the first bytes into buffer. Fails when they show that the photo
 // cannot be decoded: a file larger than any photo, no decoder for the
 // format, a header that the decoder refuses, an image above the limit or a
 // file too short for its pixels.
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer);
+
+// Whether the photo's rows are read from its file where they lie, in their
+// upright order: then only its first bytes are ever held.
+bool reads_rows_from_file(const PhotoHead& head);
 
 // Reads the whole file into buffer.
 Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer);

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "files/regular_file.h"
 #include "image/bmp_layout.h"
+#include "image/byte_buffer.h"
 #include "image/image_decoders.h"
 
 namespace luia {
@@ -11,6 +15,8 @@ namespace {
 
 constexpr const char* CUT_SHORT = "the BMP data is cut short";
 constexpr const char* RUNS_OUTSIDE = "the BMP run-length data runs outside the image";
+// Stored rows read from the file at once when the rows are read where they lie.
+constexpr std::size_t ROWS_PER_READ = 16;
 
 using Rgba = std::array<std::uint8_t, 4>;
 
@@ -29,10 +35,11 @@ inline std::uint8_t scale_to_byte(std::uint32_t value, std::uint32_t max) {
 class ChannelScale {
 public:
     explicit ChannelScale(BmpChannel channel) : channel_(channel) {
-        if (channel.max > 0 && channel.max <= 0xFFFF) {
-            table_.resize(channel.max + 1);
-            for (std::uint32_t v = 0; v <= channel.max; ++v) table_[v] = scale_to_byte(v, channel.max);
-        }
+        table_.resize(table_bytes(channel));
+        for (std::uint32_t v = 0; v < table_.size(); ++v) table_[v] = scale_to_byte(v, channel.max);
+    }
+    static std::size_t table_bytes(BmpChannel channel) {
+        return channel.max > 0 && channel.max <= 0xFFFF ? std::size_t{channel.max} + 1 : 0;
     }
     std::uint8_t operator()(std::uint32_t pixel) const {
         if (channel_.max == 0) return 255;
@@ -58,6 +65,10 @@ inline unsigned index_at(const std::uint8_t* row, std::size_t x, unsigned bits) 
 
 std::string index_text(unsigned index, std::size_t colors) {
     return "a BMP pixel names color " + std::to_string(index) + " of a palette of " + std::to_string(colors);
+}
+
+bool is_run_length(const BmpLayout& layout) {
+    return layout.pixels == BmpPixels::rle8 || layout.pixels == BmpPixels::rle4;
 }
 
 Outcome<Palette> read_palette(const BmpLayout& layout, FileBytes file) {
@@ -116,19 +127,36 @@ private:
     ChannelScale red_, green_, blue_, alpha_;
 };
 
+// The stored row of an upright row, and the upright row of a stored one.
+std::size_t other_row(const BmpLayout& layout, std::size_t row) {
+    return layout.top_down ? row : layout.height - 1 - row;
+}
+
 std::uint8_t* output_row(const BmpLayout& layout, std::uint8_t* rgba, std::size_t stored_row) {
-    const std::size_t y = layout.top_down ? stored_row : layout.height - 1 - stored_row;
-    return rgba + y * layout.width * 4;
+    return rgba + other_row(layout, stored_row) * layout.width * 4;
+}
+
+// Sizes that the headers promise and a file of file_size bytes does not
+// hold: cut short. The last row's padding may be missing; its pixels may not.
+Status check_held(const BmpLayout& layout, std::uint64_t file_size) {
+    if (layout.file_size > file_size || layout.pixel_offset > file_size ||
+        layout.image_size > file_size - layout.pixel_offset)
+        return fail(CUT_SHORT);
+    if (is_run_length(layout)) return {};
+    const std::uint64_t held = file_size - layout.pixel_offset;
+    if (held < layout.row_bytes() || (held - layout.row_bytes()) / layout.stride() < layout.height - 1)
+        return fail(CUT_SHORT);
+    return {};
 }
 
 Status decode_uncompressed(const BmpLayout& layout, FileBytes file, const Palette& palette, std::uint8_t* rgba) {
-    // The last row's padding may be missing; its pixels may not.
-    const std::size_t stride = layout.stride(), held = file.size() - layout.pixel_offset;
-    if (held < layout.row_bytes() || (held - layout.row_bytes()) / stride < layout.height - 1) return fail(CUT_SHORT);
+    const std::size_t stride = layout.stride();
     const RowConverter converter(layout, palette);
-    for (std::size_t row = 0; row < layout.height; ++row) {
-        const std::uint8_t* stored = file.data() + layout.pixel_offset + row * stride;
-        if (auto done = converter.convert(stored, output_row(layout, rgba, row)); !done) return done;
+    // Top row first, as rows read from the file go, so that both report the
+    // same first fault.
+    for (std::size_t y = 0; y < layout.height; ++y) {
+        const std::uint8_t* stored = file.data() + layout.pixel_offset + other_row(layout, y) * stride;
+        if (auto done = converter.convert(stored, rgba + y * layout.width * 4); !done) return done;
     }
     return {};
 }
@@ -186,33 +214,89 @@ Status decode_run_length(const BmpLayout& layout, FileBytes file, const Palette&
     }
 }
 
+// The rows of an uncompressed image read from the file where they lie, a
+// few stored rows at a time, top row first: a bottom-up file is read from
+// its end backwards.
+class BmpFileRows final : public RowDecoder {
+public:
+    BmpFileRows(int fd, const BmpLayout& layout, const Palette& palette)
+        : fd_(fd), layout_(layout), palette_(palette), converter_(layout_, palette_) {}
+
+    Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
+        const std::size_t stride = layout_.stride();
+        for (std::size_t count; rows > 0; rows -= count, next_ += count) {
+            count = std::min({rows, ROWS_PER_READ, layout_.height - next_});
+            if (count == 0) return fail("no rows are left in the BMP image");
+            // The lowest stored row of these, and their bytes up to the last pixel.
+            const std::size_t first = layout_.top_down ? next_ : layout_.height - next_ - count;
+            const std::size_t bytes = (count - 1) * stride + layout_.row_bytes();
+            std::uint8_t* stored = buffer_.reserve(bytes);
+            if (!stored) return fail("out of memory");
+            const ssize_t read = read_file_at(fd_, layout_.pixel_offset + std::uint64_t{first} * stride, stored, bytes);
+            if (read < 0) return fail(errno_text(errno));
+            if (static_cast<std::size_t>(read) < bytes) return fail(CUT_SHORT);
+            for (std::size_t i = 0; i < count; ++i, rgba += layout_.width * 4) {
+                const std::size_t row = layout_.top_down ? i : count - 1 - i;
+                if (auto done = converter_.convert(stored + row * stride, rgba); !done) return done;
+            }
+        }
+        return {};
+    }
+
+private:
+    int fd_;
+    BmpLayout layout_;
+    Palette palette_;
+    RowConverter converter_;
+    ByteBuffer buffer_;
+    std::size_t next_ = 0;  // the next upright row
+};
+
+Outcome<BmpLayout> layout_of(FileBytes file, const ImageInfo& info) {
+    auto layout = read_bmp_layout(file);
+    if (!layout) return std::unexpected(layout.error());
+    if (layout->width != info.width || layout->height != info.height)
+        return fail("the BMP size changed while it was decoded");
+    return layout;
+}
+
 }  // namespace
 
 Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     auto layout = read_bmp_layout(file);
     if (!layout) return std::unexpected(layout.error());
     ImageInfo info{layout->width, layout->height};
-    // The decoder writes straight into the pixels it hands out. The shortest
-    // file it decodes: its rows, the last without padding, or one end code.
-    const bool runs = layout->pixels == BmpPixels::rle8 || layout->pixels == BmpPixels::rle4;
+    // The decoder writes straight into the pixels it hands out, beside its
+    // channel tables; the stored rows of an uncompressed image it reads from
+    // the file where they lie, a few at a time. The shortest file it decodes:
+    // its rows, the last without padding, or one end code.
+    const bool runs = is_run_length(*layout);
+    info.reads_rows_from_file = !runs;
+    for (const BmpChannel& channel : layout->channels) info.decoder_bytes += ChannelScale::table_bytes(channel);
+    if (!runs) info.decoder_bytes += ROWS_PER_READ * layout->stride();
     info.min_file_bytes = layout->pixel_offset + (runs ? 2 : (layout->height - 1) * layout->stride() + layout->row_bytes());
     return info;
 }
 
 Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
-    auto layout = read_bmp_layout(file);
+    auto layout = layout_of(file, info);
     if (!layout) return std::unexpected(layout.error());
-    if (layout->width != info.width || layout->height != info.height)
-        return fail("the BMP size changed while it was decoded");
-    // Sizes that the headers promise and the file does not hold: cut short.
-    if (layout->file_size > file.size() || layout->pixel_offset > file.size() ||
-        layout->image_size > file.size() - layout->pixel_offset)
-        return fail(CUT_SHORT);
+    if (auto held = check_held(*layout, file.size()); !held) return held;
     auto palette = read_palette(*layout, file);
     if (!palette) return std::unexpected(palette.error());
-    if (layout->pixels == BmpPixels::rle8 || layout->pixels == BmpPixels::rle4)
-        return decode_run_length(*layout, file, *palette, rgba);
+    if (is_run_length(*layout)) return decode_run_length(*layout, file, *palette, rgba);
     return decode_uncompressed(*layout, file, *palette, rgba);
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_bmp_file_rows(const RegularFile& file, FileBytes head, const ImageInfo& info) {
+    auto layout = layout_of(head, info);
+    if (!layout) return std::unexpected(layout.error());
+    if (is_run_length(*layout)) return fail("the rows of a run-length coded BMP do not lie at known places");
+    if (auto held = check_held(*layout, file.size); !held) return std::unexpected(held.error());
+    // The palette lies within the first bytes of any file that holds it.
+    auto palette = read_palette(*layout, head);
+    if (!palette) return std::unexpected(palette.error());
+    return std::make_unique<BmpFileRows>(file.fd.get(), *layout, *palette);
 }
 
 }  // namespace luia

@@ -54,6 +54,12 @@ Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBy
     }
 }
 
+Outcome<std::unique_ptr<RowDecoder>> open_file_row_decoder(ImageFormat format, const RegularFile& file, FileBytes head,
+                                                           const ImageInfo& info) {
+    if (format == ImageFormat::bmp && info.reads_rows_from_file) return open_bmp_file_rows(file, head, info);
+    return fail("the rows of this image cannot be read from the file where they lie");
+}
+
 Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     switch (format) {
         case ImageFormat::jpeg: {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "files/regular_file.h"
 #include "image/image_format.h"
 #include "model/outcome.h"
 
@@ -21,6 +22,14 @@ struct ImageInfo {
     // No complete file of this image is shorter: a file below it is cut
     // short, or only a header.
     std::size_t min_file_bytes = 0;
+    // The decoder can read the rows from the file itself, where they lie,
+    // so that the file is never held whole (open_file_row_decoder).
+    bool reads_rows_from_file = false;
+};
+
+struct ImageSize {
+    std::size_t width = 0;
+    std::size_t height = 0;
 };
 
 // Images above this many pixels are refused when their header is read
@@ -56,6 +65,13 @@ bool header_above_pixel_limit(ImageFormat format, FileBytes file);
 // whole. A failure is the decoder's text.
 Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info);
 
+// A row decoder that reads the rows from the file where they lie, for an
+// image whose info says it can; head holds the file's first bytes (at least
+// its header and palette). Fails with the decoder's text, as for a file cut
+// short.
+Outcome<std::unique_ptr<RowDecoder>> open_file_row_decoder(ImageFormat format, const RegularFile& file, FileBytes head,
+                                                           const ImageInfo& info);
+
 // Decodes the whole image into rgba (width x height x 4 bytes), with the
 // conversions of RowDecoder.
 Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
@@ -63,6 +79,17 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
 // One decoder per format, behind the functions above.
 Outcome<ImageInfo> read_jpeg_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+// A JPEG reduced by the IDCT to the strongest of 1/8 .. 8/8 whose image
+// still has a shorter side of at least short_side, for a thumbnail: a
+// damaged stream fails, but warnings (a file cut short, corrupt entropy
+// data) keep what decoded, as the web view itself would draw the file.
+struct ScaledJpegRows {
+    std::unique_ptr<RowDecoder> rows;
+    ImageSize size;
+};
+Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side);
+// The size of open_scaled_jpeg_rows' image of a JPEG of width x height pixels.
+ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side);
 // Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says
 // so. A header that does not read counts as Adobe's, as most CMYK files are.
 bool jpeg_inks_inverted(FileBytes file);
@@ -73,5 +100,6 @@ Outcome<ImageInfo> read_webp_header(FileBytes file);
 Status decode_webp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
 Outcome<ImageInfo> read_bmp_header(FileBytes file);
 Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);
+Outcome<std::unique_ptr<RowDecoder>> open_bmp_file_rows(const RegularFile& file, FileBytes head, const ImageInfo& info);
 
 }  // namespace luia

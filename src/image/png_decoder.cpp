@@ -17,7 +17,9 @@ namespace luia {
 namespace {
 
 constexpr std::size_t MAX_DEFLATE_RATIO = 1032;
-constexpr std::size_t PNG_INFLATE_BYTES = std::size_t{64} << 10;  // zlib's window and state
+// zlib's window and state, the chunk read buffer, the palette and libpng's
+// own structures.
+constexpr std::size_t PNG_INFLATE_BYTES = std::size_t{64} << 10;
 
 struct PngSource {
     FileBytes file;
@@ -47,11 +49,13 @@ public:
         if (png_) info_ = png_create_info_struct(png_);
         if (!ok()) return;
         png_set_read_fn(png_, &source, on_read);
-        // A chunk is held whole before it is read: none longer than the bytes
-        // at hand, and no EXIF block, which is read apart from the decoder.
         png_set_chunk_malloc_max(png_, std::max<std::size_t>(source.file.size(), 1));
-        static const png_byte exif[] = "eXIf";
-        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, exif, 1);
+        // The pixels need only the palette and its transparency: every other
+        // ancillary chunk, known or not, is skipped unread rather than held
+        // (the EXIF block is read apart from the decoder). libpng takes a
+        // length beyond the limit above as a mere warning and would hold it;
+        // the chunks it still reads have buffers of their own fixed size.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
     PngReader(const PngReader&) = delete;

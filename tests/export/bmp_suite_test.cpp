@@ -10,6 +10,7 @@
 #include "export/export_renderer.h"
 #include "image/image_decoders.h"
 #include "export/image_files.h"
+#include "export/whole_image_export.h"
 #include "support/test_app.h"
 #include "thumbnail/thumbnail_image.h"
 
@@ -150,7 +151,7 @@ const SuiteFile SUITE_FILES[] = {
     {"b/badrlebis.bmp", "", RUNS_OUTSIDE},
     {"b/badrleter.bmp", "", RUNS_OUTSIDE},
     {"b/badwidth.bmp", "", PREPARE + "the BMP size of -127 x 64 is not valid"},
-    {"b/pal8badindex.bmp", "", OPEN + "a BMP pixel names color 103 of a palette of 101"},
+    {"b/pal8badindex.bmp", "", OPEN + "a BMP pixel names color 102 of a palette of 101"},
     {"b/reallybig.bmp", "",
      PREPARE + "the image of 3000000 x 2000000 pixels is larger than the limit of 268435456 pixels"},
     {"b/rgb16-880.bmp", "", PREPARE + "the BMP color masks are not valid"},
@@ -197,6 +198,12 @@ TEST(BmpSuite, EachFileExportsOrIsSkippedWithItsText) {
         const Status exported = render_export_photo(bmp_photo(SUITE / f.path), default_manual_settings(), target);
         EXPECT_EQ(exported ? "" : exported.error(), f.refusal) << f.path;
         EXPECT_EQ(fs::exists(target), f.refusal.empty()) << f.path;
+        if (exported) {
+            EXPECT_EQ(testing::read_file(target),
+                      testing::whole_image_export(testing::read_file(SUITE / f.path), ImageFormat::bmp,
+                                                  default_manual_settings()))
+                << f.path << " exports other bytes than its whole decoded image";
+        }
         if (exported && *f.reference) {
             const testing::RgbaImage out = testing::decode_jpeg_file(target);
             std::string error;
@@ -209,8 +216,9 @@ TEST(BmpSuite, EachFileExportsOrIsSkippedWithItsText) {
 
 TEST(BmpSuite, EachFileHasAThumbnailOrIsAnsweredAsItIs) {
     for (const SuiteFile& f : SUITE_FILES) {
-        const std::vector<std::uint8_t> bytes = testing::read_file(SUITE / f.path);
-        const auto thumbnail = make_thumbnail(FileBytes(bytes.data(), bytes.size()), SUITE / f.path, 64);
+        auto file = open_photo_file(SUITE / f.path);
+        ASSERT_TRUE(file.has_value()) << f.path;
+        const auto thumbnail = make_file_thumbnail(std::move(*file), SUITE / f.path, 64, {});
         if (std::string(f.path) == "b/reallybig.bmp") {
             EXPECT_FALSE(thumbnail.has_value());  // no web view should try 6 million million pixels
             continue;

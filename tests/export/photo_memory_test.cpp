@@ -20,6 +20,7 @@
 #include "export/render_errors.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"
+#include "thumbnail/thumbnail_image.h"
 
 namespace luia {
 namespace {
@@ -175,6 +176,56 @@ TEST_F(PhotoMemory, AChunkBeyondTheFirstBytesIsNotHeldBeforeThePhotoIsAdmitted) 
     const MeasuredRender run = measured_render(write("exif.png", bytes), target());
     ASSERT_TRUE(run.need.has_value()) << run.result.error();
     EXPECT_LT(run.peak_before_admission, PHOTO_HEAD_BYTES + SLACK) << "the chunk was held before the budget admitted it";
+}
+
+TEST_F(PhotoMemory, APngChunkCostsNoMoreThanTheBytesThatFollowIt) {
+    // A 1 x 1 PNG of about 80 bytes whose one chunk before the pixels declares
+    // 2^31-1 bytes: the pixels and the end of the file lie inside it.
+    const std::vector<std::uint8_t> small =
+        testing::encode_png_file(testing::solid_image(1, 1, 10, 20, 30), testing::PngLayout::rgb8);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "pCAL", "sCAL", "vpAg"}) {
+        std::vector<std::uint8_t> bytes(small.begin(), small.begin() + 33);
+        bytes.insert(bytes.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.insert(bytes.end(), {'k', 'e', 'y', 0, 0, 0, 0});
+        bytes.insert(bytes.end(), small.begin() + 33, small.end());
+        const fs::path path = write(std::string("huge-") + type + ".png", bytes);
+
+        const MeasuredRender run = measured_render(path, target());
+        EXPECT_LT(run.peak, std::size_t{2} << 20) << type << " held by the export";
+
+        const std::size_t start = held_bytes();
+        reset_peak();
+        auto file = open_photo_file(path);
+        ASSERT_TRUE(file.has_value()) << type;
+        (void)make_file_thumbnail(std::move(*file), path, 256, [](std::size_t) {});
+        EXPECT_LT(peak_bytes() - start, std::size_t{2} << 20) << type << " held by the thumbnail";
+    }
+}
+
+// The 24-bit BMP with its rows stored top-down (a negative height).
+std::vector<std::uint8_t> top_down_bmp(std::vector<std::uint8_t> bmp, std::size_t width, std::size_t height) {
+    const std::size_t stride = (width * 3 + 3) / 4 * 4, offset = bmp[10] | bmp[11] << 8;
+    const std::int32_t negative = -static_cast<std::int32_t>(height);
+    for (int k = 0; k < 4; ++k) bmp[22 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * k));
+    for (std::size_t y = 0; y < height / 2; ++y)
+        std::swap_ranges(bmp.begin() + offset + y * stride, bmp.begin() + offset + (y + 1) * stride,
+                         bmp.begin() + offset + (height - 1 - y) * stride);
+    return bmp;
+}
+
+TEST_F(PhotoMemory, ABmpExportHoldsNeitherTheFileNorTheWholeImage) {
+    const testing::RgbaImage image = testing::photo_like_image(1200, 900, 4);
+    const std::vector<std::uint8_t> bottom_up = testing::encode_bmp_file(image);
+    for (const auto& [name, bytes] : {std::pair{"bottom-up.bmp", bottom_up},
+                                      std::pair{"top-down.bmp", top_down_bmp(bottom_up, 1200, 900)}}) {
+        const MeasuredRender run = measured_render(write(name, bytes), target());
+        ASSERT_TRUE(run.result.has_value()) << name << ": " << run.result.error();
+        ASSERT_TRUE(run.need.has_value()) << name;
+        EXPECT_LT(*run.need, bytes.size()) << name;
+        EXPECT_LT(run.peak_after_admission, bytes.size() / 2) << name;
+        EXPECT_LE(run.peak_after_admission, *run.need + SLACK) << name;
+    }
 }
 
 TEST_F(PhotoMemory, AFileLargerThanAnyPhotoIsRefusedFromItsSize) {
