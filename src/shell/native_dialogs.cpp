@@ -93,7 +93,8 @@ void show_save_dialog(GtkWindow* parent, const std::string& suggested_name, Save
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    gtk_file_chooser_set_current_folder(chooser, downloads ? downloads : g_get_home_dir());
+    const bool has_downloads = downloads && g_file_test(downloads, G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(chooser, has_downloads ? downloads : g_get_home_dir());
     gtk_file_chooser_set_current_name(chooser, suggested_name.c_str());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     g_signal_connect(dialog, "confirm-overwrite", G_CALLBACK(confirm_replace), nullptr);
