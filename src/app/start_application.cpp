@@ -37,8 +37,8 @@ void* build_context(void* data) {
     return nullptr;
 }
 
-// The configuration is built on a thread of its own with a large stack, and
-// joined at once.
+// Building the configuration needs a deeper stack than the main thread is
+// guaranteed, so it runs on a short-lived thread of its own, joined at once.
 AppContext context_from_own_thread() {
     std::optional<AppContext> context;
     pthread_attr_t attributes;

@@ -43,7 +43,7 @@ Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_v
     std::optional<std::string> extension = lower_extension(name);
     if (!extension || !is_supported_photo_extension(*extension)) return std::nullopt;
     std::optional<std::string> text = strict_utf8(path);
-    if (!text) return fail("Nao consegui ler uma foto: " + errno_text(EILSEQ));
+    if (!text) return fail_with("Nao consegui ler uma foto: ", errno_text(EILSEQ));
     Photo photo;
     photo.name = std::string(name);  // a part of the valid path, so valid too
     photo.path = std::move(*text);

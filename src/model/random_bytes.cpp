@@ -3,7 +3,6 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace luia {
 
@@ -13,7 +12,7 @@ Status random_bytes(std::span<std::uint8_t> bytes) {
         const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return fail("getrandom failed: " + std::error_code(errno, std::system_category()).message());
+            return fail_with("getrandom failed: ", errno_text(errno));
         }
         filled += static_cast<std::size_t>(got);
     }
