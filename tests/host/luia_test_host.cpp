@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -351,8 +350,10 @@ void hold_body_within_limit(SoupServer*, SoupServerMessage* msg, gpointer) {
 }
 
 // libsoup 3.2 leaves a kept-alive connection open for good when the client
-// closes it between requests. So each connection is watched while it waits
-// for its next request, and closed once the client has gone.
+// closes it between requests. So each connection is watched (once) while it
+// waits for its next request, and closed once the client has gone.
+constexpr const char* kClientWatchKey = "luia-client-watch";
+
 gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
     if (g_socket_is_closed(socket)) return G_SOURCE_REMOVE;
     char byte = 0;
@@ -365,11 +366,14 @@ gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
 void watch_connection_after_request(SoupServer*, SoupServerMessage* msg, gpointer) {
     g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer) {
                          GSocket* socket = soup_server_message_get_socket(done);
-                         if (!socket || g_socket_is_closed(socket)) return;
+                         if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), kClientWatchKey))
+                             return;
                          GSource* watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                                                  nullptr);
-                         g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), nullptr,
-                                               nullptr);
+                         g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), socket, [](gpointer watched) {
+                             g_object_set_data(G_OBJECT(watched), kClientWatchKey, nullptr);
+                         });
+                         g_object_set_data(G_OBJECT(socket), kClientWatchKey, watch);
                          g_source_attach(watch, nullptr);
                          g_source_unref(watch);
                      }),
