@@ -4,6 +4,9 @@
 //
 //   luia_test_host --data-dir DIR      prints "http://127.0.0.1:PORT/" when ready
 //
+// It answers requests addressed to that name only (the Host header), so that
+// no other name bound to the loopback address reaches it.
+//
 // Test routes: POST /__test/dialogs (a JSON list of dialog answers),
 // GET /__test/dialogs (the dialogs shown so far), GET /__test/opened (what
 // the opener was asked to open), POST /__test/emit ({"event", "payload"}:
