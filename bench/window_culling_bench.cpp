@@ -48,8 +48,8 @@ namespace luia {
 namespace {
 
 constexpr int kArrivingClicks = 8;
-const int kClickRounds = getenv("ROUNDS") ? atoi(getenv("ROUNDS")) : 24;
-const int kLevelRounds = kClickRounds / 2;
+constexpr int kClickRounds = 24;
+constexpr int kLevelRounds = 12;
 constexpr auto kClickEvery = 1500ms;
 // A press on the track at the first level, clear of the thumb at 0 and at the
 // committed level, moves it there; the pointer then moves to the second and is
@@ -154,7 +154,7 @@ const watchFirstTile = (tile) => {
 )js";
 
 std::string script(const std::string& body) {
-    return std::string("const STYLE = ") + json(getenv("STYLE") ? getenv("STYLE") : "").dump() + ";\n" + "const LEVEL = " + std::to_string(kReleasedLevel) + ", PRESS_LEVEL = " + std::to_string(kPressLevel) +
+    return "const LEVEL = " + std::to_string(kReleasedLevel) + ", PRESS_LEVEL = " + std::to_string(kPressLevel) +
            ";\n" + kPageHelpers + body;
 }
 
@@ -197,7 +197,7 @@ for (let i = 0; i < 240; i += 1) {
   const show = (level) => { output.textContent = level + "%"; range.style.setProperty("--rating-percent", level + "%"); };
   tile.querySelector('[title="Selecionar"]').onclick = () => setStatus("selected");
   tile.querySelector('[title="Rejeitar"]').onclick = () => setStatus("rejected");
-  range.oninput = () => { show(range.value); (window.__floorInputs = (window.__floorInputs || 0) + 1); };
+  range.oninput = () => show(range.value);
   range.onpointerup = () => {
     const level = Number(range.value);
     const committed = level >= 1 && level <= 5 ? level * 20 : level;
@@ -348,10 +348,7 @@ Target open_floor(const Target& app) {
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window), width, height);
         gtk_window_move(GTK_WINDOW(window), x, y);
-        GtkWidget* view = getenv("FLOOR_CONTEXT")
-                              ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                        webkit_web_view_get_context(app.view), nullptr))
-                              : webkit_web_view_new();
+        GtkWidget* view = webkit_web_view_new();
         gtk_container_add(GTK_CONTAINER(window), view);
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), floor_page().c_str(), "about:blank");
         gtk_widget_show_all(window);
@@ -364,12 +361,8 @@ Target open_floor(const Target& app) {
     floor.parts = page(floor.view, script(R"js(
 const tile = await until("the floor's tiles", () => document.querySelector(".tile"));
 await new Promise(requestAnimationFrame);
-const parts = tileParts(tile);
-const r = tile.querySelector('input[type="range"]').getBoundingClientRect();
-parts.hit = document.elementFromPoint(parts.pressX / devicePixelRatio, r.top + r.height / 2)?.outerHTML.slice(0, 80);
-return JSON.stringify(parts);
+return JSON.stringify(tileParts(tile));
 )js"));
-    std::printf("floor parts %s\n", floor.parts.dump().c_str());
     locate(floor);
     return floor;
 }
@@ -397,7 +390,6 @@ return "{}";
 Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.includes("Selecao IA")).click();
 const tile = await until("the selection grid", () => document.querySelector(".selection-grid .selection-tile"));
 watchFirstTile(tile);
-if (STYLE) document.head.append(Object.assign(document.createElement("style"), { textContent: STYLE }));
 return JSON.stringify(tileParts(tile));
 )js"));
     locate(app);
@@ -444,7 +436,6 @@ return "{}";
     pointer.settle(floor.rect("tile"));
     run.floor_drag = drag_level(floor);
     run.app_log = page(app.view, "return JSON.stringify(window.__culling);");
-    std::printf("floor inputs %s\n", page(floor.view, "return JSON.stringify(window.__floorInputs || 0);").dump().c_str());
     on_main([&] {
         gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(floor.view)));
         return 0;
@@ -453,6 +444,11 @@ return "{}";
 
 void print_figures(const char* what, const Figures& app, const Figures& floor) {
     const auto max = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    if (floor.ms.empty() && floor.missed == 0) {
+        std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown)\n", what, median(app.ms), max(app.ms),
+                    app.ms.size(), app.missed);
+        return;
+    }
     std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown) | floor median %6.1f ms, max %6.1f ms "
                 "(%zu, %d never shown) | app/floor median %.2f\n",
                 what, median(app.ms), max(app.ms), app.ms.size(), app.missed, median(floor.ms), max(floor.ms),

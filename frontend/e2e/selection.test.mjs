@@ -46,11 +46,11 @@ async function holdQueries(page) {
     held: () => held.length,
     answered: () => answered,
     async release() {
-      await page.unroute("**/__luia/ipc/query_project_photos");
       for (const route of held.splice(0)) {
         await route.continue();
         answered += 1;
       }
+      await page.unroute("**/__luia/ipc/query_project_photos");
     },
   };
 }
