@@ -198,7 +198,8 @@ void print_breakdown(const fs::path& photo) {
 }
 
 struct Measured {
-    double seconds = 0;
+    double seconds = 0;          // the child process as a whole, start-up included
+    double phase_seconds = 0;    // the phase alone, as the child timed it
     double cpu_seconds = 0;  // user + system time of the child, which other programs' load inflates less
     std::size_t failures = 0;
     double peak_mb = 0;
@@ -231,7 +232,7 @@ Measured run_child(const std::vector<std::string>& args, bool parse_output) {
     m.seconds = seconds_since(start);
     m.peak_mb = usage.ru_maxrss / 1024.0;
     m.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (parse_output) std::sscanf(output.c_str(), "%lf %zu", &m.seconds, &m.failures);
+    if (parse_output) std::sscanf(output.c_str(), "%lf %zu", &m.phase_seconds, &m.failures);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.failures = static_cast<std::size_t>(-1);
     return m;
 }
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
             for (int run = 0; run < 3; ++run) {
                 const Measured r =
                     run_child({self, "--phase", std::string(1, phase), std::to_string(workers), folder.string()}, true);
-                if (run == 0 || r.seconds < m.seconds) m = r;
+                if (run == 0 || r.phase_seconds < m.phase_seconds) m = r;
                 if (workers == 1) {
                     double& cpu = one_worker_cpu[phase - 'a'];
                     cpu = run == 0 ? r.cpu_seconds : std::min(cpu, r.cpu_seconds);
@@ -276,11 +277,11 @@ int main(int argc, char** argv) {
             const char* name = phase == 'a'   ? "(a) decode + encode only"
                                : phase == 'b' ? "(b) export, default settings"
                                               : "(c) export, every stage";
-            std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f %9.2f%s\n", name, workers, m.seconds,
-                        megapixels / m.seconds, m.seconds / photos.size(), m.peak_mb, m.cpu_seconds,
+            std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f %9.2f%s\n", name, workers, m.phase_seconds,
+                        megapixels / m.phase_seconds, m.phase_seconds / photos.size(), m.peak_mb, m.cpu_seconds,
                         m.failures ? "  FAILURES" : "");
-            if (workers == 1) one_worker[phase - 'a'] = m.seconds;
-            else std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.seconds);
+            if (workers == 1) one_worker[phase - 'a'] = m.phase_seconds;
+            else std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.phase_seconds);
         }
     }
     std::printf("(c) / (a) on one worker: %.2f; in CPU seconds (best of three each): %.2f\n",
@@ -299,7 +300,8 @@ int main(int argc, char** argv) {
     if (access(PEER, X_OK) == 0 && access(PIN, X_OK) == 0) {
         // The same core for both, the peer on one thread with a tone and
         // colour edit, so that neither is measured against more hardware or
-        // less work than the other.
+        // less work than the other; both timed as whole processes, start-up
+        // included, interleaved.
         const std::string core = std::to_string(sched_getcpu());
         double peer = 1e9, own = 1e9;
         for (int i = 0; i < 3; ++i) {
@@ -311,7 +313,7 @@ int main(int argc, char** argv) {
             own = std::min(own, run_child({PIN, "-c", core, self, "--phase", "c", "1", folder.string(), "1"}, true)
                                     .seconds);
         }
-        std::printf("one 24 MP photo on core %s: peer %s (contrast + saturation, one thread) %.3f s; (c) %.3f s = "
+        std::printf("one 24 MP photo on core %s, whole processes: peer %s (contrast + saturation, one thread) %.3f s; (c) %.3f s = "
                     "%.2fx the peer\n",
                     core.c_str(), PEER, peer, own, own / peer);
     } else {

@@ -9,6 +9,11 @@
 //   bench_export_safety memory PHOTOS ROTATED [folder]
 //     PHOTOS 16384 x 16384 PNG files (ROTATED 1: recorded as turned a
 //     quarter) exported at once; the child's peak memory.
+//   bench_export_safety two ROUNDS [folder]
+//     Two instances (each a process with its own data folder) export the
+//     same 240-photo project into one destination at once, the second
+//     starting at a random moment of the first's run, ROUNDS times; every
+//     photo either instance fails to write is counted as lost.
 
 #include <png.h>
 #include <signal.h>
@@ -40,11 +45,14 @@ namespace {
 constexpr std::size_t CRASH_PHOTOS = 12;
 constexpr int KILLS = 10;
 constexpr std::size_t HUGE_SIDE = 16384;
+constexpr std::size_t TWO_PHOTOS = 240;
 
 using bench::BenchApp;
 
 // A data folder of its own, the destination as every folder answer.
-BenchApp bench_app(const fs::path& folder) { return BenchApp(folder / "data", folder / "out"); }
+BenchApp bench_app(const fs::path& folder, const fs::path& data = "data") {
+    return BenchApp(folder / data, folder / "out");
+}
 
 void require(bool ok, const std::string& what) {
     if (ok) return;
@@ -53,9 +61,10 @@ void require(bool ok, const std::string& what) {
 }
 
 // One project "Bench" with these photos (JPEG or PNG by extension).
-void catalogue(const fs::path& folder, const std::vector<fs::path>& photos, const std::string& settings) {
-    fs::remove_all(folder / "data");
-    BenchApp app = bench_app(folder);
+void catalogue(const fs::path& folder, const std::vector<fs::path>& photos, const std::string& settings,
+               const fs::path& data = "data") {
+    fs::remove_all(folder / data);
+    BenchApp app = bench_app(folder, data);
     auto db = open_database(app);
     require(db.has_value(), "database");
     require(db->run("INSERT INTO projects (id, name, client, status, created_at, manual_settings)"
@@ -85,15 +94,35 @@ int run_export(const fs::path& folder) {
     return export_project_photos(app, payload).has_value() ? 0 : 1;
 }
 
-pid_t start_export(const fs::path& folder) {
+// The child of the two-instance run: a fresh export; prints the photos
+// written and the photos failed.
+int run_fresh_export(const fs::path& folder, const fs::path& data) {
+    BenchApp app = bench_app(folder, data);
+    const ExportProjectPayload payload{"p", false, "new", std::nullopt};
+    auto result = export_project_photos(app, payload);
+    if (!result) return 1;
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(result->exportedTotal),
+                static_cast<unsigned long long>(result->skippedTotal));
+    return 0;
+}
+
+// The child runs this program again with the arguments given; its standard
+// output goes to out_fd when one is given.
+pid_t start_child(std::vector<std::string> args, int out_fd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
         const std::string self = fs::canonical("/proc/self/exe").string();
-        execl(self.c_str(), self.c_str(), "--export", folder.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(self.c_str())};
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(self.c_str(), argv.data());
         _exit(127);
     }
     return pid;
 }
+
+pid_t start_export(const fs::path& folder) { return start_child({"--export", folder.string()}); }
 
 struct Finished {
     int status = 0;
@@ -223,15 +252,96 @@ int memory_run(std::size_t count, bool rotated, const fs::path& folder) {
     return f.status == 0 ? 0 : 1;
 }
 
+struct FreshExport {
+    pid_t pid = -1;
+    std::FILE* output = nullptr;
+};
+
+FreshExport start_fresh_export(const fs::path& folder, const std::string& data) {
+    int pipe_fds[2];
+    require(pipe(pipe_fds) == 0, "pipe");
+    FreshExport started{start_child({"--export-new", folder.string(), data}, pipe_fds[1])};
+    close(pipe_fds[1]);
+    started.output = fdopen(pipe_fds[0], "r");
+    return started;
+}
+
+struct FreshCounts {
+    unsigned long long exported = 0, skipped = 0;
+    double seconds = 0;
+};
+
+FreshCounts wait_fresh_export(FreshExport started, std::chrono::steady_clock::time_point start) {
+    FreshCounts counts;
+    const bool read = std::fscanf(started.output, "%llu %llu", &counts.exported, &counts.skipped) == 2;
+    std::fclose(started.output);
+    const Finished f = wait_export(started.pid, start);
+    require(read && f.status == 0, "an export failed as a whole");
+    counts.seconds = f.seconds;
+    return counts;
+}
+
+int two_run(int rounds, const fs::path& folder) {
+    fs::create_directories(folder / "in");
+    std::vector<fs::path> sources;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const fs::path path = folder / "in" / ("source_" + std::to_string(i) + ".jpg");
+        if (!fs::exists(path))
+            testing::write_file(path, testing::encode_jpeg_file(testing::photo_like_image(2400, 1600, i)));
+        sources.push_back(path);
+    }
+    std::vector<fs::path> photos;
+    for (std::size_t i = 0; i < TWO_PHOTOS; ++i) {
+        const fs::path link = folder / "in" / ("photo_" + std::to_string(i) + ".jpg");
+        if (!fs::exists(link)) fs::create_hard_link(sources[i % sources.size()], link);
+        photos.push_back(link);
+    }
+    catalogue(folder, photos, "{\"exposure\":10}", "data_a");
+    catalogue(folder, photos, "{\"exposure\":10}", "data_b");
+    fs::remove_all(folder / "out");
+
+    // One export alone gives the span over which the second one starts.
+    auto start = std::chrono::steady_clock::now();
+    const FreshCounts alone = wait_fresh_export(start_fresh_export(folder, "data_a"), start);
+    std::printf("two instances: %zu photos of 2400 x 1600, one export alone %.2f s (%llu written); load %.1f\n",
+                TWO_PHOTOS, alone.seconds, alone.exported, load_average());
+    std::mt19937 random(25);
+    unsigned long long lost = 0, total = 0;
+    int rounds_with_loss = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const double delay = std::uniform_real_distribution<double>(0.0, 0.9)(random) * alone.seconds;
+        start = std::chrono::steady_clock::now();
+        const FreshExport first = start_fresh_export(folder, "data_a");
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        const auto second_start = std::chrono::steady_clock::now();
+        const FreshExport second = start_fresh_export(folder, "data_b");
+        const FreshCounts a = wait_fresh_export(first, start);
+        const FreshCounts b = wait_fresh_export(second, second_start);
+        const unsigned long long round_lost = a.skipped + b.skipped;
+        std::printf("  round %2d, second after %.2f s: lost %llu + %llu of %zu + %zu\n", round + 1, delay, a.skipped,
+                    b.skipped, TWO_PHOTOS, TWO_PHOTOS);
+        lost += round_lost;
+        total += 2 * TWO_PHOTOS;
+        rounds_with_loss += round_lost ? 1 : 0;
+    }
+    std::printf("lost photos: %llu of %llu; rounds with a loss: %d of %d; load %.1f\n", lost, total, rounds_with_loss,
+                rounds, load_average());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--export") == 0) return run_export(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--export-new") == 0) return run_fresh_export(argv[2], argv[3]);
     const fs::path fallback = fs::temp_directory_path() / "luia-export-safety-bench";
     if (argc >= 2 && std::strcmp(argv[1], "crash") == 0) return crash_run(argc > 2 ? fs::path(argv[2]) : fallback);
     if (argc >= 4 && std::strcmp(argv[1], "memory") == 0)
         return memory_run(std::strtoul(argv[2], nullptr, 10), std::strcmp(argv[3], "1") == 0,
                           argc > 4 ? fs::path(argv[4]) : fallback);
-    std::fprintf(stderr, "usage: %s crash [folder] | memory PHOTOS ROTATED(0|1) [folder]\n", argv[0]);
+    if (argc >= 3 && std::strcmp(argv[1], "two") == 0)
+        return two_run(std::atoi(argv[2]), argc > 3 ? fs::path(argv[3]) : fallback);
+    std::fprintf(stderr, "usage: %s crash [folder] | memory PHOTOS ROTATED(0|1) [folder] | two ROUNDS [folder]\n",
+                 argv[0]);
     return 2;
 }

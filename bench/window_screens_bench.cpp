@@ -3,8 +3,9 @@
 // pre-edit, export, the library again, and the library after an export. For
 // each screen: the resident memory of the process tree (this program and its
 // web-view processes) and its CPU over 10 s of rest; then the time to the
-// first thumbnail of the library, the time from each step of a real pointer's drag of a
-// pre-edit slider to the screen's pixels showing its preview, and how many
+// first thumbnail of the library, the time from each step of a real pointer's
+// drag of a pre-edit slider to the screen's pixels showing its preview (in turn
+// with the same drag on a bare canvas page in the same window), and how many
 // progress states the page painted during an export of 24 photos. Run under
 // Xvfb:
 //
@@ -129,10 +130,106 @@ const thumbnailsInSightDone = () =>
   });
 )js";
 
+// The drag of the exposure slider on the pre-edit screen; the next script
+// gives the page's side of its steps.
+constexpr const char* kPreviewDrag = R"js(
+const slider = document.querySelector('.manual-tools-panel input[type="range"][aria-label="Exposicao"]');
+const canvas = document.querySelector(".manual-preview-canvas.ready");
+if (!slider || slider.disabled || Number(slider.value) !== 0) throw new Error("no enabled exposure slider at 0");
+if (!canvas) throw new Error(document.querySelector(".manual-preview-image:not(.manual-preview-stack)")
+  ? "the preview fell back to the photo with a CSS filter" : "no rendered preview");
+const track = slider.getBoundingClientRect();
+if (track.bottom > innerHeight || track.right > innerWidth) throw new Error("the exposure slider is out of sight");
+// The picture inside the canvas's box (drawn to fit, centred); the probe is a line across its middle.
+const box = canvas.getBoundingClientRect();
+const fit = Math.min(box.width / canvas.width, box.height / canvas.height);
+const [width, height] = [canvas.width * fit, canvas.height * fit];
+const [left, top] = [box.left + (box.width - width) / 2, box.top + (box.height - height) / 2];
+const ratio = devicePixelRatio;
+// The page's side of each step: when the input event came, when the canvas got its pixels.
+const heard = (window.__luiaDrag = { inputs: [], starts: [], puts: [] });
+slider.addEventListener("input", () => heard.inputs.push(performance.now()), true);
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (...args) {
+  heard.starts.push(performance.now());
+  return post.apply(this, args);
+};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  heard.puts.push(performance.now());
+  return put.apply(this, args);
+};
+// At 0 of a range from -100 to 100 the thumb sits in the middle of the track.
+return JSON.stringify({ drag: {
+  startX: Math.round((track.left + track.width / 2) * ratio), startY: Math.round((track.top + track.height / 2) * ratio),
+  probe: { x: Math.round((left + width * 0.1) * ratio), y: Math.round((top + height / 2) * ratio),
+           width: Math.round(width * 0.8 * ratio), height: 1 } } });
+)js";
+constexpr const char* kPreviewDragTimes = R"js(
+// Each input event of the drag to the first canvas write after it, before the next input.
+const { inputs, starts, puts } = window.__luiaDrag;
+const inputToCanvasMs = [], inputToRenderMs = [];
+inputs.forEach((input, i) => {
+  const next = inputs[i + 1] ?? Infinity;
+  const written = puts.find((time) => time >= input && time < next);
+  const started = starts.find((time) => time >= input && time < next);
+  if (written !== undefined) inputToCanvasMs.push(written - input);
+  if (started !== undefined) inputToRenderMs.push(started - input);
+});
+return JSON.stringify({ inputToCanvasMs, inputToRenderMs });
+)js";
+// The floor of the drag in this window: a bare page over the screen, a slider
+// where the exposure slider is and a canvas of the preview's size and place,
+// whose input events write one of two ready images, as fast as a canvas can
+// be redrawn. Dragged as the preview is, in turn with it.
+constexpr const char* kBareDrag = R"js(
+const slider = document.querySelector('.manual-tools-panel input[type="range"][aria-label="Exposicao"]');
+const canvas = document.querySelector(".manual-preview-canvas.ready");
+const page = document.createElement("div");
+page.id = "bare-canvas-page";
+page.style.cssText = "position: fixed; inset: 0; z-index: 2147483647; background: #202020;";
+const place = (element, box) =>
+  (element.style.cssText = `position: absolute; margin: 0; left: ${box.left}px; top: ${box.top}px; width: ${box.width}px; height: ${box.height}px;`);
+const bare = document.createElement("canvas");
+[bare.width, bare.height] = [canvas.width, canvas.height];
+place(bare, canvas.getBoundingClientRect());
+bare.style.objectFit = "contain";
+const range = document.createElement("input");
+Object.assign(range, { type: "range", min: "-100", max: "100", step: "1", value: "0" });
+place(range, slider.getBoundingClientRect());
+page.append(bare, range);
+document.body.append(page);
+const context = bare.getContext("2d", { willReadFrequently: true });
+const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height);
+const inverted = new ImageData(shown.data.map((v, i) => (i % 4 === 3 ? v : 255 - v)), shown.width, shown.height);
+let flip = false;
+context.putImageData(shown, 0, 0);
+range.addEventListener("input", () => context.putImageData((flip = !flip) ? inverted : shown, 0, 0));
+await atFrame("the bare page", () => true);
+await atFrame("the bare page painted", () => true);
+const track = range.getBoundingClientRect();
+const box = bare.getBoundingClientRect();
+const fit = Math.min(box.width / bare.width, box.height / bare.height);
+const [width, height] = [bare.width * fit, bare.height * fit];
+const [left, top] = [box.left + (box.width - width) / 2, box.top + (box.height - height) / 2];
+const ratio = devicePixelRatio;
+return JSON.stringify({ drag: {
+  startX: Math.round((track.left + track.width / 2) * ratio), startY: Math.round((track.top + track.height / 2) * ratio),
+  probe: { x: Math.round((left + width * 0.1) * ratio), y: Math.round((top + height / 2) * ratio),
+           width: Math.round(width * 0.8 * ratio), height: 1 } } });
+)js";
+constexpr const char* kBareDragEnd = R"js(
+document.getElementById("bare-canvas-page").remove();
+await atFrame("the pre-edit screen again", () => true);
+return "{}";
+)js";
+
 struct Step {
     const char* screen;  // empty: no rest measured after the step
     const char* script;
-    bool drags = false;  // the script answers where to drag a slider, and the drag follows
+    // Set: the script answers where to drag a slider, and the drag follows; its
+    // steps' times are added to this measure.
+    const char* drags = nullptr;
 };
 
 const Step kSteps[] = {
@@ -173,52 +270,14 @@ navigate("Pre-edicao");
 await atFrame("the preview", () => document.querySelector(".manual-preview-canvas.ready, .manual-preview-image:not(.manual-preview-stack)"), 180000);
 return "{}";
 )js"},
-    {"", R"js(
-const slider = document.querySelector('.manual-tools-panel input[type="range"][aria-label="Exposicao"]');
-const canvas = document.querySelector(".manual-preview-canvas.ready");
-if (!slider || slider.disabled || Number(slider.value) !== 0) throw new Error("no enabled exposure slider at 0");
-if (!canvas) throw new Error(document.querySelector(".manual-preview-image:not(.manual-preview-stack)")
-  ? "the preview fell back to the photo with a CSS filter" : "no rendered preview");
-const track = slider.getBoundingClientRect();
-if (track.bottom > innerHeight || track.right > innerWidth) throw new Error("the exposure slider is out of sight");
-// The picture inside the canvas's box (drawn to fit, centred); the probe is a line across its middle.
-const box = canvas.getBoundingClientRect();
-const fit = Math.min(box.width / canvas.width, box.height / canvas.height);
-const [width, height] = [canvas.width * fit, canvas.height * fit];
-const [left, top] = [box.left + (box.width - width) / 2, box.top + (box.height - height) / 2];
-const ratio = devicePixelRatio;
-// The page's side of each step: when the input event came, when the canvas got its pixels.
-const heard = (window.__luiaDrag = { inputs: [], starts: [], puts: [] });
-slider.addEventListener("input", () => heard.inputs.push(performance.now()), true);
-const post = Worker.prototype.postMessage;
-Worker.prototype.postMessage = function (...args) {
-  heard.starts.push(performance.now());
-  return post.apply(this, args);
-};
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-  heard.puts.push(performance.now());
-  return put.apply(this, args);
-};
-// At 0 of a range from -100 to 100 the thumb sits in the middle of the track.
-return JSON.stringify({ drag: {
-  startX: Math.round((track.left + track.width / 2) * ratio), startY: Math.round((track.top + track.height / 2) * ratio),
-  probe: { x: Math.round((left + width * 0.1) * ratio), y: Math.round((top + height / 2) * ratio),
-           width: Math.round(width * 0.8 * ratio), height: 1 } } });
-)js", true},
-    {"", R"js(
-// Each input event of the drag to the first canvas write after it, before the next input.
-const { inputs, starts, puts } = window.__luiaDrag;
-const inputToCanvasMs = [], inputToRenderMs = [];
-inputs.forEach((input, i) => {
-  const next = inputs[i + 1] ?? Infinity;
-  const written = puts.find((time) => time >= input && time < next);
-  const started = starts.find((time) => time >= input && time < next);
-  if (written !== undefined) inputToCanvasMs.push(written - input);
-  if (started !== undefined) inputToRenderMs.push(started - input);
-});
-return JSON.stringify({ inputToCanvasMs, inputToRenderMs });
-)js"},
+    {"", kPreviewDrag, "dragStepMs"},
+    {"", kPreviewDragTimes},
+    {"", kBareDrag, "bareDragStepMs"},
+    {"", kBareDragEnd},
+    {"", kPreviewDrag, "dragStepMs"},
+    {"", kPreviewDragTimes},
+    {"", kBareDrag, "bareDragStepMs"},
+    {"", kBareDragEnd},
     {"export", R"js(
 navigate("Exportacao");
 await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
@@ -329,8 +388,12 @@ gboolean drag_done(gpointer data) {
         finish(bench);
         return G_SOURCE_REMOVE;
     }
-    bench.measures["dragStepMs"] = bench.drag_times.step_ms;
-    bench.measures["dragMissed"] = bench.drag_times.missed;
+    const std::string name = kSteps[bench.at].drags;
+    json& steps = bench.measures[name];
+    if (steps.is_null()) steps = json::array();
+    for (const double ms : bench.drag_times.step_ms) steps.push_back(ms);
+    json& missed = bench.measures[name + "Missed"];
+    missed = missed.is_null() ? bench.drag_times.missed : missed.get<int>() + bench.drag_times.missed;
     step_finished(bench);
     return G_SOURCE_REMOVE;
 }
@@ -369,7 +432,12 @@ void step_done(GObject* source, GAsyncResult* result, gpointer data) {
     g_free(text);
     g_object_unref(value);
     if (kSteps[bench.at].drags) return start_drag(bench, answer["drag"]);
-    bench.measures.update(answer);
+    // A list that a step gives again (each drag's page times) grows.
+    for (const auto& [key, item] : answer.items()) {
+        json& kept = bench.measures[key];
+        if (kept.is_array() && item.is_array()) kept.insert(kept.end(), item.begin(), item.end());
+        else kept = item;
+    }
     step_finished(bench);
 }
 
@@ -412,14 +480,19 @@ void print_report(const Bench& bench) {
                     mib / login_mib, mib / kMemoryTargetMiB, cores, cores / kRestTargetCores, each.c_str());
     }
     const auto drag = bench.measures["dragStepMs"].get<std::vector<double>>();
-    if (!drag.empty())
+    const auto bare = bench.measures["bareDragStepMs"].get<std::vector<double>>();
+    if (!drag.empty() && !bare.empty())
         std::printf("\nslider drag step to the painted preview: median %.1f ms, max %.1f ms over %zu steps, %d never "
-                    "shown (median %.2f x the 33 ms target); steps %s\n",
+                    "shown (median %.2f x the 33 ms target); steps %s\n"
+                    "the same drag on a bare canvas page of the preview's size in this window, in turn with it: median "
+                    "%.1f ms, max %.1f ms over %zu steps, %d never shown; the preview's median %.2f x the bare page's\n",
                     median(drag), *std::max_element(drag.begin(), drag.end()), drag.size(),
-                    bench.measures["dragMissed"].get<int>(), median(drag) / kDragTargetMs,
-                    bench.measures["dragStepMs"].dump().c_str());
+                    bench.measures["dragStepMsMissed"].get<int>(), median(drag) / kDragTargetMs,
+                    bench.measures["dragStepMs"].dump().c_str(), median(bare), *std::max_element(bare.begin(), bare.end()),
+                    bare.size(), bench.measures["bareDragStepMsMissed"].get<int>(), median(drag) / median(bare));
     else
-        std::printf("\nslider drag: no step shown (%d missed)\n", bench.measures["dragMissed"].get<int>());
+        std::printf("\nslider drag: no step shown (%d missed on the preview, %d on the bare page)\n",
+                    bench.measures["dragStepMsMissed"].get<int>(), bench.measures["bareDragStepMsMissed"].get<int>());
     const auto page = bench.measures["inputToCanvasMs"].get<std::vector<double>>();
     const auto start = bench.measures["inputToRenderMs"].get<std::vector<double>>();
     if (!page.empty())

@@ -86,7 +86,7 @@ void render_both_ways(const fs::path& path, const fs::path& target) {
     });
     check_bounds([&](const luia::AdmitPhoto& admit) {
         auto file = luia::open_photo_file(path);
-        if (file) (void)luia::make_file_thumbnail(*file, path, 256, admit);
+        if (file) (void)luia::make_file_thumbnail(std::move(*file), path, 256, admit);
     });
 }
 

@@ -36,7 +36,7 @@ Worker.prototype.postMessage = function (...args) {
 if (workers === "off") delete window.Worker;
 const put = CanvasRenderingContext2D.prototype.putImageData;
 // A render on the page's thread writes its pixels right after the frame that
-// began it; one in workers, once the last strip is back.
+// began it; one in workers, once every band is back.
 CanvasRenderingContext2D.prototype.putImageData = function (...args) {
   renders.push({ where: started === null ? "thread" : "workers", ms: performance.now() - (started ?? frameStart) });
   started = null;

@@ -17,6 +17,7 @@ const env = useTestHost((work) => {
   execFileSync(MAGICK, ["-size", "900x1200", "gradient:#4a8-#622", "-depth", "8", path.join(folder, "b.png")]);
   writeFileSync(path.join(folder, "broken.jpg"), Buffer.concat([Buffer.from([0xff, 0xd8, 0xff]), randomBytes(4000)]));
   writeFileSync(path.join(work, "large.bin"), randomBytes(3 * 1024 * 1024 + 17));
+  writeFileSync(path.join(work, "zeros.jpg"), Buffer.alloc(2 * 1024 * 1024));
   for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) writeFileSync(path.join(work, name), name);
 });
 
@@ -110,6 +111,19 @@ test("the host's local files answer its own page only, and stream whole files", 
   } finally {
     other.close();
   }
+});
+
+test("a thumbnail the decoders refuse is the file itself, and a file that is no image has none", async () => {
+  const headers = { Origin: new URL(env.host.url).origin };
+  const broken = path.join(env.work, "fotos", "broken.jpg");
+  const asIs = await fetch(fileUrl(broken, "?thumbnail=128"), { headers });
+  assert.equal(asIs.status, 200);
+  assert.equal(asIs.headers.get("content-type"), "image/jpeg");
+  assert.ok(Buffer.from(await asIs.arrayBuffer()).equals(await readFile(broken)));
+
+  const none = await fetch(fileUrl(path.join(env.work, "zeros.jpg"), "?thumbnail=128"), { headers });
+  assert.equal(none.status, 404);
+  assert.equal(await none.text(), "Nao consegui preparar uma foto para exportacao: the file is not in a known image format");
 });
 
 test("a local file's path is decoded once: names with % and escapes are served as they are", async () => {

@@ -1,10 +1,13 @@
 #include "catalogue/database.h"
 
+#include "catalogue/path_text.h"
 #include "catalogue/photo_counts.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <span>
 #include <system_error>
 
@@ -130,6 +133,48 @@ Status add_photo_counts(sql::Connection& db) {
     return transaction->commit();
 }
 
+// Whether SQLite's quick check finds the file whole: its one row is "ok".
+Outcome<bool> quick_check(sql::Connection& db) {
+    auto check = db.prepare("PRAGMA quick_check");
+    if (!check) return fail(check.error());
+    auto row = check->step();
+    if (!row) return fail(row.error());
+    if (!*row) return false;
+    auto verdict = check->text(0);
+    if (!verdict) return fail(verdict.error());
+    return *verdict == "ok";
+}
+
+// What this process knows of a catalogue file's damage. The file is checked
+// on its first open in the process, before anything can write to it; a
+// check that could not run (a lock held too long) is tried again on the next
+// open. Once found, damage stays known for every later open.
+Outcome<std::shared_ptr<sql::FileDamage>> known_damage(sql::Connection& db, const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::shared_ptr<sql::FileDamage>> checked;
+    std::lock_guard lock(mutex);
+    if (auto found = checked.find(file); found != checked.end()) return found->second;
+    auto damage = std::make_shared<sql::FileDamage>();
+    damage->text = "o banco local esta danificado (" + path_text(file) + ")";
+    db.watch_damage(damage);
+    auto whole = quick_check(db);
+    if (!whole && !damage->found) return fail(whole.error());
+    if (whole && !*whole) damage->found = true;
+    checked.emplace(file, damage);
+    return damage;
+}
+
+// A damaged catalogue is only read: opened read-only, with neither the
+// schema nor the column upgrades, each of which could write.
+Outcome<sql::Connection> open_damaged(const std::filesystem::path& file, std::shared_ptr<sql::FileDamage> damage) {
+    auto db = sql::Connection::open(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+    if (!db) return fail_with("Nao consegui abrir o banco local: ", db.error());
+    db->watch_damage(std::move(damage));
+    if (auto timeout = db->set_busy_timeout(5000); !timeout)
+        return fail_with("Nao consegui abrir o banco local: ", timeout.error());
+    return db;
+}
+
 }  // namespace
 
 Outcome<std::vector<std::string>> table_columns(sql::Connection& db, std::string_view table) {
@@ -161,11 +206,18 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
     std::filesystem::create_directories(*folder, error);
     if (error) return fail_with("Nao consegui criar a pasta de dados do app: ", error.message());
 
-    auto db = sql::Connection::open(*folder / DATABASE_FILE_NAME,
-                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+    const std::filesystem::path file = *folder / DATABASE_FILE_NAME;
+    auto db = sql::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                              SQLITE_OPEN_NOMUTEX);
     if (!db) return fail_with("Nao consegui abrir o banco local: ", db.error());
     if (auto timeout = db->set_busy_timeout(5000); !timeout)
         return fail_with("Nao consegui abrir o banco local: ", timeout.error());
+    // A check that cannot read the file fails as the schema, the next step,
+    // would have failed.
+    auto damage = known_damage(*db, file);
+    if (!damage) return fail_with("Nao consegui preparar o banco local: ", damage.error());
+    db->watch_damage(*damage);
+    if ((*damage)->found) return open_damaged(file, *damage);
 
     if (auto schema = db->execute(SCHEMA); !schema)
         return fail_with("Nao consegui preparar o banco local: ", schema.error());

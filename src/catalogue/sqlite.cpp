@@ -20,6 +20,16 @@ std::string_view storage_type_name(int type) {
 
 std::string message_of(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
+// The text of the last failure on db; a failure that SQLite puts down to a
+// malformed file marks the file damaged.
+std::string failure_of(sqlite3* db, FileDamage* damage) {
+    if (db != nullptr && damage != nullptr && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_CORRUPT) {
+        damage->found = true;
+        return damage->text;
+    }
+    return message_of(db);
+}
+
 }  // namespace
 
 // ---- Statement ----
@@ -27,13 +37,16 @@ std::string message_of(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)),
+      db_(std::exchange(other.db_, nullptr)),
+      damage_(std::move(other.damage_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = std::exchange(other.db_, nullptr);
+        damage_ = std::move(other.damage_);
     }
     return *this;
 }
@@ -58,10 +71,11 @@ Status Statement::bind(int index, const std::optional<std::string>& text) {
 }
 
 Outcome<bool> Statement::step() {
+    if (damage_ && damage_->found && !sqlite3_stmt_readonly(stmt_)) return fail(damage_->text);
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW: return true;
         case SQLITE_DONE: return false;
-        default: return fail(message_of(db_));
+        default: return fail(failure_of(db_, damage_.get()));
     }
 }
 
@@ -112,12 +126,14 @@ Outcome<std::optional<double>> Statement::optional_real(int column) const {
 
 Connection::~Connection() { sqlite3_close_v2(db_); }
 
-Connection::Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), damage_(std::move(other.damage_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        damage_ = std::move(other.damage_);
     }
     return *this;
 }
@@ -138,30 +154,40 @@ Status Connection::set_busy_timeout(int milliseconds) {
 }
 
 Status Connection::execute(std::string_view batch) {
-    const std::string text(batch);
-    char* message = nullptr;
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string reason = message != nullptr ? message : error_text();
-        sqlite3_free(message);
-        return fail(std::move(reason));
+    while (true) {
+        auto next = prepare_next(batch);
+        if (!next) return fail(next.error());
+        if (!*next) return {};
+        while (true) {
+            auto row = (*next)->step();
+            if (!row) return fail(row.error());
+            if (!*row) break;
+        }
     }
-    return {};
 }
 
 Outcome<Statement> Connection::prepare(std::string_view sql) {
+    auto next = prepare_next(sql);
+    if (!next) return fail(next.error());
+    if (!*next) return fail("the statement text is empty");
+    return std::move(**next);
+}
+
+Outcome<std::optional<Statement>> Connection::prepare_next(std::string_view& sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
         return fail(error_text());
-    if (stmt == nullptr) return fail("the statement text is empty");
-    return Statement(stmt, db_);
+    sql.remove_prefix(static_cast<std::size_t>(tail - sql.data()));
+    if (stmt == nullptr) return std::optional<Statement>();
+    return std::optional<Statement>(Statement(stmt, db_, damage_));
 }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 
 bool Connection::in_transaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
 
-std::string Connection::error_text() const { return message_of(db_); }
+std::string Connection::error_text() const { return failure_of(db_, damage_.get()); }
 
 // ---- Transaction ----
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace luia::sql {
+
+// What the connections to one file know of its health, shared between them:
+// once SQLite has found the file damaged (or a check did), every step of a
+// statement that would write is refused with `text`, and every failure
+// caused by the damage is reported with it, so that nothing writes into the
+// damage and spreads it.
+struct FileDamage {
+    std::atomic<bool> found = false;
+    std::string text;
+};
 
 // A prepared statement: positional binds (1-based), stepping, and typed
 // column reads (0-based) that refuse a value of another storage type.
@@ -56,12 +68,14 @@ public:
 
 private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+    Statement(sqlite3_stmt* stmt, sqlite3* db, std::shared_ptr<FileDamage> damage)
+        : stmt_(stmt), db_(db), damage_(std::move(damage)) {}
     Status bound(int rc);
     std::string type_error(int column, int found, std::string_view expected) const;
 
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<FileDamage> damage_;
 };
 
 // Reads the columns of one row in turn, keeping the first failure: read
@@ -122,6 +136,9 @@ public:
     static Outcome<Connection> open(const std::filesystem::path& file, int flags);
 
     Status set_busy_timeout(int milliseconds);
+    // Shares what is known of the file's damage with the other connections
+    // to it (see FileDamage).
+    void watch_damage(std::shared_ptr<FileDamage> damage) { damage_ = std::move(damage); }
     // Runs a batch of statements without parameters.
     Status execute(std::string_view batch);
     Outcome<Statement> prepare(std::string_view sql);
@@ -153,7 +170,12 @@ public:
 
 private:
     explicit Connection(sqlite3* db) : db_(db) {}
+    // Prepares the first statement of sql and takes it off the front; no
+    // statement when only blanks and comments are left.
+    Outcome<std::optional<Statement>> prepare_next(std::string_view& sql);
+
     sqlite3* db_ = nullptr;
+    std::shared_ptr<FileDamage> damage_;
 };
 
 // "BEGIN DEFERRED" on creation; rolls back when given up without commit().

@@ -48,12 +48,8 @@ bool is_export_temp_name(std::string_view name) {
 
 void remove_leftover_export_files(const fs::path& folder) {
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (is_export_temp_name(it->path().filename().string()) &&
-            it->symlink_status(ignored).type() == fs::file_type::regular)
-            fs::remove(it->path(), ignored);
-    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (is_export_temp_name(it->path().filename().string())) remove_unheld_temp(it->path());
 }
 
 void sync_export_folder(const fs::path& folder) {

@@ -19,7 +19,8 @@ Status write_export_file(const std::filesystem::path& target, std::span<const st
 bool is_export_temp_name(std::string_view name);
 
 // Removes the temporary files that an interrupted export left in folder
-// (regular files whose names are of that pattern, nothing else).
+// (regular files whose names are of that pattern, nothing else); those that
+// another export, of this process or another, is writing stay.
 void remove_leftover_export_files(const std::filesystem::path& folder);
 
 // Makes the folder's entries (the renames) durable; failures are ignored,

@@ -30,9 +30,9 @@ Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path) {
     std::uint8_t head[16];
     const ssize_t head_size = read_file_at(file->fd.get(), 0, head, sizeof head);
     if (head_size < 0) return fail_with(IDENTIFY_FAILED, errno_text(errno));
-    ImageFormat format = format_from_signature({head, static_cast<std::size_t>(head_size)});
-    if (format == ImageFormat::none) format = format_from_extension(path);
-    return PhotoFile{std::move(*file), format};
+    const ImageFormat signed_format = format_from_signature({head, static_cast<std::size_t>(head_size)});
+    if (signed_format != ImageFormat::none) return PhotoFile{std::move(*file), signed_format, true};
+    return PhotoFile{std::move(*file), format_from_extension(path), false};
 }
 
 Status check_photo_file_size(const PhotoFile& photo) {
@@ -42,10 +42,15 @@ Status check_photo_file_size(const PhotoFile& photo) {
                                          std::to_string(MAX_PHOTO_FILE_BYTES) + " bytes)");
 }
 
+Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer) {
+    return read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(photo.file.size, PHOTO_HEAD_BYTES)),
+                      buffer);
+}
+
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     if (auto checked = check_photo_file_size(photo); !checked) return std::unexpected(checked.error());
     const std::uint64_t size = photo.file.size;
-    auto head = read_first(photo, static_cast<std::size_t>(std::min<std::uint64_t>(size, PHOTO_HEAD_BYTES)), buffer);
+    auto head = read_photo_start(photo, buffer);
     if (!head) return std::unexpected(head.error());
     const bool whole = head->size() == size;
     auto info = read_image_header(photo.format, *head);

@@ -36,6 +36,7 @@ inline constexpr std::size_t UNKNOWN_PHOTO_NEED = std::numeric_limits<std::size_
 struct PhotoFile {
     RegularFile file;
     ImageFormat format = ImageFormat::none;
+    bool from_signature = false;  // else from the name's extension, or none
 };
 
 // Opens a photo without waiting (a pipe or device at its path is refused,
@@ -52,6 +53,9 @@ struct PhotoHead {
     std::optional<ImageInfo> info;
     int orientation = 1;
 };
+
+// The first bytes that read_photo_head reads, into buffer.
+Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer);
 
 // Reads the first bytes into buffer. Fails when they show that the photo
 // cannot be decoded: a file larger than any photo, no decoder for the

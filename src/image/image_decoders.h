@@ -23,6 +23,11 @@ struct ImageInfo {
     std::size_t min_file_bytes = 0;
 };
 
+struct ImageSize {
+    std::size_t width = 0;
+    std::size_t height = 0;
+};
+
 // Images above this many pixels are refused when their header is read
 // (1 GiB of RGBA per image).
 inline constexpr std::size_t MAX_IMAGE_PIXELS = std::size_t{1} << 28;
@@ -63,6 +68,17 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
 // One decoder per format, behind the functions above.
 Outcome<ImageInfo> read_jpeg_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+// A JPEG reduced by the IDCT to the strongest of 1/8 .. 8/8 whose image
+// still has a shorter side of at least short_side, for a thumbnail: a
+// damaged stream fails, but warnings (a file cut short, corrupt entropy
+// data) keep what decoded, as the web view itself would draw the file.
+struct ScaledJpegRows {
+    std::unique_ptr<RowDecoder> rows;
+    ImageSize size;
+};
+Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side);
+// The size of open_scaled_jpeg_rows' image of a JPEG of width x height pixels.
+ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side);
 // Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says
 // so. A header that does not read counts as Adobe's, as most CMYK files are.
 bool jpeg_inks_inverted(FileBytes file);

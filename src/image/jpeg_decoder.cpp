@@ -21,15 +21,40 @@ void stop_on_warning(j_common_ptr cinfo, int msg_level) {
     if (warning && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) stop_with_message(cinfo);
 }
 
-// A decompressor whose errors and warnings that matter jump back to the
-// setjmp on `errors.stop` with the library's text.
+// What decoded before the damage is kept, the rest grey, as the web view
+// itself would draw the file.
+void keep_on_warning(j_common_ptr, int) {}
+
+enum class JpegWarnings { stop, keep };
+
+std::size_t scaled_side(std::size_t side, unsigned eighths) { return (side * eighths + 7) / 8; }
+
+// The strongest reduction whose image keeps a shorter side of at least
+// short_side; of the reductions that give that size (small images), the
+// mildest, whose IDCT reads the most coefficients.
+unsigned jpeg_scale_eighths(std::size_t width, std::size_t height, int short_side) {
+    const auto target = static_cast<std::size_t>(std::max(short_side, 0));
+    unsigned chosen = 8;
+    for (unsigned eighths = 1; eighths < 8 && chosen == 8; ++eighths)
+        if (std::min(scaled_side(width, eighths), scaled_side(height, eighths)) >= target) chosen = eighths;
+    const auto same_size = [&](unsigned eighths) {
+        return scaled_side(width, eighths) == scaled_side(width, chosen) &&
+               scaled_side(height, eighths) == scaled_side(height, chosen);
+    };
+    for (unsigned eighths = 8; eighths > chosen; --eighths)
+        if (same_size(eighths)) return eighths;
+    return chosen;
+}
+
+// A decompressor whose errors, and the warnings that matter, jump back to
+// the setjmp on `errors.stop` with the library's text.
 struct JpegDecompressor {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
 
-    JpegDecompressor() {
+    explicit JpegDecompressor(JpegWarnings warnings = JpegWarnings::stop) {
         cinfo.err = stopping_errors(errors);
-        errors.library.emit_message = stop_on_warning;
+        errors.library.emit_message = warnings == JpegWarnings::stop ? stop_on_warning : keep_on_warning;
     }
     ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo); }  // also safe before jpeg_create_decompress
     JpegDecompressor(const JpegDecompressor&) = delete;
@@ -45,14 +70,28 @@ struct JpegDecompressor {
 
 class JpegRowDecoder final : public RowDecoder {
 public:
-    Status start(FileBytes file, const ImageInfo& info) {
+    explicit JpegRowDecoder(JpegWarnings warnings) : jpeg_(warnings) {}
+
+    Status read_header(FileBytes file) {
         if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
         jpeg_.read_header(file);
         // The library turns YCCK into CMYK but neither into RGB.
         cmyk_ = jpeg_.cinfo.jpeg_color_space == JCS_CMYK || jpeg_.cinfo.jpeg_color_space == JCS_YCCK;
         jpeg_.cinfo.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_RGBA;
+        return {};
+    }
+
+    std::size_t image_width() const { return jpeg_.cinfo.image_width; }
+    std::size_t image_height() const { return jpeg_.cinfo.image_height; }
+
+    // After read_header: decoding starts at eighths/8 of the image's size, the
+    // IDCT doing the scaling; the rows then have the given size.
+    Status start(unsigned eighths, ImageSize expected) {
+        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
+        jpeg_.cinfo.scale_num = eighths;
+        jpeg_.cinfo.scale_denom = 8;
         jpeg_start_decompress(&jpeg_.cinfo);
-        if (jpeg_.cinfo.output_width != info.width || jpeg_.cinfo.output_height != info.height)
+        if (jpeg_.cinfo.output_width != expected.width || jpeg_.cinfo.output_height != expected.height)
             return fail(std::string("JPEG image size differs from its header"));
         return {};
     }
@@ -121,9 +160,27 @@ bool jpeg_inks_inverted(FileBytes file) {
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {
-    auto decoder = std::make_unique<JpegRowDecoder>();
-    if (auto started = decoder->start(file, info); !started) return std::unexpected(started.error());
+    auto decoder = std::make_unique<JpegRowDecoder>(JpegWarnings::stop);
+    if (auto read = decoder->read_header(file); !read) return std::unexpected(read.error());
+    if (auto started = decoder->start(8, {info.width, info.height}); !started) return std::unexpected(started.error());
     return decoder;
+}
+
+ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side) {
+    const unsigned eighths = jpeg_scale_eighths(width, height, short_side);
+    return {scaled_side(width, eighths), scaled_side(height, eighths)};
+}
+
+Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) {
+    auto decoder = std::make_unique<JpegRowDecoder>(JpegWarnings::keep);
+    if (auto read = decoder->read_header(file); !read) return std::unexpected(read.error());
+    const std::size_t width = decoder->image_width(), height = decoder->image_height();
+    if (width == 0 || height == 0 || width > MAX_IMAGE_PIXELS / height)
+        return fail(std::string("the image size is out of range"));
+    const ImageSize size = jpeg_scaled_size(width, height, short_side);
+    if (auto started = decoder->start(jpeg_scale_eighths(width, height, short_side), size); !started)
+        return std::unexpected(started.error());
+    return ScaledJpegRows{std::move(decoder), size};
 }
 
 }  // namespace luia

@@ -20,11 +20,6 @@ struct DecodedImage {
     RgbaView view() { return {pixels.data(), width, height}; }
 };
 
-struct ImageSize {
-    std::size_t width = 0;
-    std::size_t height = 0;
-};
-
 // The size of decode_scaled_image's image of a photo with this header.
 ImageSize scaled_image_size(ImageFormat format, const ImageInfo& info, int short_side);
 

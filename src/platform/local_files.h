@@ -39,8 +39,8 @@ public:
     LocalFile(RegularFile file, std::string content_type)
         : file_(std::move(file)), content_type_(std::move(content_type)) {}
 
-    // Hands the descriptor over; the object no longer closes it.
-    int release() { return file_.fd.release(); }
+    // Hands the file over; the object no longer closes it.
+    RegularFile release_file() { return std::move(file_); }
     std::uint64_t size() const { return file_.size; }
     std::int64_t modified_ns() const { return file_.modified_ns; }
     int fd() const { return file_.fd.get(); }

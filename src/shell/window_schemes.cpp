@@ -147,12 +147,21 @@ std::string query_of(const char* uri) {
 // The preview reads the pixels back from a canvas, which needs CORS.
 const std::vector<HttpHeader> kLocalFileHeaders = {{"Access-Control-Allow-Origin", "*"}};
 
+// Streams an open file; the stream closes the descriptor.
+void finish_with_file(WebKitURISchemeRequest* request, std::string_view content_type, RegularFile file) {
+    const auto length = static_cast<gint64>(file.size);
+    GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file.fd.release(), TRUE));
+    finish_with(request, 200, content_type, kLocalFileHeaders, stream.get(), length);
+}
+
 void serve_thumbnail_later(ShellState& shell, WebKitURISchemeRequest* request, std::filesystem::path photo, int size) {
     auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     shell.thumbnails->request(std::move(photo), size, [held](Outcome<Thumbnail> thumbnail) {
         // Requests are finished on the main thread only.
         run_on_main_loop([held, thumbnail = std::move(thumbnail)]() mutable {
             if (!thumbnail) return finish_failed(held->get(), G_IO_ERROR_INVALID_DATA, thumbnail.error());
+            if (thumbnail->file)
+                return finish_with_file(held->get(), thumbnail->content_type, std::move(*thumbnail->file));
             finish_with_bytes(held->get(), 200, thumbnail->content_type, kLocalFileHeaders,
                               std::move(thumbnail->bytes));
         });
@@ -168,9 +177,7 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
         return serve_thumbnail_later(shell, request, std::move(asked->path), *asked->thumbnail_size);
     auto file = open_local_file(asked->path);
     if (!file) return finish_failed(request, G_IO_ERROR_NOT_FOUND, file.error());
-    const auto length = static_cast<gint64>(file->size());
-    GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file->release(), TRUE));
-    finish_with(request, 200, file->content_type(), kLocalFileHeaders, stream.get(), length);
+    finish_with_file(request, file->content_type(), file->release_file());
 }
 
 std::string origin_of(const char* uri) {

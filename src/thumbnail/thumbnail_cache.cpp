@@ -86,35 +86,37 @@ std::optional<std::string> ThumbnailCache::find(const ThumbnailKey& key) const {
     return bytes;
 }
 
+// Under the lock from the first count to the rename, so that the folder,
+// the temporary file included, never holds more than the bound.
 void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
+    const std::string header = key_header(key);
+    const std::uint64_t size = header.size() + bytes.size();
+    if (size > max_bytes_) return;
+    std::lock_guard lock(mutex_);
     std::error_code error;
     fs::create_directories(folder_, error);
-    const fs::path path = entry_path(key);
-    // One temporary name per thread, so that two stores of one entry never share it.
-    const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
-    const std::string header = key_header(key);
-    struct stat replaced {};
-    const bool had_entry = ::stat(path.c_str(), &replaced) == 0;
-    if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600)) return;
-
-    std::lock_guard lock(mutex_);
     if (!total_bytes_) {
         total_bytes_ = 0;
         for (const auto& entry : list_entries(folder_)) *total_bytes_ += entry.size;
-    } else {
-        *total_bytes_ += header.size() + bytes.size();
-        if (had_entry) *total_bytes_ -= std::min<std::uint64_t>(*total_bytes_, replaced.st_size);
     }
-    if (*total_bytes_ > max_bytes_) trim();
+    if (*total_bytes_ + size > max_bytes_) trim(size);
+    if (*total_bytes_ + size > max_bytes_) return;  // files that could not be removed
+    const fs::path path = entry_path(key);
+    const fs::path temporary = path.string() + "." + std::to_string(::getpid());
+    struct stat replaced {};
+    const std::uint64_t replaced_size = ::stat(path.c_str(), &replaced) == 0 ? replaced.st_size : 0;
+    if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600)) return;
+    *total_bytes_ = *total_bytes_ + size - std::min(*total_bytes_ + size, replaced_size);
 }
 
-// Down to three quarters of the bound, so that the next stores do not each scan the folder.
-void ThumbnailCache::trim() {
+// Down to three quarters of the bound beside the incoming entry, so that the
+// next stores do not each scan the folder.
+void ThumbnailCache::trim(std::uint64_t incoming) {
     auto entries = list_entries(folder_);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
     std::uint64_t total = 0;
     for (const auto& entry : entries) total += entry.size;
-    const std::uint64_t goal = max_bytes_ / 4 * 3;
+    const std::uint64_t goal = max_bytes_ / 4 * 3 - std::min(max_bytes_ / 4 * 3, incoming);
     for (const auto& entry : entries) {
         if (total <= goal) break;
         std::error_code error;

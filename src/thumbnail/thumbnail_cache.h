@@ -28,17 +28,18 @@ public:
     std::optional<std::string> find(const ThumbnailKey& key) const;
 
     // Written to a temporary file, flushed and renamed over the entry, so that
-    // a crash never leaves a half-written entry. Failures only cost the entry.
+    // a crash never leaves a half-written entry; room is made first. An entry
+    // larger than the bound is not kept. Failures only cost the entry.
     void store(const ThumbnailKey& key, std::string_view bytes);
 
 private:
     std::filesystem::path entry_path(const ThumbnailKey& key) const;
-    void trim();
+    void trim(std::uint64_t incoming);
 
     std::filesystem::path folder_;
     std::uint64_t max_bytes_;
     std::mutex mutex_;
-    std::optional<std::uint64_t> total_bytes_;  // counted on the first store
+    std::optional<std::uint64_t> total_bytes_;  // counted on the first store, then kept under mutex_
 };
 
 }  // namespace luia

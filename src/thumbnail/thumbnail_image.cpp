@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/photo_extensions.h"
+#include "export/render_errors.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"
@@ -52,7 +53,7 @@ Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int sho
     JpegBuffer jpeg;
     const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
     if (!encoded) return fail(encoded.error());
-    return Thumbnail{std::string(encoded->begin(), encoded->end()), "image/jpeg"};
+    return Thumbnail{std::string(encoded->begin(), encoded->end()), std::nullopt, "image/jpeg"};
 }
 
 bool has_previewable_extension(const std::filesystem::path& name) {
@@ -61,31 +62,31 @@ bool has_previewable_extension(const std::filesystem::path& name) {
     return is_previewable_photo_extension(ascii_lower(extension));
 }
 
-Thumbnail file_itself(FileBytes file, ImageFormat format) {
-    return Thumbnail{std::string(file.begin(), file.end()), format_media_type(format)};
-}
-
 ImageFormat thumbnail_format(FileBytes file, const std::filesystem::path& name) {
     const ImageFormat format = format_from_signature(file.first(std::min<std::size_t>(file.size(), 16)));
     return format == ImageFormat::none ? format_from_extension(name) : format;
 }
 
+// The file itself, for the web view to draw, when it is no larger than a photo.
+Outcome<Thumbnail> file_itself(PhotoFile photo, std::unexpected<std::string> refusal) {
+    if (photo.file.size > MAX_FILE_ANSWER_BYTES) return refusal;
+    return Thumbnail{{}, std::move(photo.file), format_media_type(photo.format)};
+}
+
 // The web view may still draw what the decoders here refuse, unless the
 // header promises more pixels than any photo has.
-Outcome<Thumbnail> refused_thumbnail(FileBytes file, const std::filesystem::path& name, std::string error) {
-    const ImageFormat format = thumbnail_format(file, name);
-    if (has_previewable_extension(name) && !header_above_pixel_limit(format, file)) return file_itself(file, format);
-    return fail(std::move(error));
+Outcome<Thumbnail> refused_thumbnail(PhotoFile photo, const std::filesystem::path& name,
+                                     std::unexpected<std::string> refusal, ByteBuffer& buffer) {
+    if (!has_previewable_extension(name)) return refusal;
+    const auto start = read_photo_start(photo, buffer);
+    if (!start || header_above_pixel_limit(photo.format, *start)) return refusal;
+    return file_itself(std::move(photo), std::move(refusal));
 }
 
 }  // namespace
 
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
-    const ImageFormat format = thumbnail_format(file, name);
-    if (format == ImageFormat::gif) return file_itself(file, format);
-    auto thumbnail = decoded_thumbnail(format, file, short_side);
-    if (!thumbnail) return refused_thumbnail(file, name, thumbnail.error());
-    return thumbnail;
+    return decoded_thumbnail(thumbnail_format(file, name), file, short_side);
 }
 
 std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
@@ -99,25 +100,23 @@ std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head,
            copies;
 }
 
-Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, const std::filesystem::path& name, int short_side,
+Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::path& name, int short_side,
                                        const AdmitPhoto& admit) {
+    if (!photo.from_signature)
+        return fail_with(PREPARE_FAILED, read_image_header(ImageFormat::none, {}).error());
     if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
-    // A photo answered as the file holds its bytes and their copy.
-    std::size_t need = static_cast<std::size_t>(photo.file.size) * 2;
+    if (photo.format == ImageFormat::gif)
+        return file_itself(std::move(photo), fail_with(PREPARE_FAILED, read_image_header(ImageFormat::gif, {}).error()));
     ByteBuffer buffer;
     // A head the decoders refuse is never decoded: only the file can answer.
-    std::optional<std::string> refused;
-    if (photo.format != ImageFormat::gif) {
-        auto head = read_photo_head(photo, buffer);
-        if (head) need = thumbnail_memory_need(photo, *head, short_side);
-        else if (!has_previewable_extension(name)) return fail(head.error());
-        else refused = head.error();
-    }
-    if (admit) admit(need);
+    auto head = read_photo_head(photo, buffer);
+    if (!head) return refused_thumbnail(std::move(photo), name, fail(head.error()), buffer);
+    if (admit) admit(thumbnail_memory_need(photo, *head, short_side));
     const auto bytes = read_photo_bytes(photo, buffer);
     if (!bytes) return fail(bytes.error());
-    if (refused) return refused_thumbnail(*bytes, name, std::move(*refused));
-    return make_thumbnail(*bytes, name, short_side);
+    auto thumbnail = decoded_thumbnail(photo.format, *bytes, short_side);
+    if (thumbnail) return thumbnail;
+    return refused_thumbnail(std::move(photo), name, fail_with(OPEN_FAILED, thumbnail.error()), buffer);
 }
 
 }  // namespace luia

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,18 +14,23 @@ namespace luia {
 
 inline constexpr int THUMBNAIL_JPEG_QUALITY = 80;
 
+// The largest photo that is answered as its own file: no photo that the web
+// view may draw is larger.
+inline constexpr std::uint64_t MAX_FILE_ANSWER_BYTES = std::uint64_t{64} << 20;
+
+// A JPEG made here, or the photo's own file, open and streamed as it is
+// (never read whole, never cached), for a format that the web view may draw
+// and the decoders here cannot.
 struct Thumbnail {
     std::string bytes;
+    std::optional<RegularFile> file;
     std::string_view content_type;
 };
 
 // The photo upright, its shorter side at most `short_side` pixels (never
 // enlarged), as a JPEG; the grid's square tiles are then covered pixel for
 // pixel. The format comes from the first bytes, the name's extension as
-// fallback. A GIF, which has no decoder here, is answered as it is, and so
-// is a photo of a previewable extension that the decoders cannot read (the
-// web view may still draw it), unless its header gives more pixels than the
-// decoders' limit.
+// fallback. Fails with the decoder's text.
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side);
 
 // The bytes that make_thumbnail holds for a photo, known from its first
@@ -31,12 +38,14 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
 // whole), the decoder's buffers and the small copies.
 std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side);
 
-// make_thumbnail of an open photo file named `name`, within a memory budget:
+// The thumbnail of an open photo file named `name`, within a memory budget:
 // only its first bytes are read before admit is called with its need, then
-// the rest is read. A file larger than any photo fails from its size; one
-// whose first bytes show that it cannot be decoded fails there, unless it
-// is answered as the file.
-Outcome<Thumbnail> make_file_thumbnail(const PhotoFile& photo, const std::filesystem::path& name, int short_side,
+// the rest is read. A file whose first bytes are no image, or larger than
+// any photo, fails at once. A GIF, which has no decoder here, is answered as
+// the file, and so is a photo of a previewable extension that the decoders
+// cannot read (the web view may still draw it), when it is no larger than
+// a photo and its header does not give more pixels than the decoders' limit.
+Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::path& name, int short_side,
                                        const AdmitPhoto& admit);
 
 }  // namespace luia

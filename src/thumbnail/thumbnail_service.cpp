@@ -20,9 +20,9 @@ Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size,
     auto file = open_photo_file(photo);
     if (!file) return fail(file.error());
     const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size};
-    if (auto cached = cache.find(key)) return Thumbnail{std::move(*cached), "image/jpeg"};
-    auto thumbnail = make_file_thumbnail(*file, photo, size, admit);
-    if (thumbnail && thumbnail->content_type == "image/jpeg") cache.store(key, thumbnail->bytes);
+    if (auto cached = cache.find(key)) return Thumbnail{std::move(*cached), std::nullopt, "image/jpeg"};
+    auto thumbnail = make_file_thumbnail(std::move(*file), photo, size, admit);
+    if (thumbnail && !thumbnail->file) cache.store(key, thumbnail->bytes);
     return thumbnail;
 }
 
@@ -34,12 +34,14 @@ void ThumbnailService::request(std::filesystem::path photo, int size, Done done)
     const std::size_t number = requests_++;
     workers_.post([this, photo = std::move(photo), size, number, done = std::move(done)] {
         MemoryBudget::Share share;
-        Outcome<Thumbnail> thumbnail = fail("out of memory");
-        try {
-            thumbnail = serve_thumbnail(photo, size, cache_,
-                                        [&](std::size_t need) { budget_.start(share, need, number); });
-        } catch (const std::bad_alloc&) {
-        }
+        Outcome<Thumbnail> thumbnail = [&]() -> Outcome<Thumbnail> {
+            try {
+                return serve_thumbnail(photo, size, cache_,
+                                       [&](std::size_t need) { budget_.start(share, need, number); });
+            } catch (const std::bad_alloc&) {
+                return fail("out of memory");
+            }
+        }();
         budget_.settle(share, 0);
         done(std::move(thumbnail));
     });

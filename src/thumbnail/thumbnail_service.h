@@ -22,7 +22,8 @@ std::size_t thumbnail_memory_budget();
 
 // The thumbnail of a photo already found in scope: from the cache when the
 // file is unchanged, else made (admit is called before the photo is read
-// past its first bytes) and stored.
+// past its first bytes) and stored; a photo answered as its own file is
+// never stored.
 Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size, ThumbnailCache& cache,
                                    const AdmitPhoto& admit = {});
 

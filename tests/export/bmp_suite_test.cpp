@@ -209,8 +209,9 @@ TEST(BmpSuite, EachFileExportsOrIsSkippedWithItsText) {
 
 TEST(BmpSuite, EachFileHasAThumbnailOrIsAnsweredAsItIs) {
     for (const SuiteFile& f : SUITE_FILES) {
-        const std::vector<std::uint8_t> bytes = testing::read_file(SUITE / f.path);
-        const auto thumbnail = make_thumbnail(FileBytes(bytes.data(), bytes.size()), SUITE / f.path, 64);
+        auto file = open_photo_file(SUITE / f.path);
+        ASSERT_TRUE(file.has_value()) << f.path;
+        const auto thumbnail = make_file_thumbnail(std::move(*file), SUITE / f.path, 64, {});
         if (std::string(f.path) == "b/reallybig.bmp") {
             EXPECT_FALSE(thumbnail.has_value());  // no web view should try 6 million million pixels
             continue;

@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -370,6 +373,90 @@ TEST_F(ExportCommand, AFreshExportRemovesLeftoversOfTheProjectsEarlierExportFold
     EXPECT_EQ(file_names(earlier), (std::vector<std::string>{".lu-export-9-9.tmp", "0001_a_LU.jpg"}));
     EXPECT_TRUE(fs::is_empty(plain));
     for (const auto& folder : others) EXPECT_TRUE(fs::exists(folder / ".lu-export-1-1.tmp")) << folder;
+}
+
+// A temporary file that a live export is writing, in this process or
+// another: it holds an exclusive lock on it, as every writer does.
+class HeldTempFile {
+public:
+    explicit HeldTempFile(const fs::path& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~HeldTempFile() { ::close(fd_); }
+    HeldTempFile(const HeldTempFile&) = delete;
+    HeldTempFile& operator=(const HeldTempFile&) = delete;
+
+private:
+    int fd_;
+};
+
+TEST_F(ExportCommand, AnotherExportsCleanUpLeavesTheTemporaryFilesBeingWritten) {
+    add_photo("a.jpg", &jpeg);
+    const fs::path earlier = destination / "Ensaio_01_LU_EXPORT_1765872000123";
+    fs::create_directories(earlier);
+    fs::create_directories(plain);
+    const std::vector<fs::path> held_paths = {earlier / ".lu-export-5-5.tmp", plain / ".lu-export-6-6.tmp"};
+    const fs::path abandoned = earlier / ".lu-export-1-1.tmp";
+    testing::write_file(abandoned, {1});
+    {
+        std::vector<std::unique_ptr<HeldTempFile>> held;
+        for (const fs::path& path : held_paths) held.push_back(std::make_unique<HeldTempFile>(path));
+        export_ok(payload("new"));
+        export_ok(payload("update"));
+        for (const fs::path& path : held_paths) EXPECT_TRUE(fs::exists(path)) << path;
+        EXPECT_FALSE(fs::exists(abandoned));
+    }
+    // Once their writer has let go they are leftovers like any other.
+    export_ok(payload("update"));
+    for (const fs::path& path : held_paths) EXPECT_FALSE(fs::exists(path)) << path;
+}
+
+TEST_F(ExportCommand, AnExportLosesNoPhotoToACleanUpRunningInAnotherProcess) {
+    // The clean-up runs over and over in a child while this process writes
+    // files large enough to be caught in the middle.
+    const pid_t cleaner = ::fork();
+    ASSERT_GE(cleaner, 0);
+    if (cleaner == 0) {
+        while (true) remove_leftover_export_files(plain);
+    }
+    fs::create_directories(plain);
+    const std::vector<std::uint8_t> bytes(1 << 20, 7);
+    int failed = 0;
+    for (int i = 0; i < 150; ++i) {
+        const auto written = write_export_file(plain / ("f" + std::to_string(i)), bytes);
+        if (!written) ++failed;
+    }
+    ::kill(cleaner, SIGKILL);
+    ASSERT_EQ(::waitpid(cleaner, nullptr, 0), cleaner);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(file_names(plain).size(), 150u);
+}
+
+TEST_F(ExportCommand, TwoProcessesExportingTheSameProjectIntoOneFolderLoseNoPhoto) {
+    // A second project of the same name exports over and over into the same
+    // destination from a child process (a second instance of the program),
+    // each time clearing the leftovers of this project's export folders.
+    add_project("p2", "Ensaio 01", "{}");
+    add_photo("other/z.jpg", &jpeg, "unreviewed", true, "p2");
+    const auto big = testing::encode_jpeg_file(testing::photo_like_image(1200, 800, 3));
+    const std::size_t count = 48;
+    for (std::size_t i = 0; i < count; ++i) add_photo("p" + std::to_string(100 + i) + ".jpg", &big);
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        const json other = {{"payload", {{"projectId", "p2"}, {"onlySelected", false}, {"outputMode", "new"}}}};
+        while (true) {
+            app.answer_folder(destination);
+            (void)command_handler(app, "export_project_photos", CommandArguments(other));
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json result = export_ok(payload("update"));
+    ::kill(second, SIGKILL);
+    ASSERT_EQ(::waitpid(second, nullptr, 0), second);
+    EXPECT_EQ(result["exportedTotal"], count);
+    EXPECT_EQ(result["skippedTotal"], 0);
 }
 
 // Whether a JPEG file decodes completely, every warning counted as a failure.

@@ -14,6 +14,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -89,6 +90,41 @@ std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, b
     return compress_jpeg(image, 92, full_chroma ? TJSAMP_444 : TJSAMP_420, TJFLAG_PROGRESSIVE);
 }
 
+namespace {
+
+// Four bytes per pixel through libjpeg's own compressor, configured after its
+// defaults by `configure`.
+std::vector<std::uint8_t> compress_with_libjpeg(const std::vector<std::uint8_t>& pixels, std::size_t width,
+                                                std::size_t height, J_COLOR_SPACE in_color_space,
+                                                const std::function<void(jpeg_compress_struct&)>& configure) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    errors.emit_message = [](j_common_ptr, int) {};  // such as tables too coarse for baseline, asked for
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = in_color_space;
+    jpeg_set_defaults(&cinfo);
+    configure(cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t{cinfo.next_scanline} * width * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind) {
     // The inks that print the image's colors with no black, inverted as Adobe files store them.
     const bool adobe = kind != CmykJpeg::plain_cmyk;
@@ -97,31 +133,40 @@ std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg
         for (int c = 0; c < 3; ++c) inks[i + c] = adobe ? image.pixels[i + c] : 255 - image.pixels[i + c];
         inks[i + 3] = adobe ? 255 : 0;
     }
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, kind == CmykJpeg::adobe_ycck ? JCS_YCCK : JCS_CMYK);
-    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = inks.data() + std::size_t{cinfo.next_scanline} * image.width * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
+    return compress_with_libjpeg(inks, image.width, image.height, JCS_CMYK, [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_colorspace(&cinfo, kind == CmykJpeg::adobe_ycck ? JCS_YCCK : JCS_CMYK);
+        cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+        jpeg_set_quality(&cinfo, 95, TRUE);
+    });
+}
+
+std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const JpegSampling& sampling,
+                                                   JpegCoding coding) {
+    return compress_with_libjpeg(image.pixels, image.width, image.height, JCS_EXT_RGBA, [&](jpeg_compress_struct& cinfo) {
+        // Quantisation steps above 255 need 16-bit tables, which only the extended process has.
+        const bool extended = coding == JpegCoding::extended;
+        jpeg_set_quality(&cinfo, extended ? 20 : 90, extended ? FALSE : TRUE);
+        for (int c = 0; c < 3; ++c) {
+            cinfo.comp_info[c].h_samp_factor = sampling.h[c];
+            cinfo.comp_info[c].v_samp_factor = sampling.v[c];
+        }
+        if (coding == JpegCoding::progressive) jpeg_simple_progression(&cinfo);
+        if (coding == JpegCoding::arithmetic) cinfo.arith_code = TRUE;
+    });
+}
+
+std::vector<std::uint8_t> with_extraneous_bytes(std::vector<std::uint8_t> jpeg) {
+    for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (jpeg[at] != 0xFF) break;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const std::uint8_t stray[] = {0x00, 0x2A, 0x00, 0x2A};
+            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(at), std::begin(stray), std::end(stray));
+            return jpeg;
+        }
+        at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    throw std::runtime_error("test JPEG without a frame header");
 }
 
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation) {

@@ -35,6 +35,19 @@ std::vector<std::uint8_t> encode_progressive_jpeg_file(const RgbaImage& image, b
 // or plain CMYK without the Adobe marker.
 enum class CmykJpeg { adobe_cmyk, adobe_ycck, plain_cmyk };
 std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind);
+// A JPEG of the image with the sampling factors (horizontal, vertical) of Y,
+// Cb and Cr that it is given, in one of libjpeg's coding processes: baseline,
+// extended (16-bit quantisation tables), progressive or arithmetic.
+struct JpegSampling {
+    int h[3];
+    int v[3];
+};
+enum class JpegCoding { baseline, extended, progressive, arithmetic };
+std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const JpegSampling& sampling,
+                                                   JpegCoding coding);
+// The JPEG with stray bytes between two segments, before its frame header;
+// libjpeg warns of them.
+std::vector<std::uint8_t> with_extraneous_bytes(std::vector<std::uint8_t> jpeg);
 // The JPEG with an EXIF APP1 segment recording the orientation right after SOI.
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation);
 

@@ -212,9 +212,12 @@ void stream_file(SoupServerMessage* msg, LocalFile file) {
 void serve_thumbnail_later(Host& host, SoupServerMessage* msg, std::filesystem::path photo, int size) {
     auto pending = pend_reply(msg);
     host.thumbnails->request(std::move(photo), size, [pending](Outcome<Thumbnail> thumbnail) {
-        run_on_main_loop([pending, thumbnail = std::move(thumbnail)] {
+        run_on_main_loop([pending, thumbnail = std::move(thumbnail)]() mutable {
             if (pending->finished) return;
-            if (thumbnail)
+            if (thumbnail && thumbnail->file)
+                stream_file(pending->msg.get(),
+                            LocalFile(std::move(*thumbnail->file), std::string(thumbnail->content_type)));
+            else if (thumbnail)
                 respond(pending->msg.get(), 200, thumbnail->content_type, thumbnail->bytes);
             else
                 respond(pending->msg.get(), 404, "text/plain", thumbnail.error());

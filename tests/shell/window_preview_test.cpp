@@ -145,5 +145,47 @@ TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
         EXPECT_LT(vignette["corner"][channel].get<int>(), photo["corner"][channel].get<int>() * 0.6) << outcome;
 }
 
+// Photos that the decoders cannot make a thumbnail of, drawn as the page's
+// tiles draw them.
+constexpr const char* kRefusedThumbnails = R"js(
+const load = (path) => new Promise((resolve) => {
+  const image = new Image();
+  image.onload = () => resolve([image.naturalWidth, image.naturalHeight]);
+  image.onerror = () => resolve("refused");
+  image.src = window.__LUIA_BRIDGE__.convertFileSrc(path, "asset") + "?thumbnail=128";
+});
+return JSON.stringify({ gif: await load(gifPath), zeros: await load(zerosPath) });
+)js";
+
+TEST(WindowPreview, AGifIsStreamedAsItIsAndBytesThatAreNoImageHaveNoThumbnailNeitherCached) {
+    testing::WindowDataApp app;
+    ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
+    const auto folder = app.root() / "ensaio";
+    std::filesystem::create_directories(folder);
+    // A 1 x 1 GIF, which has no decoder here, and 2 MiB of zeros named as a JPEG.
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                 0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+    std::ofstream(folder / "a.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    std::ofstream(folder / "zeros.jpg", std::ios::binary) << std::string(std::size_t{2} << 20, '\0');
+
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = command_handler;
+    std::string outcome;
+    testing::run_script_once_loaded(builder, kRefusedThumbnails,
+                                    {{"gifPath", (folder / "a.gif").string()},
+                                     {"zerosPath", (folder / "zeros.jpg").string()}},
+                                    outcome);
+    const auto failure = run_shell(std::move(builder), generated_context());
+    ASSERT_FALSE(failure) << failure->error;
+    const json result = json::parse(outcome, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << outcome;
+    EXPECT_EQ(result["gif"], json::array({1, 1})) << outcome;
+    EXPECT_EQ(result["zeros"], "refused") << outcome;
+
+    const auto cache = *app.app_data_dir() / "thumbnails";
+    std::error_code error;
+    EXPECT_TRUE(!std::filesystem::exists(cache, error) || std::filesystem::is_empty(cache, error));
+}
+
 }  // namespace
 }  // namespace luia

@@ -80,6 +80,14 @@ TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
     photos.push_back(dir.path() / "huge.jpg");
     testing::write_file(photos.back(), testing::encode_jpeg_file(testing::photo_like_image(64, 64, 1)));
     ASSERT_EQ(::truncate(photos.back().c_str(), static_cast<off_t>(MAX_PHOTO_FILE_BYTES + 1)), 0);
+    // A gigabyte of zeros named as a JPEG, and a TIFF named as one, larger
+    // than any photo the web view may draw: nothing to show.
+    photos.push_back(dir.path() / "zeros.jpg");
+    testing::write_file(photos.back(), {});
+    ASSERT_EQ(::truncate(photos.back().c_str(), off_t{1} << 30), 0);
+    photos.push_back(dir.path() / "tiff.jpg");
+    testing::write_file(photos.back(), {'I', 'I', '*', 0, 8, 0, 0, 0});
+    ASSERT_EQ(::truncate(photos.back().c_str(), off_t{100} << 20), 0);
 
     Answers answers;
     const std::size_t start = held_bytes();
@@ -89,8 +97,8 @@ TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
         for (int i = 0; i < 8; ++i) service.request(photos[i % photos.size()], 256, answers.done());
         answers.wait_for(8);
     }
-    EXPECT_EQ(answers.ok, 4);
-    EXPECT_EQ(answers.failed, 4);
+    EXPECT_EQ(answers.ok, 2);
+    EXPECT_EQ(answers.failed, 6);
     EXPECT_LT(peak_bytes() - start, std::size_t{8} << 20);
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "export/image_files.h"
+#include "export/render_errors.h"
+#include "files/regular_file.h"
+#include "image/scaled_decode.h"
 #include "platform/local_files.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/test_app.h"
@@ -15,6 +21,18 @@ namespace fs = std::filesystem;
 using testing::RgbaImage;
 
 const std::vector<std::string> kEverywhere = {"**"};
+
+// The bytes of the folder's files now; files that go while it counts count as none.
+std::uint64_t folder_bytes(const fs::path& folder) {
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code gone;
+        const auto size = it->file_size(gone);
+        if (!gone) total += size;
+    }
+    return total;
+}
 
 // Within a few steps of the JPEG round trip.
 bool near(const std::vector<std::uint8_t>& pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -99,26 +117,83 @@ TEST_F(Thumbnails, TheRecordedOrientationIsApplied) {
     }
 }
 
-TEST_F(Thumbnails, APreviewablePhotoThatCannotBeThumbnailedIsAnsweredAsItIs) {
+TEST_F(Thumbnails, APreviewablePhotoThatCannotBeThumbnailedIsAnsweredAsItIsNeverCached) {
     std::vector<std::uint8_t> damaged = testing::encode_jpeg_file(testing::quadrant_image(64, 64));
-    std::fill(damaged.begin() + 2, damaged.end(), 0x41);
-    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    std::fill(damaged.begin() + 3, damaged.end(), 0x41);
     for (const auto& [path, type] : {std::pair{photo("damaged.jpg", damaged), "image/jpeg"},
-                                     std::pair{photo("text.png", text), "image/png"},
                                      std::pair{photo("gif.bmp", testing::gif_file()), "image/gif"}}) {
         const auto thumbnail = serve_thumbnail(path, 128, cache);
         ASSERT_TRUE(thumbnail.has_value()) << path;
         EXPECT_EQ(thumbnail->content_type, type) << path;
-        EXPECT_EQ(thumbnail->bytes, std::string(reinterpret_cast<const char*>(testing::read_file(path).data()),
-                                                fs::file_size(path)))
-            << path;
+        ASSERT_TRUE(thumbnail->file.has_value()) << path;
+        EXPECT_TRUE(thumbnail->bytes.empty()) << path;
+        std::vector<std::uint8_t> streamed(thumbnail->file->size + 1);
+        streamed.resize(read_file_at(thumbnail->file->fd.get(), 0, streamed.data(), streamed.size()));
+        EXPECT_EQ(streamed, testing::read_file(path)) << path;
     }
+    EXPECT_EQ(folder_bytes(dir.path() / "thumbnails"), 0u);
+
     // The web view draws none of these: a format it cannot show, a header of
-    // more pixels than any photo, no file.
+    // more pixels than any photo, more bytes than any photo it may draw, no file.
+    const std::vector<std::uint8_t> tiff = {'I', 'I', '*', 0, 8, 0, 0, 0};
     std::vector<std::uint8_t> huge = testing::encode_bmp_file(testing::solid_image(1, 1, 0, 0, 0));
     for (int at : {18, 22}) huge[at] = 0x20, huge[at + 1] = 0x4E, huge[at + 2] = 0, huge[at + 3] = 0;
-    for (const auto& path : {photo("text.tif", text), photo("huge.bmp", huge), dir.path() / "gone.jpg", dir.path()})
-        EXPECT_FALSE(serve_thumbnail(path, 128, cache).has_value()) << path;
+    std::vector<fs::path> refused = {photo("tiff.tif", tiff), photo("huge.bmp", huge), dir.path() / "gone.jpg",
+                                     dir.path()};
+    for (const auto& [name, bytes] : {std::pair{"long.jpg", tiff}, std::pair{"long.gif", testing::gif_file()}}) {
+        refused.push_back(photo(name, bytes));
+        fs::resize_file(refused.back(), MAX_FILE_ANSWER_BYTES + 1);
+    }
+    for (const auto& path : refused) EXPECT_FALSE(serve_thumbnail(path, 128, cache).has_value()) << path;
+    EXPECT_EQ(folder_bytes(dir.path() / "thumbnails"), 0u);
+}
+
+TEST_F(Thumbnails, AFileWhoseFirstBytesAreNoImageHasNoThumbnail) {
+    std::vector<std::uint8_t> noise(1 << 20);
+    std::mt19937 rng(7);
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>(rng());
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    for (const auto& path : {photo("zeros.jpg", std::vector<std::uint8_t>(4 << 20)), photo("noise.jpg", noise),
+                             photo("text.png", text), photo("empty.webp", {})}) {
+        const auto thumbnail = serve_thumbnail(path, 128, cache);
+        ASSERT_FALSE(thumbnail.has_value()) << path;
+        EXPECT_EQ(thumbnail.error(), std::string(PREPARE_FAILED) + "the file is not in a known image format") << path;
+    }
+    EXPECT_EQ(folder_bytes(dir.path() / "thumbnails"), 0u);
+}
+
+TEST_F(Thumbnails, JpegsOfEverySamplingAndCodingShowLikeTheirTwin) {
+    using testing::JpegCoding;
+    using testing::JpegSampling;
+    const RgbaImage image = testing::quadrant_image(192, 128);
+    const RgbaImage twin = decoded(*serve_thumbnail(photo("twin.jpg", testing::encode_jpeg_file(image)), 32, cache));
+    const JpegSampling samplings[] = {{{2, 2, 1}, {2, 1, 2}}, {{1, 1, 1}, {3, 1, 1}}, {{4, 2, 2}, {1, 1, 2}},
+                                      {{2, 1, 1}, {2, 1, 1}}};
+    int n = 0;
+    for (const auto& sampling : samplings) {
+        for (const auto coding :
+             {JpegCoding::baseline, JpegCoding::extended, JpegCoding::progressive, JpegCoding::arithmetic}) {
+            std::vector<std::uint8_t> jpeg = testing::encode_sampled_jpeg_file(image, sampling, coding);
+            // Every other file with stray bytes before its frame header, which libjpeg only warns of.
+            if (++n % 2 == 0) jpeg = testing::with_extraneous_bytes(std::move(jpeg));
+            const std::string name = "sampled" + std::to_string(n) + ".jpg";
+            const auto thumbnail = serve_thumbnail(photo(name, jpeg), 32, cache);
+            ASSERT_TRUE(thumbnail.has_value()) << name << ": " << thumbnail.error();
+            ASSERT_FALSE(thumbnail->file.has_value()) << name;
+            const RgbaImage shown = decoded(*thumbnail);
+            ASSERT_EQ(shown.width, twin.width) << name;
+            ASSERT_EQ(shown.height, twin.height) << name;
+            // Colour bleeds a little further across the quadrants' edges where chroma has fewer rows.
+            EXPECT_LT(testing::mean_color_difference(shown, twin), 8.0) << name;
+
+            // Unreduced, the scaled decode gives the export's pixels.
+            const FileBytes bytes(jpeg.data(), jpeg.size());
+            const auto whole = decode_scaled_image(ImageFormat::jpeg, bytes, 4096);
+            const auto exported = decode_whole_image(ImageFormat::jpeg, bytes);
+            ASSERT_TRUE(whole.has_value() && exported.has_value()) << name;
+            EXPECT_EQ(whole->pixels, exported->pixels) << name;
+        }
+    }
 }
 
 TEST_F(Thumbnails, ACmykJpegShowsLikeItsRgbTwin) {
@@ -149,11 +224,9 @@ TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->bytes, first->bytes);
 
-    // Changed: made anew, and bytes that decode to nothing are answered as they are.
+    // Changed: made anew, and bytes that are no image have no thumbnail.
     fs::last_write_time(path, stamp + std::chrono::seconds(1));
-    const auto changed = serve_thumbnail(path, 128, restarted);
-    ASSERT_TRUE(changed.has_value());
-    EXPECT_EQ(changed->bytes, std::string(fs::file_size(path), 'A'));
+    EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
 }
 
 TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
@@ -173,9 +246,35 @@ TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
     EXPECT_EQ(small.find(key("/d.jpg")), bytes);
     EXPECT_FALSE(small.find(key("/b.jpg")).has_value());
     EXPECT_FALSE(small.find(key("/c.jpg")).has_value());
-    std::uint64_t total = 0;
-    for (const auto& entry : fs::directory_iterator(dir.path() / "small")) total += entry.file_size();
-    EXPECT_LE(total, 3500u);
+    EXPECT_LE(folder_bytes(dir.path() / "small"), 3500u);
+
+    // An entry larger than the whole bound is not kept, and costs the others nothing.
+    small.store(key("/e.jpg"), std::string(4000, 'x'));
+    EXPECT_FALSE(small.find(key("/e.jpg")).has_value());
+    EXPECT_EQ(small.find(key("/d.jpg")), bytes);
+    EXPECT_LE(folder_bytes(dir.path() / "small"), 3500u);
+}
+
+TEST_F(Thumbnails, TheCacheStaysWithinItsBoundWhileItIsWritten) {
+    constexpr std::uint64_t bound = 20000;
+    ThumbnailCache small(dir.path() / "small", bound);
+    std::atomic<bool> writing = true;
+    std::uint64_t most = 0;
+    std::thread watcher([&] {
+        while (writing) most = std::max(most, folder_bytes(dir.path() / "small"));
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 60; ++i)
+                small.store(ThumbnailKey{"/" + std::to_string(t) + "-" + std::to_string(i) + ".jpg", 128, 1, 1},
+                            std::string(1000 + 300 * ((t + i) % 11), 'x'));
+        });
+    for (auto& writer : writers) writer.join();
+    writing = false;
+    watcher.join();
+    EXPECT_LE(most, bound);
+    EXPECT_LE(folder_bytes(dir.path() / "small"), bound);
 }
 
 }  // namespace

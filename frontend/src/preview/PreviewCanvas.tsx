@@ -9,6 +9,7 @@ import type { ManualEditSettings } from "../settings/settings";
 import type { Photo } from "../types";
 import { cssFilterApproximation } from "./filterParams";
 import { createPreviewRenderer, type PreviewRenderer } from "./previewRenderer";
+import type { PixelBuffer } from "./renderPreviewPixels";
 
 interface PreviewCanvasProps {
   photo: Photo;
@@ -61,7 +62,7 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
   const stackRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement | null>(null);
   const imageRef = useRef<HTMLImageElement | null>(null);
-  const copyRef = useRef<{ canvas: HTMLCanvasElement; image: HTMLImageElement | null } | null>(null);
+  const copyRef = useRef<{ canvas: HTMLCanvasElement; image: HTMLImageElement | null; pixels: ImageData | null } | null>(null);
   const rendererRef = useRef<PreviewRenderer | null>(null);
   // Renders asked for and the last one painted, to tell an overtaken render.
   const rendersRef = useRef({ asked: 0, paintedAt: 0 });
@@ -136,18 +137,18 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
     const renders = rendersRef.current;
     let asked = 0;
     // The canvas on screen only ever receives finished renders; the photo is
-    // drawn and read in a canvas of its own, which keeps the drawn copy for
-    // the next render of the same photo.
-    const show = (pixels: ImageData) => {
+    // drawn and read once in a canvas of its own, and the pixels read are the
+    // source of every render of the same photo.
+    const show = (rendered: PixelBuffer) => {
       const canvas = canvasRef.current;
       if (!canvas || imageRef.current !== image) return;
       const now = performance.now();
       if (asked !== renders.asked && now - renders.paintedAt < STALE_PAINT_MS) return;
       const context = canvas.getContext("2d", { willReadFrequently: true });
       if (!context) return fail();
-      if (canvas.width !== pixels.width) canvas.width = pixels.width;
-      if (canvas.height !== pixels.height) canvas.height = pixels.height;
-      context.putImageData(pixels, 0, 0);
+      if (canvas.width !== rendered.width) canvas.width = rendered.width;
+      if (canvas.height !== rendered.height) canvas.height = rendered.height;
+      context.putImageData(new ImageData(rendered.data as Uint8ClampedArray<ArrayBuffer>, rendered.width, rendered.height), 0, 0);
       renders.paintedAt = now;
       setLoading(false);
     };
@@ -155,26 +156,27 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       if (!canvasRef.current) return;
       try {
         const { width, height } = previewSize(image.naturalWidth, image.naturalHeight);
-        const copy = (copyRef.current ??= { canvas: document.createElement("canvas"), image: null });
+        const copy = (copyRef.current ??= { canvas: document.createElement("canvas"), image: null, pixels: null });
         const context = copy.canvas.getContext("2d", { willReadFrequently: true });
         if (!context) return fail();
         if (copy.image !== image || copy.canvas.width !== width || copy.canvas.height !== height) {
           copy.image = null;
+          copy.pixels = null;
           if (copy.canvas.width !== width) copy.canvas.width = width;
           if (copy.canvas.height !== height) copy.canvas.height = height;
           context.imageSmoothingEnabled = true;
           context.imageSmoothingQuality = "medium";
           context.clearRect(0, 0, width, height);
           context.drawImage(image, 0, 0, width, height);
+          copy.pixels = context.getImageData(0, 0, width, height);
           copy.image = image;
         }
-        const pixels = context.getImageData(0, 0, width, height);
         const renderer = (rendererRef.current ??= createPreviewRenderer());
         asked = renders.asked += 1;
-        renderer.render(pixels, settings).then((finished) => {
-          if (!finished) return;
+        renderer.render(copy.pixels!, settings).then((rendered) => {
+          if (!rendered) return;
           try {
-            show(pixels);
+            show(rendered);
           } catch {
             fail();
           }

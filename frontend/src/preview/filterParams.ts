@@ -34,7 +34,13 @@ export function computeFilterParams(
   let gradeHue = 0;
   let studioLift = 0;
   let studioContrast = 0;
+  // The export's stages take colorBalance and studioLight elsewhere alone, so
+  // only the CSS approximation folds them into the filter.
+  let balanceHue = 0;
+  let studioSaturation = 0;
   if (withToneTerms) {
+    balanceHue = v("colorBalance") * 0.12;
+    studioSaturation = v("studioLight") * 0.03;
     toneLift = v("highlights") * 0.14 + v("shadows") * 0.16 + v("whites") * 0.18 - v("blacks") * 0.14;
     toneContrast = v("whites") * 0.08 + v("blacks") * 0.12 - v("shadows") * 0.06 - v("highlights") * 0.04;
     gradeSum = v("shadowsSaturation") + v("midtonesSaturation") + v("highlightsSaturation");
@@ -68,14 +74,14 @@ export function computeFilterParams(
       ) / 100,
     saturation:
       clamp(
-        100 + v("saturation") * 0.7 + v("vibrance") * 0.44 + gradeSum * 0.035 + v("studioLight") * 0.03 + avgSat * 0.16,
+        100 + v("saturation") * 0.7 + v("vibrance") * 0.44 + gradeSum * 0.035 + studioSaturation + avgSat * 0.16,
         0,
         220,
       ) / 100,
     hueDegrees: clamp(
       v("tint") * tintHueFactor +
         v("temperature") * temperatureHueFactor +
-        v("colorBalance") * 0.12 +
+        balanceHue +
         gradeHue * 0.08 +
         avgHue * 0.12,
       -70,

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { defaultSettings, normalizeSettings } from "../settings/settings";
 import { hslToRgb, hueDistance, rgbToHsl, smoothstep, toByte, wrapHue } from "./color";
 import { computeFilterParams, cssFilterApproximation } from "./filterParams";
-import { stripRows } from "./previewRenderer";
+import { bandRows } from "./previewRenderer";
 import { renderPreviewPixels, renderPreviewRows } from "./renderPreviewPixels";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { averageBandShift, hslBandWeight } from "../testing/previewReference";
@@ -61,9 +61,9 @@ describe("computeFilterParams", () => {
     ["contrast -100", { contrast: -100, clarity: -100 }, "contrast", 0.55],
     ["saturation and vibrance -100", { saturation: -100, vibrance: -100 }, "saturation", 0],
     ["saturation and vibrance +100", { saturation: 100, vibrance: 100 }, "saturation", 2.14],
-    ["studio light adds saturation", { studioLight: 100 }, "saturation", 1.03],
-    ["tint and color balance turn the hue", { tint: 100, colorBalance: 100 }, "hueDegrees", 30],
-    ["hue stops at 70", { tint: 100, temperature: 100, colorBalance: 100, hsl: {} }, "hueDegrees", 36],
+    ["studio light adds no saturation", { studioLight: 100 }, "saturation", 1],
+    ["tint turns the hue, color balance does not", { tint: 100, colorBalance: 100 }, "hueDegrees", 18],
+    ["tint and temperature turn the hue", { tint: 100, temperature: 100, colorBalance: 100, hsl: {} }, "hueDegrees", 24],
     ["sepia stops at 0.16 x 100 in the plain form", { temperature: 100 }, "sepia", 0.16],
     ["cold temperature adds no sepia", { temperature: -100 }, "sepia", 0],
     ["a disabled adjustment counts as 0", { exposure: 100, enabled: { exposure: false } }, "brightness", 1],
@@ -102,17 +102,23 @@ describe("cssFilterApproximation", () => {
 describe("HSL bands", () => {
   const orangeOnly = buildHslBandShifts(normalizeSettings({ hsl: { orange: { hue: 40, saturation: 50 } } }));
 
-  it("lists only the active bands", () => {
-    expect(orangeOnly).toEqual([{ hue: 30, wrappedHue: 30, hueShift: 22, saturationShift: 0.3, luminanceShift: 0 }]);
+  it("lists every band with the shifts of its channels that are on", () => {
+    expect(orangeOnly.map((band) => band.hue)).toEqual([0, 30, 60, 120, 180, 240, 280, 320]);
+    expect(orangeOnly[1]).toEqual({ hue: 30, wrappedHue: 30, hueShift: 22, saturationShift: 0.3, luminanceShift: 0 });
+    expect(orangeOnly.filter((band) => band.hueShift !== 0 || band.saturationShift !== 0)).toHaveLength(1);
     const disabled = normalizeSettings({ hsl: { red: { hue: 50 } }, enabled: { hsl: { red: { hue: false } } } });
-    expect(buildHslBandShifts(disabled)).toEqual([]);
+    expect(buildHslBandShifts(disabled)[0].hueShift).toBe(0);
   });
 
-  it("moves a hue 57 degrees from the centre fully and one 58 degrees away not at all", () => {
+  it("dilutes a band alone by its neighbours' weights and fades it to nothing at 58 degrees", () => {
     expect(hslBandWeight(88, 30)).toBe(0);
     expect(hslBandWeight(332, 30)).toBe(0);
-    expect(Array.from(averageBandShift(new Float64Array(3), orangeOnly, 87))).toEqual([22, 0.3, 0]);
-    expect(Array.from(averageBandShift(new Float64Array(3), orangeOnly, 88))).toEqual([0, 0, 0]);
+    const at = (hue: number) => Array.from(averageBandShift(new Float64Array(3), orangeOnly, hue));
+    // At the centre red and yellow weigh 28/58 each beside orange's 1.
+    expect(at(30)[0]).toBeCloseTo(22 / (1 + (2 * 28) / 58), 12);
+    // At 87 orange weighs 1/58 against yellow's 31/58 and green's 25/58.
+    expect(at(87)[0]).toBeCloseTo(22 / 57, 12);
+    expect(at(88)).toEqual([0, 0, 0]);
   });
 
   it("treats a grey as red, so red saturation tints it", () => {

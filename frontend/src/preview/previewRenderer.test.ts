@@ -1,50 +1,58 @@
-import { beforeAll, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { normalizeSettings, type ManualEditSettings } from "../settings/settings";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
-import { createPathChooser, createPreviewRenderer, stripCount, stripRows, workerCount, type StripWorker } from "./previewRenderer";
-import type { StripAnswer, StripRequest } from "./previewWorker";
+import { bandRows, createPathChooser, createPreviewRenderer, workerCount, type BandWorker } from "./previewRenderer";
+import type { BandAnswer, BandRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";
 
-/** The worker module's own scope, loaded once; fake workers hand it their messages. */
-const scope: {
-  onmessage: ((event: { data: StripRequest }) => void) | null;
-  postMessage: (answer: StripAnswer, transfer: Transferable[]) => void;
-} = { onmessage: null, postMessage: () => {} };
+type WorkerScope = {
+  onmessage: ((event: { data: BandRequest }) => void) | null;
+  postMessage: (answer: BandAnswer, transfer: Transferable[]) => void;
+};
 
-beforeAll(async () => {
+/** A fresh copy of the worker module with a scope of its own, as each worker has. */
+async function loadWorkerModule(): Promise<WorkerScope> {
+  const scope: WorkerScope = { onmessage: null, postMessage: () => {} };
   vi.stubGlobal("self", scope);
+  vi.resetModules();
   await import("./previewWorker");
   vi.unstubAllGlobals();
-});
+  return scope;
+}
 
 /**
- * Workers that run the worker module a task later, with the messages cloned
- * and their buffers transferred as between threads.
+ * Workers that run a module of their own a task later, with the messages
+ * cloned and their buffers transferred as between threads.
  */
-function fakeWorkers(started: FakeWorker[] = []) {
+async function fakeWorkers(count: number, started: FakeWorker[] = []) {
+  const scopes: WorkerScope[] = [];
+  // One at a time: each holds self while it loads.
+  for (let i = 0; i < count; i += 1) scopes.push(await loadWorkerModule());
   return () => {
-    const worker = new FakeWorker();
+    const worker = new FakeWorker(scopes[started.length % scopes.length]);
     started.push(worker);
     return worker;
   };
 }
 
-class FakeWorker implements StripWorker {
-  onmessage: StripWorker["onmessage"] = null;
-  onerror: StripWorker["onerror"] = null;
-  onmessageerror: StripWorker["onmessageerror"] = null;
+class FakeWorker implements BandWorker {
+  onmessage: BandWorker["onmessage"] = null;
+  onerror: BandWorker["onerror"] = null;
+  onmessageerror: BandWorker["onmessageerror"] = null;
   terminated = false;
   failing = false;
-  requests: StripRequest[] = [];
+  requests: BandRequest[] = [];
 
-  postMessage(message: StripRequest, transfer: Transferable[]): void {
+  constructor(private readonly scope: WorkerScope) {}
+
+  postMessage(message: BandRequest, transfer: Transferable[]): void {
     const request = structuredClone(message, { transfer });
     this.requests.push(request);
     setTimeout(() => {
       if (this.terminated) return;
       if (this.failing) return this.onerror?.({ message: "failed" } as ErrorEvent);
-      scope.postMessage = (answer, back) => this.onmessage?.({ data: structuredClone(answer, { transfer: back }) } as MessageEvent);
-      scope.onmessage!({ data: request });
+      this.scope.postMessage = (answer, back) => this.onmessage?.({ data: structuredClone(answer, { transfer: back }) } as MessageEvent);
+      this.scope.onmessage!({ data: request });
     }, 0);
   }
 
@@ -70,66 +78,83 @@ function renderedOnThread(image: PixelBuffer, settings: ManualEditSettings): Uin
   return data;
 }
 
-describe("stripRows", () => {
+describe("bandRows", () => {
   it.each([
     [540, 4, [[0, 135], [135, 135], [270, 135], [405, 135]]],
     [7, 3, [[0, 2], [2, 2], [4, 3]]],
     [2, 4, [[0, 1], [1, 1]]],
     [1, 1, [[0, 1]]],
-  ])("cuts %d rows into %d strips", (height, count, strips) => {
-    expect(stripRows(height, count)).toEqual(strips);
+  ])("cuts %d rows into %d bands", (height, count, bands) => {
+    expect(bandRows(height, count)).toEqual(bands);
   });
 
   it("starts a worker per core but the page's own, at least one and at most eight", () => {
     expect([undefined, 0, 1, 2, 3, 8, 16].map(workerCount)).toEqual([1, 1, 1, 1, 2, 7, 8]);
   });
-
-  it("cuts a few strips per worker, of at least eight rows", () => {
-    expect([[540, 7], [540, 1], [20, 4], [3, 4]].map(([height, workers]) => stripCount(height, workers))).toEqual([28, 4, 2, 1]);
-  });
 });
 
 describe("createPathChooser", () => {
-  it("warms the workers up, measures both paths, takes the faster and tries the other now and then", () => {
+  it("measures both paths, takes the faster and tries the other now and then", () => {
     const chooser = createPathChooser();
     const taken: string[] = [];
     const times = { workers: 30, thread: 20 };
-    for (let n = 0; n < 40; n += 1) {
+    for (let n = 0; n < 39; n += 1) {
       const path = chooser.next();
       taken.push(path);
       chooser.took(path, times[path]);
       // The machine gets quiet: the workers become the faster.
-      if (n === 20) times.workers = 10;
+      if (n === 19) times.workers = 10;
     }
     const w = "workers", t = "thread";
-    expect(taken.slice(0, 3)).toEqual([w, w, t]);
+    expect(taken.slice(0, 2)).toEqual([w, t]);
     // Thread while faster, the workers tried every 12th render; then the workers.
-    expect(taken.slice(3, 15)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
-    expect(taken.slice(15, 27)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
-    expect(taken.slice(27)).toEqual([w, w, w, w, w, w, w, w, w, w, w, t, w]);
+    expect(taken.slice(2, 14)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(14, 26)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(26)).toEqual([w, w, w, w, w, w, w, w, w, w, w, t, w]);
   });
 });
 
 describe("createPreviewRenderer", () => {
-  it("gives in strips the bytes of one pass over the image, with every stage on", async () => {
-    for (const [width, height, count] of [[97, 61, 4], [1, 7, 3], [720, 540, 4], [40, 3, 4]] as const) {
-      const image = photo(width, height);
-      const renderer = createPreviewRenderer(fakeWorkers(), count);
-      expect(await renderer.render(image, everyStage)).toBe(true);
-      expect(firstDifference(image.data, renderedOnThread(photo(width, height), everyStage)), `${width}x${height}`).toBe(-1);
+  it("gives in bands the bytes of one pass over the image, with every stage on, and leaves the source as drawn", async () => {
+    for (const [width, height, count] of [[97, 61, 4], [1, 7, 3], [720, 540, 7], [40, 3, 4]] as const) {
+      const source = photo(width, height);
+      const renderer = createPreviewRenderer(await fakeWorkers(count), count);
+      for (const look of [everyStage, normalizeSettings({ contrast: 60, hsl: { blue: { hue: 60 } } }), everyStage]) {
+        const rendered = await renderer.render(source, look);
+        expect(firstDifference(rendered!.data, renderedOnThread(photo(width, height), look)), `${width}x${height}`).toBe(-1);
+      }
+      expect(firstDifference(source.data, photo(width, height).data)).toBe(-1);
       renderer.close();
     }
-  }, 30_000);
+  }, 60_000);
+
+  it("sends each worker its rows once per source and one message per render", async () => {
+    const started: FakeWorker[] = [];
+    const renderer = createPreviewRenderer(await fakeWorkers(3, started), 3);
+    const first = photo(50, 120);
+    const second = { ...first, data: first.data.map((byte) => 255 - byte) };
+    const looks = [10, 20, 30].map((exposure) => normalizeSettings({ exposure, vignette: 50 }));
+    // The first render with rows is no measure, so the workers take all three.
+    await renderer.render(first, looks[0]);
+    await renderer.render(second, looks[1]);
+    const rendered = await renderer.render(second, looks[2]);
+    expect(rendered!.data).toEqual(renderedOnThread(second, looks[2]));
+    for (const worker of started) {
+      expect(worker.requests.map((request) => request.source !== undefined)).toEqual([true, true, false]);
+      expect(worker.requests[2].scratch).toBeDefined();
+    }
+    expect(started.map((worker) => worker.requests[0].source!.firstRow)).toEqual([0, 40, 80]);
+    renderer.close();
+  });
 
   it("renders the newest of the changes that wait for a busy renderer, and drops the others", async () => {
-    const renderer = createPreviewRenderer(fakeWorkers(), 2);
+    const renderer = createPreviewRenderer(await fakeWorkers(2), 2);
     const looks = [10, 20, 30].map((exposure) => normalizeSettings({ exposure, vignette: 50 }));
-    const images = looks.map(() => photo(30, 20));
-    const outcomes = await Promise.all(looks.map((look, i) => renderer.render(images[i], look)));
-    expect(outcomes).toEqual([true, false, true]);
-    expect(images[0].data).toEqual(renderedOnThread(photo(30, 20), looks[0]));
-    expect(images[1].data).toEqual(photo(30, 20).data);
-    expect(images[2].data).toEqual(renderedOnThread(photo(30, 20), looks[2]));
+    const source = photo(30, 20);
+    const outcomes = await Promise.all(looks.map((look) => renderer.render(source, look)));
+    expect(outcomes[0]!.data).toEqual(renderedOnThread(photo(30, 20), looks[0]));
+    expect(outcomes[1]).toBe(null);
+    expect(outcomes[2]!.data).toEqual(renderedOnThread(photo(30, 20), looks[2]));
   });
 
   it("renders on the page's thread when workers cannot start or fail", async () => {
@@ -137,8 +162,9 @@ describe("createPreviewRenderer", () => {
       throw new Error("no workers here");
     };
     const started: FakeWorker[] = [];
+    const start = await fakeWorkers(3, started);
     const failing = () => {
-      const worker = fakeWorkers(started)();
+      const worker = start();
       worker.failing = started.length === 2;
       return worker;
     };
@@ -146,35 +172,20 @@ describe("createPreviewRenderer", () => {
       const renderer = createPreviewRenderer(startWorker, 3);
       for (const exposure of [25, -40]) {
         const look = normalizeSettings({ exposure, rimLight: 60 });
-        const image = photo(33, 17);
-        expect(await renderer.render(image, look)).toBe(true);
-        expect(image.data).toEqual(renderedOnThread(photo(33, 17), look));
+        const rendered = await renderer.render(photo(33, 17), look);
+        expect(rendered!.data).toEqual(renderedOnThread(photo(33, 17), look));
       }
     }
     expect(started.map((worker) => worker.terminated)).toEqual([true, true, true]);
   });
 
-  it("hands the strips out to the workers as they come free", async () => {
-    const started: FakeWorker[] = [];
-    const renderer = createPreviewRenderer(fakeWorkers(started), 3);
-    const image = photo(50, 120);
-    expect(await renderer.render(image, everyStage)).toBe(true);
-    expect(image.data).toEqual(renderedOnThread(photo(50, 120), everyStage));
-    const requests = started.flatMap((worker) => worker.requests);
-    expect(requests.map((request) => request.strip).sort((a, b) => a - b)).toEqual([...Array(12).keys()]);
-    expect(started.every((worker) => worker.requests.length >= 1)).toBe(true);
-    renderer.close();
-  });
-
   it("stops its workers when closed, and a render under way then ends unfinished", async () => {
     const started: FakeWorker[] = [];
-    const renderer = createPreviewRenderer(fakeWorkers(started), 2);
-    const image = photo(20, 10);
-    const outcome = renderer.render(image, everyStage);
+    const renderer = createPreviewRenderer(await fakeWorkers(2, started), 2);
+    const outcome = renderer.render(photo(20, 10), everyStage);
     renderer.close();
-    expect(await outcome).toBe(false);
-    expect(await renderer.render(photo(20, 10), everyStage)).toBe(false);
+    expect(await outcome).toBe(null);
+    expect(await renderer.render(photo(20, 10), everyStage)).toBe(null);
     expect(started.map((worker) => worker.terminated)).toEqual([true, true]);
-    expect(image.data).toEqual(photo(20, 10).data);
   });
 });

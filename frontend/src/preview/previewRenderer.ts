@@ -1,29 +1,30 @@
-// Renders the preview either in workers, which take strips of rows from a
-// queue as they come free, or on the page's thread, whichever the last renders
-// measured faster: when the machine is busy the workers may be slower than one
-// thread. Every path runs the same double-precision stages, so every path and
-// split gives the bytes of one pass. Where workers cannot start or fail, the
-// page's thread renders instead.
+// Renders the preview either in workers, each of which keeps one band of the
+// drawn copy's rows and renders it whole in one message, or on the page's
+// thread, whichever the last renders measured faster: when the machine is busy
+// the workers may be slower than one thread. Every path runs the same
+// double-precision stages, so every path and split gives the bytes of one
+// pass. Where workers cannot start or fail, the page's thread renders instead.
 import type { ManualEditSettings } from "../settings/settings";
-import type { StripAnswer, StripRequest } from "./previewWorker";
+import type { BandAnswer, BandRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";
 
 export interface PreviewRenderer {
   /**
-   * Rewrites the pixels with the look. Resolves true once they hold it, false
-   * when a newer render took its place before it started or the renderer was
-   * closed; rejects when the stages throw.
+   * The source's pixels with the look, in a buffer of their own; the source
+   * is only read, and must not change while it is in use: a new drawn copy is
+   * a new source. Resolves null when a newer render took its place before it
+   * started or the renderer was closed; rejects when the stages throw.
    */
-  render(pixels: PixelBuffer, settings: ManualEditSettings): Promise<boolean>;
+  render(source: PixelBuffer, settings: ManualEditSettings): Promise<PixelBuffer | null>;
   /** Stops the workers. */
   close(): void;
 }
 
 /** What the renderer needs of a worker. */
-export interface StripWorker {
-  postMessage(message: StripRequest, transfer: Transferable[]): void;
+export interface BandWorker {
+  postMessage(message: BandRequest, transfer: Transferable[]): void;
   terminate(): void;
-  onmessage: ((event: MessageEvent<StripAnswer>) => void) | null;
+  onmessage: ((event: MessageEvent<BandAnswer>) => void) | null;
   onerror: ((event: ErrorEvent) => void) | null;
   onmessageerror: ((event: MessageEvent) => void) | null;
 }
@@ -35,23 +36,15 @@ export function workerCount(hardwareConcurrency: number | undefined): number {
   return Math.max(1, Math.min(MAX_WORKERS, (hardwareConcurrency || 1) - 1));
 }
 
-/** height rows in at most count strips of nearly equal size, top to bottom, as [first row, rows]. */
-export function stripRows(height: number, count: number): [number, number][] {
+/** height rows in at most count bands of nearly equal size, top to bottom, as [first row, rows]. */
+export function bandRows(height: number, count: number): [number, number][] {
   const n = Math.max(1, Math.min(count, height));
-  const strips: [number, number][] = [];
+  const bands: [number, number][] = [];
   for (let i = 0; i < n; i += 1) {
     const first = Math.floor((height * i) / n);
-    strips.push([first, Math.floor((height * (i + 1)) / n) - first]);
+    bands.push([first, Math.floor((height * (i + 1)) / n) - first]);
   }
-  return strips;
-}
-
-/** Strips per worker: small enough that a worker held up by a busy core delays little. */
-const STRIPS_PER_WORKER = 4;
-const MIN_STRIP_ROWS = 8;
-
-export function stripCount(height: number, workers: number): number {
-  return Math.max(1, Math.min(workers * STRIPS_PER_WORKER, Math.floor(height / MIN_STRIP_ROWS)));
+  return bands;
 }
 
 /** Every how many renders the path not taken is measured again. */
@@ -60,17 +53,16 @@ const PROBE_EVERY = 12;
 export type RenderPath = "workers" | "thread";
 
 /**
- * Picks the path of the next render from the last time each path took. The
- * workers' first render (their start) is not counted; the path not taken is
- * tried again every PROBE_EVERY renders, as the machine's load changes.
+ * Picks the path of the next render from the last time each path took; the
+ * path not taken is tried again every PROBE_EVERY renders, as the machine's
+ * load changes.
  */
 export function createPathChooser() {
   const measured: Record<RenderPath, number | null> = { workers: null, thread: null };
-  let workersWarm = false;
   let sinceProbe = 0;
   return {
     next(): RenderPath {
-      if (!workersWarm || measured.workers === null) return "workers";
+      if (measured.workers === null) return "workers";
       if (measured.thread === null) return "thread";
       const faster: RenderPath = measured.workers <= measured.thread ? "workers" : "thread";
       sinceProbe += 1;
@@ -79,35 +71,39 @@ export function createPathChooser() {
       return faster === "workers" ? "thread" : "workers";
     },
     took(path: RenderPath, ms: number): void {
-      if (path === "workers" && !workersWarm) {
-        workersWarm = true;
-        return;
-      }
       measured[path] = ms;
     },
   };
 }
 
-function startBrowserWorker(): StripWorker {
+function startBrowserWorker(): BandWorker {
   return new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
 }
 
 interface Job {
-  pixels: PixelBuffer;
+  source: PixelBuffer;
   settings: ManualEditSettings;
-  resolve: (finished: boolean) => void;
+  resolve: (rendered: PixelBuffer | null) => void;
   reject: (error: unknown) => void;
 }
 
-interface Strips {
+/** A worker with the band of rows it holds and the buffer of its last answer. */
+interface Band {
+  worker: BandWorker;
+  source: PixelBuffer | null;
+  firstRow: number;
+  rows: number;
+  scratch: ArrayBuffer | undefined;
+}
+
+interface Running {
   id: number;
   job: Job;
-  layout: [number, number][];
-  /** The index in layout of the next strip to hand out. */
-  next: number;
-  answers: ArrayBuffer[];
+  out: Uint8ClampedArray;
   remaining: number;
   started: number;
+  /** Whether a band's rows went out with it, which makes the render a warm-up. */
+  sentRows: boolean;
 }
 
 /**
@@ -115,20 +111,20 @@ interface Strips {
  * start, on the first render.
  */
 export function createPreviewRenderer(
-  startWorker: (() => StripWorker) | null = typeof Worker === "undefined" ? null : startBrowserWorker,
+  startWorker: (() => BandWorker) | null = typeof Worker === "undefined" ? null : startBrowserWorker,
   count = workerCount(globalThis.navigator?.hardwareConcurrency),
 ): PreviewRenderer {
-  let workers: StripWorker[] | null = null;
+  let bands: Band[] | null = null;
   let onThread = startWorker === null;
-  let running: Strips | null = null;
+  let running: Running | null = null;
   let waiting: Job | null = null;
   let closed = false;
   let lastId = 0;
   const chooser = createPathChooser();
 
   function stopWorkers(): void {
-    for (const worker of workers ?? []) worker.terminate();
-    workers = [];
+    for (const band of bands ?? []) band.worker.terminate();
+    bands = [];
   }
 
   function fallBack(): void {
@@ -136,22 +132,22 @@ export function createPreviewRenderer(
     onThread = true;
     const job = running?.job;
     running = null;
-    // The job's pixels are untouched until every strip is back.
+    // The source is only read, so the thread starts the render afresh.
     if (job) renderOnThread(job);
   }
 
-  function spawn(): StripWorker[] {
-    const started: StripWorker[] = [];
+  function spawn(): Band[] {
+    const started: Band[] = [];
     try {
       for (let i = 0; i < count; i += 1) {
-        const worker = startWorker!();
-        started.push(worker);
-        worker.onmessage = ({ data }) => received(worker, data);
-        worker.onerror = fallBack;
-        worker.onmessageerror = fallBack;
+        const band: Band = { worker: startWorker!(), source: null, firstRow: 0, rows: 0, scratch: undefined };
+        started.push(band);
+        band.worker.onmessage = ({ data }) => received(band, data);
+        band.worker.onerror = fallBack;
+        band.worker.onmessageerror = fallBack;
       }
     } catch {
-      for (const worker of started) worker.terminate();
+      for (const band of started) band.worker.terminate();
       onThread = true;
       return [];
     }
@@ -167,69 +163,83 @@ export function createPreviewRenderer(
 
   function renderOnThread(job: Job): void {
     const started = performance.now();
+    const { width, height } = job.source;
+    const rendered = { width, height, data: job.source.data.slice() };
     try {
-      renderPreviewPixels(job.pixels, job.settings);
+      renderPreviewPixels(rendered, job.settings);
     } catch (error) {
       return finish(() => job.reject(error));
     }
     chooser.took("thread", performance.now() - started);
-    finish(() => job.resolve(true));
+    finish(() => job.resolve(rendered));
   }
 
-  /** Hands the next strip, if any is left, to the worker. */
-  function handOut(strips: Strips, worker: StripWorker): void {
-    if (strips.next >= strips.layout.length) return;
-    const [firstRow, rows] = strips.layout[strips.next];
-    const { width, height, data } = strips.job.pixels;
-    const begin = data.byteOffset + firstRow * width * 4;
-    const pixels = data.buffer.slice(begin, begin + rows * width * 4) as ArrayBuffer;
-    const request: StripRequest = { id: strips.id, strip: strips.next, width, height, firstRow, settings: strips.job.settings, pixels };
-    strips.next += 1;
-    worker.postMessage(request, [pixels]);
-  }
-
-  function received(worker: StripWorker, answer: StripAnswer): void {
-    const strips = running;
-    if (!strips || answer.id !== strips.id) return;
-    strips.answers[answer.strip] = answer.pixels;
-    strips.remaining -= 1;
-    if (strips.remaining > 0) {
-      try {
-        handOut(strips, worker);
-      } catch {
-        fallBack();
-      }
-      return;
+  /** The request of one band; its rows go along when the band does not hold this source's yet. */
+  function request(band: Band, run: Running, firstRow: number, rows: number): [BandRequest, Transferable[]] {
+    const { source, settings } = run.job;
+    const message: BandRequest = { id: run.id, settings };
+    const transfer: Transferable[] = [];
+    if (band.source !== source || band.firstRow !== firstRow || band.rows !== rows) {
+      const { width, height, data } = source;
+      const begin = data.byteOffset + firstRow * width * 4;
+      const pixels = data.buffer.slice(begin, begin + rows * width * 4) as ArrayBuffer;
+      message.source = { width, height, firstRow, pixels };
+      transfer.push(pixels);
+      Object.assign(band, { source, firstRow, rows, scratch: undefined });
+      run.sentRows = true;
     }
+    if (band.scratch) {
+      message.scratch = band.scratch;
+      transfer.push(band.scratch);
+      band.scratch = undefined;
+    }
+    return [message, transfer];
+  }
+
+  function received(band: Band, answer: BandAnswer): void {
+    band.scratch = answer.pixels;
+    const run = running;
+    if (!run || answer.id !== run.id) return;
+    run.out.set(new Uint8ClampedArray(answer.pixels), band.firstRow * run.job.source.width * 4);
+    run.remaining -= 1;
+    if (run.remaining > 0) return;
     running = null;
-    const { data, width } = strips.job.pixels;
-    strips.layout.forEach(([firstRow], i) => data.set(new Uint8ClampedArray(strips.answers[i]), firstRow * width * 4));
-    chooser.took("workers", performance.now() - strips.started);
-    finish(() => strips.job.resolve(true));
+    // A render that carried rows (the workers' start, a new copy) is no measure of the next.
+    if (!run.sentRows) chooser.took("workers", performance.now() - run.started);
+    const { width, height } = run.job.source;
+    finish(() => run.job.resolve({ width, height, data: run.out }));
   }
 
   function start(job: Job): void {
     const path = onThread ? "thread" : chooser.next();
-    if (path === "workers" && workers === null) workers = spawn();
+    if (path === "workers" && bands === null) bands = spawn();
     if (onThread || path === "thread") return renderOnThread(job);
     lastId += 1;
-    const layout = stripRows(job.pixels.height, stripCount(job.pixels.height, workers!.length));
-    const strips: Strips = { id: lastId, job, layout, next: 0, answers: [], remaining: layout.length, started: performance.now() };
-    running = strips;
+    const layout = bandRows(job.source.height, bands!.length);
+    const run: Running = {
+      id: lastId,
+      job,
+      out: new Uint8ClampedArray(job.source.data.length),
+      remaining: layout.length,
+      started: performance.now(),
+      sentRows: false,
+    };
+    running = run;
     try {
-      for (const worker of workers!) handOut(strips, worker);
+      const messages = layout.map(([firstRow, rows], i) => request(bands![i], run, firstRow, rows));
+      messages.forEach(([message, transfer], i) => bands![i].worker.postMessage(message, transfer));
     } catch {
       fallBack();
     }
   }
 
   return {
-    render(pixels, settings) {
+    render(source, settings) {
       return new Promise((resolve, reject) => {
-        if (closed) return resolve(false);
-        const job = { pixels, settings, resolve, reject };
+        if (closed) return resolve(null);
+        const job = { source, settings, resolve, reject };
         if (running) {
-          waiting?.resolve(false);
+          waiting?.resolve(null);
           waiting = job;
         } else {
           start(job);
@@ -239,8 +249,8 @@ export function createPreviewRenderer(
     close() {
       closed = true;
       stopWorkers();
-      running?.job.resolve(false);
-      waiting?.resolve(false);
+      running?.job.resolve(null);
+      waiting?.resolve(null);
       running = null;
       waiting = null;
     },

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, type ManualEditSettings } from "../settings/settings";
 import { clampZeroTo, smoothstep, toByte } from "./color";
 import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
-import { stripRows } from "./previewRenderer";
+import { bandRows } from "./previewRenderer";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
 import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
@@ -26,7 +26,7 @@ function referenceColors({ width, height, data }: PixelBuffer, settings: ManualE
     c[1] = data[offset + 1] / 255;
     c[2] = data[offset + 2] / 255;
     applyBaseAdjustments(c, look);
-    if (look.bands.length > 0) applyHslBands(c, look.bands);
+    applyHslBands(c, look.bands);
     applyColorGrading(c, look);
     if (masks) applyStudioEffects(c, look, masks, offset);
     colors.set(c, i);
@@ -68,11 +68,11 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
   expectSameBytes(data, bytes, label);
-  // Strip by strip, as the workers render; 28 is the split of seven workers.
+  // Band by band, as the workers render; 7 is the split of seven workers.
   const rowBytes = image.width * 4;
-  for (const count of [2, 3, 4, 28]) {
+  for (const count of [2, 3, 4, 7]) {
     const strips = image.data.slice();
-    for (const [firstRow, rows] of stripRows(image.height, count)) {
+    for (const [firstRow, rows] of bandRows(image.height, count)) {
       const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
       renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
     }

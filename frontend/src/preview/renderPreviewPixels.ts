@@ -26,7 +26,7 @@ export function renderRow(row: Row, data: Uint8Array, start: number, width: numb
   loadRow(row, data, start, width, look);
   toneRow(row, width, look);
   colorRow(row, width, look);
-  if (look.bands.length > 0) hslRow(row, width, look);
+  hslRow(row, width, look);
   gradingRow(row, width, look);
   if (look.masks) studioRow(row, width, look, look.masks, start);
 }

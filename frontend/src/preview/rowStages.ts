@@ -6,7 +6,7 @@
 // of stages.ts. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrapHue } from "./color";
+import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrappedHueDistance, wrapHue } from "./color";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -49,8 +49,11 @@ export interface RowLook {
   withHue: boolean;
   sepia: Float64Array;
   withSepia: boolean;
-  /** The active bands as (wrapped hue, hue shift, saturation shift, luminance shift). */
+  /** Every band as (wrapped hue, hue shift, saturation shift, luminance shift). */
   bands: Float64Array;
+  /** Per whole degree of hue, the bands (bit i for band i) that may weigh anything there. */
+  nearBands: Uint8Array;
+  hslShift: boolean;
   shadowLift: number;
   highlightLift: number;
   /** Per grading tone (shadows, midtones, highlights): amount, tint r, g, b. */
@@ -93,6 +96,8 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     sepia: look.sepiaMatrix ?? IDENTITY,
     withSepia: look.sepiaMatrix !== null,
     bands,
+    nearBands: nearBandMasks(bands),
+    hslShift: look.hslShift,
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
     tones,
@@ -103,6 +108,24 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     rimLight: look.rimLight,
     vignette: look.vignette,
   };
+}
+
+/**
+ * For each whole degree k, the bands within 58 degrees of some hue in k..k+1,
+ * with a degree to spare; a band visited beyond 58 degrees weighs 0 and is
+ * passed over, as it is when all are visited.
+ */
+function nearBandMasks(bands: Float64Array): Uint8Array {
+  const masks = new Uint8Array(360);
+  for (let k = 0; k < 360; k += 1) {
+    for (let i = 0; i < bands.length / 4; i += 1) {
+      const centre = bands[i * 4];
+      const inside = centre >= k && centre <= k + 1;
+      const nearest = Math.min(wrappedHueDistance(k, centre), wrappedHueDistance((k + 1) % 360, centre));
+      if (inside || nearest <= 59) masks[k] |= 1 << i;
+    }
+  }
+  return masks;
 }
 
 /** Reads n pixels from byte offset start, brightened. */
@@ -145,7 +168,7 @@ export function toneRow(row: Row, n: number, k: RowLook): void {
   }
 }
 
-/** White balance, then contrast, saturation, hue rotation and sepia. */
+/** White balance, then contrast, saturation, hue rotation and sepia; the channels leave unclamped. */
 export function colorRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const { balance, balanceR, balanceG, balanceB, contrast, saturation, withHue, withSepia } = k;
@@ -181,22 +204,28 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
       cg = s3 * pr + s4 * pg + s5 * pb;
       cb = s6 * pr + s7 * pg + s8 * pb;
     }
-    r[x] = clampZeroTo(cr, 1);
-    g[x] = clampZeroTo(cg, 1);
-    b[x] = clampZeroTo(cb, 1);
+    r[x] = cr;
+    g[x] = cg;
+    b[x] = cb;
   }
 }
 
 const hslScratch = new Float64Array(3);
 const rgbScratch = new Float64Array(3);
 
-/** To HSL, shifted by the weighted mean of the active bands near the hue, and back. */
+/**
+ * To HSL, shifted by the weighted mean of the bands near the hue, and back;
+ * channels outside 0..1 fold through the model, also when nothing shifts.
+ */
 export function hslRow(row: Row, n: number, k: RowLook): void {
+  if (k.hslShift) shiftedHslRow(row, n, k.bands, k.nearBands);
+  else foldedHslRow(row, n);
+}
+
+function shiftedHslRow(row: Row, n: number, bands: Float64Array, nearBands: Uint8Array): void {
   const { r, g, b } = row;
-  const bands = k.bands;
   const hsl = hslScratch;
   const rgb = rgbScratch;
-  const count = bands.length;
   for (let x = 0; x < n; x += 1) {
     rgbToHslInto(hsl, r[x], g[x], b[x]);
     const h = hsl[0];
@@ -205,7 +234,10 @@ export function hslRow(row: Row, n: number, k: RowLook): void {
     let dh = 0;
     let ds = 0;
     let dl = 0;
-    for (let i = 0; i < count; i += 4) {
+    // In band order, lowest bit first; a hue that is not a number visits the
+    // bands of degree 0, where its weights, and so the result, are NaN as well.
+    for (let near = nearBands[hue | 0]; near !== 0; near &= near - 1) {
+      const i = (31 - Math.clz32(near & -near)) * 4;
       const e = Math.abs(hue - bands[i]);
       // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
       const distance = e < 360 - e ? e : 360 - e;
@@ -222,6 +254,22 @@ export function hslRow(row: Row, n: number, k: RowLook): void {
       dl = dl / total;
     }
     hslToRgbInto(rgb, wrapHue(h + dh), clampZeroTo(hsl[1] + ds, 1), clampZeroTo(hsl[2] + dl, 1));
+    r[x] = rgb[0];
+    g[x] = rgb[1];
+    b[x] = rgb[2];
+  }
+}
+
+/** shiftedHslRow with every shift 0, where each mean is +0 (or NaN with the hue). */
+function foldedHslRow(row: Row, n: number): void {
+  const { r, g, b } = row;
+  const hsl = hslScratch;
+  const rgb = rgbScratch;
+  for (let x = 0; x < n; x += 1) {
+    rgbToHslInto(hsl, r[x], g[x], b[x]);
+    const h = hsl[0];
+    const none = h - h;
+    hslToRgbInto(rgb, wrapHue(h + none), clampZeroTo(hsl[1] + none, 1), clampZeroTo(hsl[2] + none, 1));
     r[x] = rgb[0];
     g[x] = rgb[1];
     b[x] = rgb[2];

@@ -35,6 +35,7 @@ export interface PreviewLook {
   hueMatrix: Float64Array | null;
   sepiaMatrix: Float64Array | null;
   bands: HslBandShift[];
+  hslShift: boolean;
   gradingLift: number;
   grading: [GradingTone, GradingTone, GradingTone];
   studioLight: number;
@@ -44,23 +45,30 @@ export interface PreviewLook {
   vignette: number;
 }
 
+/**
+ * Every band of the table, with the shifts of its active channels (0 where
+ * off): a band's weight counts in the average whatever its values, so a band
+ * alone is diluted by its neighbours as the export dilutes it.
+ */
 export function buildHslBandShifts(settings: ManualEditSettings): HslBandShift[] {
-  const shifts: HslBandShift[] = [];
-  for (const band of HSL_COLOR_BANDS) {
+  return HSL_COLOR_BANDS.map((band) => {
     const values = settings.hsl[band.key];
     const flags = settings.enabled.hsl[band.key];
-    const shift: HslBandShift = {
+    return {
       hue: band.hue,
       wrappedHue: wrapHue(band.hue),
       hueShift: flags.hue === true ? values.hue * 0.55 : 0,
       luminanceShift: flags.luminance === true ? (values.luminance / 100) * 0.46 : 0,
       saturationShift: flags.saturation === true ? (values.saturation / 100) * 0.6 : 0,
     };
-    if (Math.max(Math.abs(shift.hueShift), Math.abs(shift.luminanceShift), Math.abs(shift.saturationShift)) > EPSILON) {
-      shifts.push(shift);
-    }
-  }
-  return shifts;
+  });
+}
+
+/** Whether any band shifts anything; without one the HSL stage only folds the channels into 0..1. */
+export function hasHslShift(bands: HslBandShift[]): boolean {
+  return bands.some(
+    (band) => Math.max(Math.abs(band.hueShift), Math.abs(band.luminanceShift), Math.abs(band.saturationShift)) > EPSILON,
+  );
 }
 
 /** The hue-rotate matrix of the CSS filter effects. */
@@ -109,6 +117,7 @@ function gradingTone(settings: ManualEditSettings, hue: AdjustmentKey, saturatio
 export function buildPreviewLook(settings: ManualEditSettings): PreviewLook {
   const v = (name: AdjustmentKey) => activeValue(settings, name);
   const params = computeFilterParams(settings);
+  const bands = buildHslBandShifts(settings);
   return {
     params,
     shadows: v("shadows") / 100,
@@ -119,7 +128,8 @@ export function buildPreviewLook(settings: ManualEditSettings): PreviewLook {
     tint: v("tint") / 100,
     hueMatrix: hueRotateMatrix(params.hueDegrees),
     sepiaMatrix: sepiaMatrix(params.sepia),
-    bands: buildHslBandShifts(settings),
+    bands,
+    hslShift: hasHslShift(bands),
     gradingLift: Math.max(0, v("colorBalance") / 100) * 0.45,
     grading: [
       gradingTone(settings, "shadowsHue", "shadowsSaturation"),

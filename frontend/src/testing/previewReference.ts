@@ -99,7 +99,6 @@ export function applyBaseAdjustments(c: Triple, look: PreviewLook): Triple {
   c[2] = y + (c[2] - y) * saturation;
   if (look.hueMatrix) applyMatrix(c, look.hueMatrix);
   if (look.sepiaMatrix) applyMatrix(c, look.sepiaMatrix);
-  clampChannels(c);
   return c;
 }
 
@@ -111,7 +110,7 @@ function weightAtDistance(d: number): number {
   return d > 58 ? 0 : 1 - d / 58;
 }
 
-/** Weighted mean (dh, ds, dl) of the active bands near hue h, written into out. */
+/** Weighted mean (dh, ds, dl) of the bands near hue h, written into out. */
 export function averageBandShift(out: Triple, bands: HslBandShift[], h: number): Triple {
   let total = 0;
   let dh = 0;
