@@ -38,6 +38,14 @@ public:
         return pixels;
     }
 
+    double ms_until_changed(const std::vector<char>& before, Clock::time_point since) const {
+        for (;;) {
+            std::this_thread::sleep_for(kPollEvery);
+            if (read() != before) return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+            if (Clock::now() - since > kStepTimeout) return -1;
+        }
+    }
+
     // Waits until nothing changes for a while, so that the next step starts from a still screen.
     void settle() const {
         const auto end = Clock::now() + kQuietTimeout;
@@ -58,20 +66,22 @@ private:
     ScreenRect rect_;
 };
 
+// Empty when the display can be driven, else why not.
+std::string driving_failure(Display* display) {
+    if (!display) return "cannot open the display";
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor))
+        return "the display has no XTest extension";
+    return {};
+}
+
 }  // namespace
 
 DragTimes drag_to_pixels(const DragPlan& plan) {
     DragTimes times;
     std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
-    if (!display) {
-        times.failure = "cannot open the display";
-        return times;
-    }
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
-        times.failure = "the display has no XTest extension";
-        return times;
-    }
+    times.failure = driving_failure(display.get());
+    if (!times.failure.empty()) return times;
     Display* x = display.get();
     const Probe probe(x, plan.probe);
     if (probe.read().empty()) {
@@ -92,18 +102,11 @@ DragTimes drag_to_pixels(const DragPlan& plan) {
         pointer_x += step < plan.steps_each_way ? plan.step_pixels : -plan.step_pixels;
         XTestFakeMotionEvent(x, -1, pointer_x, plan.start_y, CurrentTime);
         XFlush(x);
-        const auto moved = Clock::now();
-        for (;;) {
-            std::this_thread::sleep_for(kPollEvery);
-            if (probe.read() != before) {
-                times.step_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - moved).count());
-                break;
-            }
-            if (Clock::now() - moved > kStepTimeout) {
-                ++times.missed;
-                break;
-            }
-        }
+        const double ms = probe.ms_until_changed(before, Clock::now());
+        if (ms < 0)
+            ++times.missed;
+        else
+            times.step_ms.push_back(ms);
         probe.settle();
     }
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
@@ -111,5 +114,33 @@ DragTimes drag_to_pixels(const DragPlan& plan) {
     probe.settle();
     return times;
 }
+
+ScreenPointer::ScreenPointer()
+    : display_(XOpenDisplay(nullptr), [](Display* display) {
+          if (display) XCloseDisplay(display);
+      }) {
+    failure_ = driving_failure(display_.get());
+}
+
+ScreenPointer::~ScreenPointer() = default;
+
+void ScreenPointer::move(int x, int y) {
+    XTestFakeMotionEvent(display_.get(), -1, x, y, CurrentTime);
+    XFlush(display_.get());
+}
+
+void ScreenPointer::button(bool down) {
+    XTestFakeButtonEvent(display_.get(), 1, down ? True : False, CurrentTime);
+    XFlush(display_.get());
+}
+
+std::vector<char> ScreenPointer::read(const ScreenRect& rect) const { return Probe(display_.get(), rect).read(); }
+
+double ScreenPointer::ms_until_changed(const ScreenRect& rect, const std::vector<char>& before,
+                                       Clock::time_point since) const {
+    return Probe(display_.get(), rect).ms_until_changed(before, since);
+}
+
+void ScreenPointer::settle(const ScreenRect& rect) const { Probe(display_.get(), rect).settle(); }
 
 }  // namespace luia::bench

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct _XDisplay;
 
 // From a hand's input to the pixels on screen: a drag of the real pointer
 // through the X server (XTest), and the screen's pixels read back from the X
@@ -27,5 +31,29 @@ struct DragTimes {
 };
 
 DragTimes drag_to_pixels(const DragPlan& plan);
+
+// The real pointer's left button and the screen's pixels, step by step, for
+// measures that are more than one drag. Used from one thread only.
+class ScreenPointer {
+public:
+    ScreenPointer();
+    ~ScreenPointer();
+    // Empty when the display can be driven.
+    const std::string& failure() const { return failure_; }
+
+    void move(int x, int y);
+    void button(bool down);
+    std::vector<char> read(const ScreenRect& rect) const;
+    // Milliseconds from since to the first read of rect that differs from
+    // before; negative when it did not change within a few seconds.
+    double ms_until_changed(const ScreenRect& rect, const std::vector<char>& before,
+                            std::chrono::steady_clock::time_point since) const;
+    // Waits until rect stays unchanged for a while.
+    void settle(const ScreenRect& rect) const;
+
+private:
+    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> display_;
+    std::string failure_;
+};
 
 }  // namespace luia::bench

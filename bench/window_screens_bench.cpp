@@ -3,10 +3,9 @@
 // pre-edit, export, the library again, and the library after an export. For
 // each screen: the resident memory of the process tree (this program and its
 // web-view processes) and its CPU over 10 s of rest; then the time to the
-// first thumbnail of the library, the time from a click on select to the
-// tile's new state, the time from each step of a real pointer's drag of a
-// pre-edit slider to the screen's pixels showing its preview (in turn with
-// the same drag on a bare canvas page in the same window), and how many
+// first thumbnail of the library, the time from each step of a real pointer's
+// drag of a pre-edit slider to the screen's pixels showing its preview (in turn
+// with the same drag on a bare canvas page in the same window), and how many
 // progress states the page painted during an export of 24 photos. Run under
 // Xvfb:
 //
@@ -14,13 +13,13 @@
 //
 // The photos are made once into PHOTO_CACHE (default /tmp/luia-bench-photos-24mp)
 // and reused; the catalogue and the web view's data are made afresh each run.
+// What a click on a tile takes to reach the screen: bench_window_culling.
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +33,11 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "export/image_files.h"
 #include "input_to_pixels.h"
 #include "process_tree.h"
 #include "platform/path_service.h"
 #include "shell/shell_run.h"
+#include "shoot_photos.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -46,45 +45,13 @@ using nlohmann::json;
 namespace luia {
 namespace {
 
-constexpr int kPhotoCount = 240;
-constexpr std::size_t kPhotoWidth = 6000, kPhotoHeight = 4000;
+constexpr int kPhotoCount = bench::kShootPhotoCount;
 constexpr int kPreselected = 19;  // the clicks on select bring the export to 24 photos
 constexpr int kRestSeconds = 10;
 // A screen counts as at rest this long after its step ended, once the work the
 // step started (queries, thumbnails in sight, the export's history) is over.
 constexpr int kSettleSeconds = 5;
-constexpr const char* kPassword = "senha123";
-
-fs::path photo_path(const fs::path& folder, int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "foto_%03d.jpg", index);
-    return folder / name;
-}
-
-// The photos, made once: each written under a temporary name and renamed, and
-// the folder marked complete at the end, so a broken run is made again.
-void make_photo_cache(const fs::path& folder) {
-    const fs::path complete = folder / ".complete";
-    if (fs::exists(complete)) return;
-    fs::create_directories(folder);
-    std::printf("making %d photos of %zux%zu in %s (once)\n", kPhotoCount, kPhotoWidth, kPhotoHeight,
-                folder.c_str());
-    std::fflush(stdout);
-    std::atomic<int> next = 0;
-    std::vector<std::thread> workers;
-    for (int worker = 0; worker < 4; ++worker)
-        workers.emplace_back([&] {
-            for (int index; (index = next++) < kPhotoCount;) {
-                const auto image = testing::photo_like_image(kPhotoWidth, kPhotoHeight, 1000 + index);
-                const fs::path target = photo_path(folder, index);
-                const fs::path partial = target.string() + ".partial";
-                testing::write_file(partial, testing::encode_jpeg_file(image, 90));
-                fs::rename(partial, target);
-            }
-        });
-    for (auto& worker : workers) worker.join();
-    std::ofstream(complete) << kPhotoCount << "\n";
-}
+constexpr const char* kPassword = bench::kShootPassword;
 
 // The window's own handle, with the folder dialog answered by the benchmark.
 class BenchApp : public AppHandle {
@@ -115,22 +82,11 @@ json call(AppHandle& app, std::string_view command, const json& args) {
 
 void make_catalogue(const fs::path& photos) {
     BenchApp app(nullptr, photos);
-    const json account =
-        call(app, "create_account", {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", kPassword}}}});
-    const json project = call(app, "create_project", {{"payload",
-                                                       {{"accountId", account["id"]},
-                                                        {"name", "Casamento"},
-                                                        {"client", "Estudio"},
-                                                        {"shootDate", "2026-12-01"}}}});
-    const json library = call(app, "import_photo_folder", {{"projectId", project["id"]}});
-    if (library["previewableTotal"] != kPhotoCount) {
-        std::cerr << "the import found " << library["previewableTotal"] << " photos\n";
-        std::exit(1);
-    }
+    const json library = bench::make_shoot_catalogue(photos);
     // Selected photos further down the grid, so that the first tiles wait for a click.
     for (int index = kPhotoCount - kPreselected; index < kPhotoCount; ++index)
         call(app, "update_photo_selection", {{"payload",
-                                              {{"projectId", project["id"]},
+                                              {{"projectId", library["projectId"]},
                                                {"path", library["photos"][index]["path"]},
                                                {"selectionStatus", "selected"},
                                                {"rating", 0}}}});
@@ -302,17 +258,12 @@ return JSON.stringify({ firstThumbnailMs: shown - start });
 navigate("Selecao IA");
 await atFrame("the selection grid", () => document.querySelector(".selection-grid .selection-tile") && libraryIdle());
 await atFrame("the thumbnails in sight", thumbnailsInSightDone);
-const clicks = [];
 for (let i = 0; i < 5; i += 1) {
-  const tile = document.querySelector(".selection-grid .selection-tile.unreviewed");
-  const button = tile.querySelector('button[aria-label="Selecionar foto"]');
-  const start = performance.now();
-  button.click();
-  clicks.push((await atFrame("the selected tile", () => tile.classList.contains("selected"))) - start);
+  document.querySelector(".selection-grid .selection-tile.unreviewed button[aria-label=\"Selecionar foto\"]").click();
   await atFrame("the query to end", libraryIdle);
   await pause(300);
 }
-return JSON.stringify({ clickToTileMs: clicks });
+return "{}";
 )js"},
     {"pre-edit", R"js(
 navigate("Pre-edicao");
@@ -516,8 +467,7 @@ double median(std::vector<double> values) {
 }
 
 void print_report(const Bench& bench) {
-    constexpr double kMemoryTargetMiB = 1024, kRestTargetCores = 0.10, kThumbnailTargetMs = 1000, kClickTargetMs = 150,
-                     kDragTargetMs = 33;
+    constexpr double kMemoryTargetMiB = 1024, kRestTargetCores = 0.10, kThumbnailTargetMs = 1000, kDragTargetMs = 33;
     const double login_mib = bench.screens.at(0)["rssMiB"];
     std::printf("\n%-14s %10s %8s %10s %12s %10s   %s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
                 "/0.10", "RSS MiB of each process");
@@ -552,11 +502,6 @@ void print_report(const Bench& bench) {
     const double thumbnail = bench.measures["firstThumbnailMs"];
     std::printf("\nfirst thumbnail after opening the library: %.0f ms (%.2f x the 1 s target)\n", thumbnail,
                 thumbnail / kThumbnailTargetMs);
-    const auto clicks = bench.measures["clickToTileMs"].get<std::vector<double>>();
-    std::printf("click on select to the tile's new state: median %.0f ms, max %.0f ms over %zu clicks (median %.2f x "
-                "the 150 ms target)\n",
-                median(clicks), *std::max_element(clicks.begin(), clicks.end()), clicks.size(),
-                median(clicks) / kClickTargetMs);
     const auto events = bench.measures["events"].get<std::vector<int>>();
     const auto painted = bench.measures["painted"];
     int seen = 0;
@@ -575,13 +520,9 @@ int main(int argc, char** argv) {
     using namespace luia;
     const fs::path photos = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/luia-bench-photos-24mp");
     std::printf("load average at start: %s\n", load_average().c_str());
-    make_photo_cache(photos);
+    bench::make_shoot_photos(photos);
 
-    char pattern[] = "/tmp/luia-screens-XXXXXX";
-    const fs::path scratch = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
+    const fs::path scratch = bench::make_scratch_home("luia-screens");
     make_catalogue(photos);
     fs::create_directories(scratch / "exports");
 

@@ -33,7 +33,27 @@ async function storeOldRating(page, name, rating) {
 }
 
 const noQueryRunning = (page) =>
-  page.waitForFunction(() => document.querySelectorAll(".status-pill .spin").length === 0);
+  page.waitForFunction(() => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+
+const rejectedCount = (page) => page.locator(".ai-agent-counts span", { hasText: "Rejeitadas" }).locator("strong").textContent();
+
+// Holds every library query until release() lets it through, and counts the ones answered.
+async function holdQueries(page) {
+  const held = [];
+  let answered = 0;
+  await page.route("**/__luia/ipc/query_project_photos", (route) => held.push(route));
+  return {
+    held: () => held.length,
+    answered: () => answered,
+    async release() {
+      for (const route of held.splice(0)) {
+        await route.continue();
+        answered += 1;
+      }
+      await page.unroute("**/__luia/ipc/query_project_photos");
+    },
+  };
+}
 
 // Moves a tile's level slider to value and releases it there.
 async function releaseSliderAt(page, name, value) {
@@ -118,5 +138,50 @@ test("selection: select, reject, clear and rate photos", async () => {
   assert.deepEqual(flow, ["Importadas5", "Em analise IA1", "Selecionadas3", "Rejeitadas1", "Projetos ativos1"]);
   assert.equal(await page.locator(".showcase-tile").count(), 2);
   await screenshot(page, "dashboard-with-selection");
+  assert.deepEqual(errors, []);
+});
+
+test("selection: a tile shows its new state before the library query answers", async () => {
+  const { page, errors } = await openPage(env);
+  await createAccount(page, { email: "rafa@estudio.com" });
+  await createProject(page, { name: PROJECT });
+  await importFolder(page, env.host, env.work, 5);
+  await page.getByRole("button", { name: "Continuar para selecao IA" }).click();
+  await tile(page, "c.jpg").waitFor();
+  await noQueryRunning(page);
+
+  const queries = await holdQueries(page);
+  await tile(page, "c.jpg").getByRole("button", { name: "Rejeitar foto" }).click();
+  await tile(page, "c.jpg").locator(".status-badge", { hasText: "Rejeitada" }).waitFor();
+  assert.match(await tile(page, "c.jpg").getAttribute("class"), /\brejected\b/);
+  await releaseSliderAt(page, "b.jpg", 2);
+  await tile(page, "b.jpg").locator("output", { hasText: "40%" }).waitFor();
+  await page.waitForFunction(() => document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+  // The counts wait for the query; the stored photos are already on their tiles.
+  assert.equal(queries.answered(), 0);
+  assert.ok(queries.held() >= 1);
+  assert.equal(await rejectedCount(page), "0");
+  await queries.release();
+  await noQueryRunning(page);
+  assert.equal(await rejectedCount(page), "1");
+  assert.deepEqual(
+    [await stored(page, "b.jpg"), await stored(page, "c.jpg")].map((photo) => [photo.selectionStatus, photo.rating]),
+    [
+      ["unreviewed", 40],
+      ["rejected", 0],
+    ],
+  );
+
+  // A failed update leaves the tile as it was and shows the native text; no query follows.
+  await page.route("**/__luia/ipc/update_photo_selection", (route) =>
+    route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("Disco indisponivel.") }),
+  );
+  const later = await holdQueries(page);
+  await tile(page, "a.jpg").getByRole("button", { name: "Selecionar foto" }).click();
+  await page.locator(".error-message", { hasText: "Disco indisponivel." }).waitFor();
+  assert.equal(await tile(page, "a.jpg").locator(".status-badge").textContent(), "Aguardando IA");
+  assert.equal(later.held(), 0);
+  await later.release();
+  await page.unroute("**/__luia/ipc/update_photo_selection");
   assert.deepEqual(errors, []);
 });

@@ -2,6 +2,7 @@
 import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
+import { replaceByPath } from "./listUpdates";
 import type { ShellStore } from "./shellStore";
 
 // Queries may overlap; only the answer of the newest one is kept.
@@ -45,14 +46,19 @@ export async function updateSelection(
   const projectId = store.get().workspace.activeProjectId;
   if (!projectId) return;
   store.patch("workspace", { errorMessage: "" });
+  let stored: Photo;
   try {
-    await invoke<Photo>("update_photo_selection", {
+    stored = await invoke<Photo>("update_photo_selection", {
       payload: { projectId, path: photo.path, selectionStatus, rating },
     });
   } catch (error) {
     store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar a selecao da foto.") });
     return;
   }
-  const activeId = store.get().workspace.activeProjectId;
-  if (activeId) void queryCurrentLibrary(store, activeId);
+  // The tile shows the stored photo at once; the query then brings the counts
+  // and the list, and draws again only the tiles whose photo changed.
+  const { library, activeProjectId } = store.get().workspace;
+  if (library && activeProjectId === projectId)
+    store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, stored) } });
+  if (activeProjectId) void queryCurrentLibrary(store, activeProjectId);
 }

@@ -6,3 +6,7 @@ export function putFirst<T extends { id: string }>(list: T[], record: T): T[] {
 export function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
   return list.map((item) => (item.id === record.id ? record : item));
 }
+
+export function replaceByPath<T extends { path: string }>(list: T[], record: T): T[] {
+  return list.map((item) => (item.path === record.path ? record : item));
+}

@@ -28,7 +28,11 @@ export function createShellStore(): ShellStore {
   const listeners = new Set<() => void>();
   return {
     get: () => state,
+    // A change that changes nothing draws nothing again.
     patch(part, change) {
+      const current = state[part];
+      const keys = Object.keys(change) as (keyof ShellState[typeof part])[];
+      if (keys.every((key) => Object.is(current[key], change[key]))) return;
       state = { ...state, [part]: { ...state[part], ...change } };
       for (const listener of listeners) listener();
     },

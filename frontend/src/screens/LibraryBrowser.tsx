@@ -3,7 +3,7 @@ import type { PhotoLibrary } from "../types";
 import { CountCards } from "./CountCards";
 import { EmptyState } from "./EmptyState";
 import { LibraryHeader } from "./LibraryHeader";
-import { GRID_TILE_LIMIT, LibraryToolbar, type LibraryFilterProps } from "./LibraryToolbar";
+import { LibraryToolbar, type LibraryFilterProps } from "./LibraryToolbar";
 import { LibraryTile } from "./LibraryTile";
 
 interface LibraryBrowserProps extends Omit<LibraryFilterProps, "extensionCounts"> {
@@ -17,8 +17,8 @@ interface LibraryBrowserProps extends Omit<LibraryFilterProps, "extensionCounts"
 
 export function LibraryBrowser(props: LibraryBrowserProps) {
   const { totals } = props;
-  const loaded = totals.photos.length;
-  const tiles = totals.photos.slice(0, GRID_TILE_LIMIT);
+  const tiles = totals.photos;
+  const loaded = tiles.length;
   return (
     <section className="editor-panel photo-browser">
       <LibraryHeader
@@ -62,9 +62,9 @@ export function LibraryBrowser(props: LibraryBrowserProps) {
             <EmptyState title="Nenhum arquivo encontrado" text="Ajuste a busca ou o filtro de extensao." />
           ) : (
             <>
-              {totals.filteredTotal > tiles.length ? (
+              {totals.filteredTotal > loaded ? (
                 <p className="muted-line">
-                  Mostrando {tiles.length} de {totals.filteredTotal} arquivo(s). Use busca ou filtro para refinar.
+                  Mostrando {loaded} de {totals.filteredTotal} arquivo(s). Use busca ou filtro para refinar.
                 </p>
               ) : null}
               <div className="photo-grid">

@@ -68,6 +68,3 @@ export function LibraryToolbar(props: LibraryToolbarProps) {
     </div>
   );
 }
-
-// The grids draw this many of the up to 240 photos that a query answers.
-export const GRID_TILE_LIMIT = 120;

@@ -5,7 +5,7 @@ import { editModeLabel } from "../format";
 import type { Project } from "../types";
 import { EmptyState } from "./EmptyState";
 import { LibraryHeader } from "./LibraryHeader";
-import { GRID_TILE_LIMIT, LibraryToolbar } from "./LibraryToolbar";
+import { LibraryToolbar } from "./LibraryToolbar";
 import { createSelectionTileHandlers, type UpdateSelection } from "./selectionTileHandlers";
 import { SelectionTile } from "./SelectionTile";
 
@@ -29,7 +29,7 @@ interface SelectionScreenProps {
 
 export function SelectionScreen(props: SelectionScreenProps) {
   const { totals } = props;
-  const tiles = totals.photos.slice(0, GRID_TILE_LIMIT);
+  const tiles = totals.photos;
   const [handlers] = useState(createSelectionTileHandlers);
   handlers.show(tiles, props.onUpdateSelection);
   return (

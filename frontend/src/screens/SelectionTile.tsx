@@ -1,5 +1,5 @@
 import { CircleCheck, Trash, X } from "lucide-react";
-import { memo, useEffect, useState, type CSSProperties, type SyntheticEvent } from "react";
+import { memo, useState, type CSSProperties, type SyntheticEvent } from "react";
 import { normalizeRating } from "../format";
 import type { Photo } from "../types";
 import { PhotoCaption } from "./PhotoCaption";
@@ -17,7 +17,13 @@ const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", 
 // Drawn again only when its photo changed: a click on one tile re-renders one tile.
 export const SelectionTile = memo(function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: SelectionTileProps) {
   const [level, setLevel] = useState(() => normalizeRating(photo.rating));
-  useEffect(() => setLevel(normalizeRating(photo.rating)), [photo.path, photo.rating]);
+  // The level goes back to the stored one whenever that changes, in the same
+  // render, so that a new rating is drawn once.
+  const [levelOf, setLevelOf] = useState(photo);
+  if (levelOf.path !== photo.path || levelOf.rating !== photo.rating) {
+    setLevelOf(photo);
+    setLevel(normalizeRating(photo.rating));
+  }
 
   const commit = (event: SyntheticEvent<HTMLInputElement>) => {
     const committed = normalizeRating(Number(event.currentTarget.value));

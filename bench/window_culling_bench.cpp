@@ -1,0 +1,545 @@
+// Culling in the real window at shoot size, as the user sees it: the real
+// pointer (XTest) clicks "Selecionar" and "Rejeitar" on the first tile of the
+// selection screen over 240 photos of 24 MP, and the screen's pixels are read
+// back from the X server until the tile's badge has changed; then the tile's
+// "Forca" level: a press on its track, the release that commits it, and a
+// drag. The floor is a bare page in a window of the same size with as many
+// tiles, whose buttons and level change their own tile at once; both windows
+// stand at one place and are raised in turn, so app and floor alternate.
+// Run under Xvfb:
+//
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench_window_culling [PHOTO_CACHE]
+//
+// The photos are made once into PHOTO_CACHE (default /tmp/luia-bench-photos-24mp,
+// shared with bench_window_screens) and reused; the catalogue, the thumbnail
+// cache and the web view's data are made afresh each run, so the first clicks
+// come while the thumbnails are still arriving.
+
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bridge/command_handler.h"
+#include "config/app_context.h"
+#include "input_to_pixels.h"
+#include "shell/shell_run.h"
+#include "shoot_photos.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace luia {
+namespace {
+
+constexpr int kArrivingClicks = 8;
+constexpr int kClickRounds = 24;
+constexpr int kLevelRounds = 12;
+constexpr auto kClickEvery = 1500ms;
+// A press on the track at the first level, clear of the thumb at 0 and at the
+// committed level, moves it there; the pointer then moves to the second and is
+// released: the commit shows five times it, so its pixels change.
+constexpr int kPressLevel = 35;
+constexpr int kReleasedLevel = 3;
+
+// Runs fn on the main loop's thread and waits for its result.
+template <class Fn>
+auto on_main(Fn fn) -> decltype(fn()) {
+    std::packaged_task<decltype(fn())()> task(std::move(fn));
+    auto result = task.get_future();
+    g_idle_add(
+        [](gpointer data) {
+            (*static_cast<decltype(&task)>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        &task);
+    return result.get();
+}
+
+// Runs script as the body of an async function in the view's page and answers
+// what it returned, parsed as JSON.
+json page(WebKitWebView* view, const std::string& script) {
+    std::promise<std::string> answer;
+    auto text = answer.get_future();
+    on_main([&] {
+        webkit_web_view_call_async_javascript_function(
+            view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto& promise = *static_cast<std::promise<std::string>*>(data);
+                GError* error = nullptr;
+                JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (!value) {
+                    promise.set_value(std::string("!") + error->message);
+                    g_error_free(error);
+                    return;
+                }
+                gchar* out = jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("null");
+                promise.set_value(out);
+                g_free(out);
+                g_object_unref(value);
+            },
+            &answer);
+        return 0;
+    });
+    const std::string got = text.get();
+    if (got.starts_with("!")) throw std::runtime_error("page script failed: " + got.substr(1));
+    return json::parse(got);
+}
+
+// Waits in the page for an expression to hold, then answers it.
+constexpr const char* kPageHelpers = R"js(
+const until = async (what, test, ms = 180000) => {
+  for (const end = performance.now() + ms; performance.now() < end; await new Promise(requestAnimationFrame)) {
+    const value = test();
+    if (value) return value;
+  }
+  throw new Error("timed out waiting for " + what);
+};
+const setText = (input, text) => {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+};
+// A tile's parts in the view's device pixels.
+const box = (element) => {
+  const r = element.getBoundingClientRect(), k = devicePixelRatio;
+  return { x: Math.round(r.left * k), y: Math.round(r.top * k), width: Math.round(r.width * k), height: Math.round(r.height * k) };
+};
+const tileParts = (tile) => {
+  const range = tile.querySelector('input[type="range"]');
+  const track = range.getBoundingClientRect();
+  // The thumb is 14 px wide: the x of a level's thumb centre.
+  const levelX = (level) => Math.round((track.left + 7 + (track.width - 14) * level / 100) * devicePixelRatio);
+  return {
+    tile: box(tile), badge: box(tile.querySelector(".status-badge")), level: box(tile.querySelector(".level-control")),
+    select: box(tile.querySelector('button[title="Selecionar"]')), reject: box(tile.querySelector('button[title="Rejeitar"]')),
+    range: box(range), pressX: levelX(PRESS_LEVEL), levelX: levelX(LEVEL),
+  };
+};
+// When the page heard each press and when the first tile's badge text changed (epoch ms).
+const watchFirstTile = (tile) => {
+  const log = (window.__culling = { downs: [], ups: [], badges: [], frames: [], levels: [], thumbnails: [] });
+  const stamp = () => performance.timeOrigin + performance.now();
+  document.addEventListener("pointerdown", () => log.downs.push(stamp()), true);
+  document.addEventListener("pointerup", () => log.ups.push(stamp()), true);
+  document.addEventListener("load", (event) => { if (event.target.tagName === "IMG") log.thumbnails.push(stamp()); }, true);
+  new MutationObserver(() => {
+    const badge = tile.querySelector(".status-badge")?.textContent;
+    const level = tile.querySelector("output")?.textContent;
+    if (badge !== log.lastBadge) {
+      log.badges.push(stamp());
+      requestAnimationFrame(() => log.frames.push(stamp()));
+    }
+    if (level !== log.lastLevel) log.levels.push(stamp());
+    [log.lastBadge, log.lastLevel] = [badge, level];
+  }).observe(tile, { subtree: true, childList: true, characterData: true, attributes: true });
+  log.lastBadge = tile.querySelector(".status-badge").textContent;
+  log.lastLevel = tile.querySelector("output").textContent;
+};
+)js";
+
+std::string script(const std::string& body) {
+    return "const LEVEL = " + std::to_string(kReleasedLevel) + ", PRESS_LEVEL = " + std::to_string(kPressLevel) +
+           ";\n" + kPageHelpers + body;
+}
+
+// The bare page: as many tiles of the selection grid's size, each changing
+// itself in its own handler.
+std::string floor_page() {
+    return R"html(<!doctype html><html><head><style>
+body { margin: 0; padding: 22px 24px; background: #0b1011; color: #f4efe6; font: 14px sans-serif; }
+.grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(174px, 1fr)); gap: 12px; margin-left: 380px; }
+.tile { display: grid; gap: 8px; margin: 0; padding: 8px; border: 1px solid #28302c; border-radius: 8px; background: #151918; }
+.tile.selected { border-color: #ffce12; background: #2a2510; box-shadow: inset 4px 0 0 #ffce12; }
+.tile.rejected { opacity: 0.72; }
+.photo { aspect-ratio: 1; border-radius: 6px; background: linear-gradient(135deg, #4a5a52, #1d2624); }
+.caption { display: flex; justify-content: space-between; font-size: 0.8rem; color: #9aa49f; }
+.status-badge { padding: 1px 7px; border-radius: 999px; background: #1f2725; font-size: 0.7rem; font-weight: 700; font-style: normal; }
+.selected .status-badge { background: #ffce12; color: #11120d; }
+.rejected .status-badge { background: #241816; color: #f0a196; }
+.level-control { display: grid; grid-template-columns: auto minmax(0, 1fr) 3.2em; align-items: center; gap: 8px; font-size: 0.76rem; }
+.level-control output { text-align: right; font-weight: 700; }
+input[type="range"] { --rating-percent: 0%; height: 6px; padding: 0; border: 0; border-radius: 999px; appearance: none;
+  background: linear-gradient(to right, #ffce12 var(--rating-percent), #28302c var(--rating-percent)); }
+input[type="range"]::-webkit-slider-thumb { appearance: none; width: 14px; height: 14px; border-radius: 50%; background: #f4efe6; border: 2px solid #ffce12; }
+.actions { display: grid; grid-template-columns: repeat(3, 1fr); gap: 6px; }
+button { height: 32px; border: 1px solid #28302c; border-radius: 6px; background: #242b27; color: #d9e1dc; }
+</style></head><body><div class="grid"></div><script>
+const grid = document.querySelector(".grid");
+const labels = { unreviewed: "Aguardando IA", selected: "Selecionada", rejected: "Rejeitada" };
+for (let i = 0; i < 240; i += 1) {
+  const tile = document.createElement("figure");
+  tile.className = "tile selection-tile unreviewed";
+  tile.innerHTML = `<div class="photo"></div><div class="caption"><strong>foto_${String(i).padStart(3, "0")}.jpg</strong>
+    <em class="status-badge">Aguardando IA</em></div><div class="level-control"><span>Forca</span>
+    <input type="range" min="0" max="100" step="1" value="0"><output>0%</output></div><div class="actions">
+    <button title="Selecionar">&#10003;</button><button title="Rejeitar">&#10005;</button><button title="Limpar selecao">&#128465;</button></div>`;
+  const setStatus = (status) => {
+    tile.className = "tile selection-tile " + status;
+    tile.querySelector(".status-badge").textContent = labels[status];
+  };
+  const range = tile.querySelector("input"), output = tile.querySelector("output");
+  const show = (level) => { output.textContent = level + "%"; range.style.setProperty("--rating-percent", level + "%"); };
+  tile.querySelector('[title="Selecionar"]').onclick = () => setStatus("selected");
+  tile.querySelector('[title="Rejeitar"]').onclick = () => setStatus("rejected");
+  range.oninput = () => show(range.value);
+  range.onpointerup = () => {
+    const level = Number(range.value);
+    const committed = level >= 1 && level <= 5 ? level * 20 : level;
+    range.value = committed;
+    show(committed);
+  };
+  grid.append(tile);
+}
+</script></body></html>)html";
+}
+
+struct Figures {
+    std::vector<double> ms;
+    int missed = 0;
+    void add(double value) {
+        if (value < 0)
+            ++missed;
+        else
+            ms.push_back(value);
+    }
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double epoch_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string load_average() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+bench::ScreenRect rect_of(const json& box, int dx, int dy) {
+    return {dx + box["x"].get<int>(), dy + box["y"].get<int>(), box["width"].get<int>(), box["height"].get<int>()};
+}
+
+// One window under test: its view, where the view stands on the screen, and
+// its first tile's parts.
+struct Target {
+    WebKitWebView* view = nullptr;
+    int dx = 0, dy = 0;
+    json parts;
+
+    bench::ScreenRect rect(const char* part) const { return rect_of(parts[part], dx, dy); }
+    std::pair<int, int> centre(const char* part) const {
+        const auto r = rect(part);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+};
+
+void locate(Target& target) {
+    on_main([&] {
+        GtkWidget* view = GTK_WIDGET(target.view);
+        GtkWidget* window = gtk_widget_get_toplevel(view);
+        int view_x = 0, view_y = 0, origin_x = 0, origin_y = 0;
+        gtk_widget_translate_coordinates(view, window, 0, 0, &view_x, &view_y);
+        gdk_window_get_origin(gtk_widget_get_window(window), &origin_x, &origin_y);
+        target.dx = origin_x + view_x;
+        target.dy = origin_y + view_y;
+        return 0;
+    });
+}
+
+void raise(const Target& target) {
+    on_main([&] {
+        gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(target.view))));
+        return 0;
+    });
+}
+
+struct Run {
+    WebKitWebView* app_view = nullptr;
+    bench::ScreenPointer* pointer = nullptr;
+    Figures app_clicks, floor_clicks, arriving_clicks;
+    std::vector<double> arriving_at;  // epoch ms of each click while the thumbnails arrive
+    std::vector<double> click_at;     // epoch ms of each app click after them
+    std::vector<double> click_screen_ms;
+    Figures app_press, floor_press, app_release, floor_release;
+    bench::DragTimes app_drag, floor_drag;
+    json app_log;
+    std::string failure;
+};
+
+// A click of the left button on a tile's button, timed to the badge's first change on screen.
+double click(bench::ScreenPointer& pointer, const Target& target, const char* button, double* at = nullptr) {
+    const auto [x, y] = target.centre(button);
+    pointer.move(x, y);
+    pointer.settle(target.rect("tile"));
+    const auto before = pointer.read(target.rect("badge"));
+    if (at) *at = epoch_ms();
+    const auto start = Clock::now();
+    pointer.button(true);
+    pointer.button(false);
+    const double ms = pointer.ms_until_changed(target.rect("badge"), before, start);
+    pointer.settle(target.rect("tile"));
+    return ms;
+}
+
+// A press on the level's track, a move to the released level, and the
+// release, each timed to the level's first change on screen.
+void press_level(bench::ScreenPointer& pointer, const Target& target, Figures& press, Figures& release) {
+    const auto level = target.rect("level");
+    const int y = target.centre("range").second;
+    pointer.move(target.parts["pressX"].get<int>() + target.dx, y);
+    pointer.settle(level);
+    auto before = pointer.read(level);
+    auto start = Clock::now();
+    pointer.button(true);
+    press.add(pointer.ms_until_changed(level, before, start));
+    pointer.settle(level);
+    before = pointer.read(level);
+    start = Clock::now();
+    pointer.move(target.parts["levelX"].get<int>() + target.dx, y);
+    press.add(pointer.ms_until_changed(level, before, start));
+    pointer.settle(level);
+    before = pointer.read(level);
+    start = Clock::now();
+    pointer.button(false);
+    release.add(pointer.ms_until_changed(level, before, start));
+    pointer.settle(target.rect("tile"));
+}
+
+bench::DragTimes drag_level(const Target& target) {
+    bench::DragPlan plan;
+    const auto range = target.rect("range");
+    plan.start_x = range.x + range.width / 4;
+    plan.start_y = range.y + range.height / 2;
+    plan.step_pixels = 4;
+    plan.steps_each_way = 10;
+    plan.probe = target.rect("level");
+    return bench::drag_to_pixels(plan);
+}
+
+Target open_floor(const Target& app) {
+    Target floor;
+    floor.view = on_main([&] {
+        GtkWidget* main_window = gtk_widget_get_toplevel(GTK_WIDGET(app.view));
+        int width = 0, height = 0, x = 0, y = 0;
+        gtk_window_get_size(GTK_WINDOW(main_window), &width, &height);
+        gtk_window_get_position(GTK_WINDOW(main_window), &x, &y);
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+        gtk_window_move(GTK_WINDOW(window), x, y);
+        GtkWidget* view = webkit_web_view_new();
+        gtk_container_add(GTK_CONTAINER(window), view);
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), floor_page().c_str(), "about:blank");
+        gtk_widget_show_all(window);
+        return WEBKIT_WEB_VIEW(view);
+    });
+    for (int tries = 0; tries < 200; ++tries) {
+        std::this_thread::sleep_for(100ms);
+        if (page(floor.view, "return JSON.stringify(document.querySelectorAll('.tile').length === 240);")) break;
+    }
+    floor.parts = page(floor.view, script(R"js(
+const tile = await until("the floor's tiles", () => document.querySelector(".tile"));
+await new Promise(requestAnimationFrame);
+return JSON.stringify(tileParts(tile));
+)js"));
+    locate(floor);
+    return floor;
+}
+
+void drive(Run& run) {
+    bench::ScreenPointer pointer;
+    if (!pointer.failure().empty()) throw std::runtime_error(pointer.failure());
+    Target app;
+    app.view = run.app_view;
+    page(app.view, script(R"js(
+const submit = await until("the login card", () => {
+  const button = document.querySelector(".auth-submit");
+  return button && !button.disabled && button.textContent === "Entrar" && button;
+});
+setText(document.querySelector('.auth-form input[type="password"]'), password);
+await new Promise((resolve) => setTimeout(resolve, 0));
+submit.click();
+await until("the dashboard", () => document.querySelector(".dashboard-page") && !document.body.textContent.includes("Carregando banco local"));
+return "{}";
+)js").insert(0, std::string("const password = \"") + bench::kShootPassword + "\";\n"));
+    // The floor is opened first, so that it waits below the application's window.
+    Target floor = open_floor(app);
+    raise(app);
+    app.parts = page(app.view, script(R"js(
+Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.includes("Selecao IA")).click();
+const tile = await until("the selection grid", () => document.querySelector(".selection-grid .selection-tile"));
+watchFirstTile(tile);
+return JSON.stringify(tileParts(tile));
+)js"));
+    locate(app);
+
+    // While the thumbnails arrive: the first clicks, as soon as the grid is there.
+    for (int i = 0; i < kArrivingClicks; ++i) {
+        double at = 0;
+        run.arriving_clicks.add(click(pointer, app, i % 2 ? "reject" : "select", &at));
+        run.arriving_at.push_back(at);
+    }
+    page(app.view, script(R"js(
+await until("the thumbnails in sight", () => Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
+  const r = image.getBoundingClientRect();
+  return image.complete || r.bottom < 0 || r.top > innerHeight;
+}));
+await until("the query's end", () => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+return "{}";
+)js"));
+
+    auto next = Clock::now();
+    for (int i = 0; i < kClickRounds; ++i) {
+        std::this_thread::sleep_until(next);
+        next = Clock::now() + kClickEvery;
+        const char* button = i % 2 ? "reject" : "select";
+        raise(app);
+        double at = 0;
+        const double ms = click(pointer, app, button, &at);
+        run.app_clicks.add(ms);
+        run.click_at.push_back(at);
+        run.click_screen_ms.push_back(ms);
+        raise(floor);
+        run.floor_clicks.add(click(pointer, floor, button));
+    }
+    for (int i = 0; i < kLevelRounds; ++i) {
+        raise(app);
+        press_level(pointer, app, run.app_press, run.app_release);
+        raise(floor);
+        press_level(pointer, floor, run.floor_press, run.floor_release);
+    }
+    raise(app);
+    pointer.settle(app.rect("tile"));
+    run.app_drag = drag_level(app);
+    raise(floor);
+    pointer.settle(floor.rect("tile"));
+    run.floor_drag = drag_level(floor);
+    run.app_log = page(app.view, "return JSON.stringify(window.__culling);");
+    on_main([&] {
+        gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(floor.view)));
+        return 0;
+    });
+}
+
+void print_figures(const char* what, const Figures& app, const Figures& floor) {
+    const auto max = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    if (floor.ms.empty() && floor.missed == 0) {
+        std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown)\n", what, median(app.ms), max(app.ms),
+                    app.ms.size(), app.missed);
+        return;
+    }
+    std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown) | floor median %6.1f ms, max %6.1f ms "
+                "(%zu, %d never shown) | app/floor median %.2f\n",
+                what, median(app.ms), max(app.ms), app.ms.size(), app.missed, median(floor.ms), max(floor.ms),
+                floor.ms.size(), floor.missed, median(floor.ms) > 0 ? median(app.ms) / median(floor.ms) : 0.0);
+}
+
+// Of each click: from the X event to the page's pointerdown, and from there to the badge's new text.
+void print_page_side(const Run& run) {
+    const auto downs = run.app_log["downs"].get<std::vector<double>>();
+    const auto badges = run.app_log["badges"].get<std::vector<double>>();
+    const auto frames = run.app_log["frames"].get<std::vector<double>>();
+    std::vector<double> to_down, to_text, to_frame, frame_to_screen;
+    for (std::size_t i = 0; i < run.click_at.size(); ++i) {
+        const double at = run.click_at[i], shown = at + run.click_screen_ms[i];
+        const auto down = std::find_if(downs.begin(), downs.end(), [&](double t) { return t >= at; });
+        const auto text = std::find_if(badges.begin(), badges.end(), [&](double t) { return t >= at; });
+        if (down == downs.end() || text == badges.end() || *text > shown + 1000) continue;
+        to_down.push_back(*down - at);
+        to_text.push_back(*text - *down);
+        const auto frame = std::find_if(frames.begin(), frames.end(), [&](double t) { return t >= *text; });
+        if (frame == frames.end()) continue;
+        to_frame.push_back(*frame - *text);
+        frame_to_screen.push_back(shown - *frame);
+    }
+    std::printf("of each app click: X event to the page's pointerdown median %.1f ms; pointerdown to the badge's new "
+                "text median %.1f ms; to the next animation frame median %.1f ms; from there to the screen median "
+                "%.1f ms\n",
+                median(to_down), median(to_text), median(to_frame), median(frame_to_screen));
+    const auto thumbnails = run.app_log["thumbnails"].get<std::vector<double>>();
+    int during = 0;
+    for (std::size_t i = 0; i < run.arriving_at.size(); ++i)
+        if (std::any_of(thumbnails.begin(), thumbnails.end(), [&](double t) { return t >= run.arriving_at[i]; }))
+            ++during;
+    std::printf("the first %zu clicks came with %d of them before the last thumbnail in sight arrived (%zu thumbnails "
+                "loaded in all)\n",
+                run.arriving_at.size(), during, thumbnails.size());
+}
+
+void print_drag(const char* what, const bench::DragTimes& app, const bench::DragTimes& floor) {
+    print_figures(what, Figures{app.step_ms, app.missed}, Figures{floor.step_ms, floor.missed});
+}
+
+}  // namespace
+}  // namespace luia
+
+int main(int argc, char** argv) {
+    using namespace luia;
+    const fs::path photos = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/luia-bench-photos-24mp");
+    std::printf("load average at start: %s\n", load_average().c_str());
+    bench::make_shoot_photos(photos);
+
+    const fs::path scratch = bench::make_scratch_home("luia-culling");
+    bench::make_shoot_catalogue(photos);
+
+    Run run;
+    std::thread driver;
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = command_handler;
+    builder.on_page_loaded = [&](WebKitWebView* view) {
+        if (std::exchange(run.app_view, view)) return;
+        driver = std::thread([&run] {
+            try {
+                drive(run);
+            } catch (const std::exception& error) {
+                run.failure = error.what();
+            }
+            on_main([&] {
+                gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(run.app_view)));
+                return 0;
+            });
+        });
+    };
+    const auto failure = run_shell(std::move(builder), generated_context());
+    if (driver.joinable()) driver.join();
+    fs::remove_all(scratch);
+    if (failure) {
+        std::cerr << "the shell failed: " << failure->error << "\n";
+        return 1;
+    }
+    if (!run.failure.empty()) {
+        std::cerr << run.failure << "\n";
+        return 1;
+    }
+    std::printf("\n%d photos of 24 MP; app = the selection screen, floor = a bare page of 240 tiles\n",
+                bench::kShootPhotoCount);
+    print_figures("click to the badge, thumbnails arriving:", run.arriving_clicks, Figures{});
+    print_figures("click to the badge (select/reject in turn):", run.app_clicks, run.floor_clicks);
+    print_page_side(run);
+    print_figures("level press, then move, to its pixels:", run.app_press, run.floor_press);
+    print_figures("level release to the committed level:", run.app_release, run.floor_release);
+    print_drag("level drag step to its pixels:", run.app_drag, run.floor_drag);
+    std::printf("load average at end: %s\n", load_average().c_str());
+    return 0;
+}
