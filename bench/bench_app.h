@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,19 +19,23 @@
 
 namespace luia::bench {
 
+// The events the commands emit go to events when it is set (a window's handle).
 class BenchApp : public AppHandle {
 public:
-    BenchApp(std::filesystem::path data, std::filesystem::path folder)
-        : data_(std::move(data)), folder_(std::move(folder)) {}
+    BenchApp(std::filesystem::path data, std::filesystem::path folder, AppHandle* events = nullptr)
+        : data_(std::move(data)), folder_(std::move(folder)), events_(events) {}
     Outcome<std::filesystem::path> app_data_dir() const override { return data_; }
     std::optional<std::filesystem::path> pick_folder(std::string_view) override { return folder_; }
     std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view, const FileFilter&) override {
         return std::nullopt;
     }
-    void emit_event(std::string_view, std::string) override {}
+    void emit_event(std::string_view event, std::string payload) override {
+        if (events_) events_->emit_event(event, std::move(payload));
+    }
 
 private:
     std::filesystem::path data_, folder_;
+    AppHandle* events_;
 };
 
 inline void make_file(const std::filesystem::path& path, std::string_view content) {

@@ -36,6 +36,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "input_to_pixels.h"
+#include "shell/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
 
@@ -102,112 +103,17 @@ json page(WebKitWebView* view, const std::string& script) {
     return json::parse(got);
 }
 
-// Waits in the page for an expression to hold, then answers it.
-constexpr const char* kPageHelpers = R"js(
-const until = async (what, test, ms = 180000) => {
-  for (const end = performance.now() + ms; performance.now() < end; await new Promise(requestAnimationFrame)) {
-    const value = test();
-    if (value) return value;
-  }
-  throw new Error("timed out waiting for " + what);
-};
-const setText = (input, text) => {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-};
-// A tile's parts in the view's device pixels.
-const box = (element) => {
-  const r = element.getBoundingClientRect(), k = devicePixelRatio;
-  return { x: Math.round(r.left * k), y: Math.round(r.top * k), width: Math.round(r.width * k), height: Math.round(r.height * k) };
-};
-const tileParts = (tile) => {
-  const range = tile.querySelector('input[type="range"]');
-  const track = range.getBoundingClientRect();
-  // The thumb is 14 px wide: the x of a level's thumb centre.
-  const levelX = (level) => Math.round((track.left + 7 + (track.width - 14) * level / 100) * devicePixelRatio);
-  return {
-    tile: box(tile), badge: box(tile.querySelector(".status-badge")), level: box(tile.querySelector(".level-control")),
-    select: box(tile.querySelector('button[title="Selecionar"]')), reject: box(tile.querySelector('button[title="Rejeitar"]')),
-    range: box(range), pressX: levelX(PRESS_LEVEL), levelX: levelX(LEVEL),
-  };
-};
-// When the page heard each press and when the first tile's badge text changed (epoch ms).
-const watchFirstTile = (tile) => {
-  const log = (window.__culling = { downs: [], ups: [], badges: [], frames: [], levels: [], thumbnails: [] });
-  const stamp = () => performance.timeOrigin + performance.now();
-  document.addEventListener("pointerdown", () => log.downs.push(stamp()), true);
-  document.addEventListener("pointerup", () => log.ups.push(stamp()), true);
-  document.addEventListener("load", (event) => { if (event.target.tagName === "IMG") log.thumbnails.push(stamp()); }, true);
-  new MutationObserver(() => {
-    const badge = tile.querySelector(".status-badge")?.textContent;
-    const level = tile.querySelector("output")?.textContent;
-    if (badge !== log.lastBadge) {
-      log.badges.push(stamp());
-      requestAnimationFrame(() => log.frames.push(stamp()));
-    }
-    if (level !== log.lastLevel) log.levels.push(stamp());
-    [log.lastBadge, log.lastLevel] = [badge, level];
-  }).observe(tile, { subtree: true, childList: true, characterData: true, attributes: true });
-  log.lastBadge = tile.querySelector(".status-badge").textContent;
-  log.lastLevel = tile.querySelector("output").textContent;
-};
-)js";
+// The page's side of the measures: culling_page/.
+std::string page_file(const char* name) { return testing::read_page_script(fs::path(LUIA_CULLING_PAGE) / name); }
 
 std::string script(const std::string& body) {
     return "const LEVEL = " + std::to_string(kReleasedLevel) + ", PRESS_LEVEL = " + std::to_string(kPressLevel) +
-           ";\n" + kPageHelpers + body;
+           ";\n" + page_file("helpers.js") + body;
 }
 
 // The bare page: as many tiles of the selection grid's size, each changing
 // itself in its own handler.
-std::string floor_page() {
-    return R"html(<!doctype html><html><head><style>
-body { margin: 0; padding: 22px 24px; background: #0b1011; color: #f4efe6; font: 14px sans-serif; }
-.grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(174px, 1fr)); gap: 12px; margin-left: 380px; }
-.tile { display: grid; gap: 8px; margin: 0; padding: 8px; border: 1px solid #28302c; border-radius: 8px; background: #151918; }
-.tile.selected { border-color: #ffce12; background: #2a2510; box-shadow: inset 4px 0 0 #ffce12; }
-.tile.rejected { opacity: 0.72; }
-.photo { aspect-ratio: 1; border-radius: 6px; background: linear-gradient(135deg, #4a5a52, #1d2624); }
-.caption { display: flex; justify-content: space-between; font-size: 0.8rem; color: #9aa49f; }
-.status-badge { padding: 1px 7px; border-radius: 999px; background: #1f2725; font-size: 0.7rem; font-weight: 700; font-style: normal; }
-.selected .status-badge { background: #ffce12; color: #11120d; }
-.rejected .status-badge { background: #241816; color: #f0a196; }
-.level-control { display: grid; grid-template-columns: auto minmax(0, 1fr) 3.2em; align-items: center; gap: 8px; font-size: 0.76rem; }
-.level-control output { text-align: right; font-weight: 700; }
-input[type="range"] { --rating-percent: 0%; height: 6px; padding: 0; border: 0; border-radius: 999px; appearance: none;
-  background: linear-gradient(to right, #ffce12 var(--rating-percent), #28302c var(--rating-percent)); }
-input[type="range"]::-webkit-slider-thumb { appearance: none; width: 14px; height: 14px; border-radius: 50%; background: #f4efe6; border: 2px solid #ffce12; }
-.actions { display: grid; grid-template-columns: repeat(3, 1fr); gap: 6px; }
-button { height: 32px; border: 1px solid #28302c; border-radius: 6px; background: #242b27; color: #d9e1dc; }
-</style></head><body><div class="grid"></div><script>
-const grid = document.querySelector(".grid");
-const labels = { unreviewed: "Aguardando IA", selected: "Selecionada", rejected: "Rejeitada" };
-for (let i = 0; i < 240; i += 1) {
-  const tile = document.createElement("figure");
-  tile.className = "tile selection-tile unreviewed";
-  tile.innerHTML = `<div class="photo"></div><div class="caption"><strong>foto_${String(i).padStart(3, "0")}.jpg</strong>
-    <em class="status-badge">Aguardando IA</em></div><div class="level-control"><span>Forca</span>
-    <input type="range" min="0" max="100" step="1" value="0"><output>0%</output></div><div class="actions">
-    <button title="Selecionar">&#10003;</button><button title="Rejeitar">&#10005;</button><button title="Limpar selecao">&#128465;</button></div>`;
-  const setStatus = (status) => {
-    tile.className = "tile selection-tile " + status;
-    tile.querySelector(".status-badge").textContent = labels[status];
-  };
-  const range = tile.querySelector("input"), output = tile.querySelector("output");
-  const show = (level) => { output.textContent = level + "%"; range.style.setProperty("--rating-percent", level + "%"); };
-  tile.querySelector('[title="Selecionar"]').onclick = () => setStatus("selected");
-  tile.querySelector('[title="Rejeitar"]').onclick = () => setStatus("rejected");
-  range.oninput = () => show(range.value);
-  range.onpointerup = () => {
-    const level = Number(range.value);
-    const committed = level >= 1 && level <= 5 ? level * 20 : level;
-    range.value = committed;
-    show(committed);
-  };
-  grid.append(tile);
-}
-</script></body></html>)html";
-}
+std::string floor_page() { return page_file("floor.html"); }
 
 struct Figures {
     std::vector<double> ms;
@@ -358,11 +264,7 @@ Target open_floor(const Target& app) {
         std::this_thread::sleep_for(100ms);
         if (page(floor.view, "return JSON.stringify(document.querySelectorAll('.tile').length === 240);")) break;
     }
-    floor.parts = page(floor.view, script(R"js(
-const tile = await until("the floor's tiles", () => document.querySelector(".tile"));
-await new Promise(requestAnimationFrame);
-return JSON.stringify(tileParts(tile));
-)js"));
+    floor.parts = page(floor.view, script(page_file("floor_tile.js")));
     locate(floor);
     return floor;
 }
@@ -372,26 +274,11 @@ void drive(Run& run) {
     if (!pointer.failure().empty()) throw std::runtime_error(pointer.failure());
     Target app;
     app.view = run.app_view;
-    page(app.view, script(R"js(
-const submit = await until("the login card", () => {
-  const button = document.querySelector(".auth-submit");
-  return button && !button.disabled && button.textContent === "Entrar" && button;
-});
-setText(document.querySelector('.auth-form input[type="password"]'), password);
-await new Promise((resolve) => setTimeout(resolve, 0));
-submit.click();
-await until("the dashboard", () => document.querySelector(".dashboard-page") && !document.body.textContent.includes("Carregando banco local"));
-return "{}";
-)js").insert(0, std::string("const password = \"") + bench::kShootPassword + "\";\n"));
+    page(app.view, script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::kShootPassword + "\";\n"));
     // The floor is opened first, so that it waits below the application's window.
     Target floor = open_floor(app);
     raise(app);
-    app.parts = page(app.view, script(R"js(
-Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.includes("Selecao IA")).click();
-const tile = await until("the selection grid", () => document.querySelector(".selection-grid .selection-tile"));
-watchFirstTile(tile);
-return JSON.stringify(tileParts(tile));
-)js"));
+    app.parts = page(app.view, script(page_file("selection_tile.js")));
     locate(app);
 
     // While the thumbnails arrive: the first clicks, as soon as the grid is there.
@@ -400,14 +287,7 @@ return JSON.stringify(tileParts(tile));
         run.arriving_clicks.add(click(pointer, app, i % 2 ? "reject" : "select", &at));
         run.arriving_at.push_back(at);
     }
-    page(app.view, script(R"js(
-await until("the thumbnails in sight", () => Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
-  const r = image.getBoundingClientRect();
-  return image.complete || r.bottom < 0 || r.top > innerHeight;
-}));
-await until("the query's end", () => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
-return "{}";
-)js"));
+    page(app.view, script(page_file("thumbnails_in_sight.js")));
 
     auto next = Clock::now();
     for (int i = 0; i < kClickRounds; ++i) {

@@ -1,6 +1,8 @@
 #include "shell/page_script.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace luia::testing {
@@ -35,6 +37,13 @@ void run_script_once_loaded(ShellBuilder& builder, std::string script, std::map<
             },
             out);
     };
+}
+
+std::string read_page_script(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 }  // namespace luia::testing

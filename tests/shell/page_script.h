@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,5 +14,8 @@ namespace luia::testing {
 // and the reason; it must outlive the shell's run.
 void run_script_once_loaded(ShellBuilder& builder, std::string script, std::map<std::string, std::string> arguments,
                             std::string& outcome);
+
+// The text of a file the window's page scripts are made of.
+std::string read_page_script(const std::filesystem::path& path);
 
 }  // namespace luia::testing

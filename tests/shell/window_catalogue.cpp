@@ -1,8 +1,6 @@
 #include "shell/window_catalogue.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
@@ -43,13 +41,6 @@ Outcome<json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem
     if (!library) return std::unexpected(library.error());
     if ((*library)["previewableTotal"] != 1) return std::unexpected("import_photo_folder: " + library->dump());
     return project;
-}
-
-std::string read_page_script(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 }  // namespace luia::testing

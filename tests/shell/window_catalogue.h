@@ -23,7 +23,4 @@ public:
 Outcome<nlohmann::json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem::path& photo,
                                                  std::string_view password);
 
-// The text of a file the window's page scripts are made of.
-std::string read_page_script(const std::filesystem::path& path);
-
 }  // namespace luia::testing

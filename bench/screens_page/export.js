@@ -1,0 +1,3 @@
+navigate("Exportacao");
+await atFrame("the export screen", () => buttonNamed("Continuar exportando selecionadas") && libraryIdle());
+return "{}";

@@ -1,0 +1,35 @@
+// What every step's script starts with.
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The time of the first animation frame (the moment before a paint) at which probe holds.
+function atFrame(what, probe, ms = 120000) {
+  const end = performance.now() + ms;
+  return new Promise((resolve, reject) => {
+    const check = (now) => {
+      if (probe()) resolve(now);
+      else if (now > end) reject(new Error("timed out waiting for " + what));
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  });
+}
+function type(input, text) {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+const buttonNamed = (text) =>
+  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
+function navigate(label) {
+  const entry = Array.from(document.querySelectorAll(".nav-item")).find(
+    (item) => item.querySelector("span")?.textContent === label && !item.disabled);
+  if (!entry) throw new Error("no enabled navigation entry " + label);
+  entry.click();
+}
+const libraryIdle = () => !Array.from(document.querySelectorAll(".status-pill")).some((pill) => pill.textContent.includes("Carregando"));
+const thumbnailShown = () =>
+  Array.from(document.querySelectorAll(".photo-grid img")).some((image) => image.complete && image.naturalWidth > 0);
+// Every thumbnail in sight has loaded or failed.
+const thumbnailsInSightDone = () =>
+  Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
+    const box = image.getBoundingClientRect();
+    return image.complete || box.bottom < 0 || box.top > innerHeight;
+  });
