@@ -5,7 +5,7 @@
 #include <span>
 
 #include "image/exif_orientation.h"
-#include "catalogue/photo_extensions.h"
+#include "image/photo_extensions.h"
 #include "export/export_file.h"
 #include "image/image_decoders.h"
 #include "image/orientation.h"

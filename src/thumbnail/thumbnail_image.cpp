@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/photo_extensions.h"
+#include "image/photo_extensions.h"
 #include "export/render_errors.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
