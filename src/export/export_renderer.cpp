@@ -9,10 +9,11 @@
 #include "export/export_file.h"
 #include "image/image_decoders.h"
 #include "image/orientation.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"
 #include "export/render_errors.h"
+#include "image/photo_errors.h"
 
 namespace luia {
 namespace {

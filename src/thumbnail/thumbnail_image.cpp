@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image/photo_extensions.h"
-#include "export/render_errors.h"
+#include "image/photo_errors.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "export/image_files.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "export/image_files.h"
-#include "export/render_errors.h"
+#include "image/photo_errors.h"
 #include "files/regular_file.h"
 #include "image/scaled_decode.h"
 #include "platform/local_files.h"
