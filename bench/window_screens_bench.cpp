@@ -34,7 +34,7 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "input_to_pixels.h"
 #include "process_tree.h"
 #include "platform/path_service.h"

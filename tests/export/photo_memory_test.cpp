@@ -16,7 +16,7 @@
 
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "image/photo_errors.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "image/photo_file.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/allocation_counter.h"

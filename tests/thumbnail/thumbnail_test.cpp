@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "image/photo_errors.h"
 #include "files/regular_file.h"
 #include "image/scaled_decode.h"
