@@ -1,5 +1,7 @@
 #include "shell/script_dialogs.h"
 
+#include "shell/dialog_buttons.h"
+
 namespace luia {
 namespace {
 
@@ -12,7 +14,11 @@ gboolean show_script_dialog(WebKitWebView*, WebKitScriptDialog* asked, gpointer 
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window),
                                                GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                               question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, nullptr);
+                                               GTK_BUTTONS_NONE, nullptr);
+    if (question)
+        add_answer_buttons(GTK_DIALOG(dialog), kOkLabel, GTK_RESPONSE_OK);
+    else
+        gtk_dialog_add_button(GTK_DIALOG(dialog), kOkLabel, GTK_RESPONSE_OK);
     gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(GTK_WINDOW(window)));
     // As markup the text keeps the normal weight; escaped, it shows exactly as the page wrote it.
     gchar* text = g_markup_escape_text(webkit_script_dialog_get_message(asked), -1);

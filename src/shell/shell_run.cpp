@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/click_tooltips.h"
+#include "shell/downloads.h"
 #include "shell/glib_handles.h"
 #include "platform/invoke_key.h"
 #include "shell/opener.h"
@@ -61,6 +62,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
         (data_dir ? *data_dir : std::filesystem::path(g_get_user_cache_dir()) / shell.context.identifier) /
         "thumbnails");
     GObjectPtr<WebKitWebContext> context(make_web_context(shell));
+    save_downloads_where_asked(context.get(), GTK_WINDOW(window));
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     add_user_script(content.get(), page_bridge_script({
                                        .invoke_key = builder.invoke_key,

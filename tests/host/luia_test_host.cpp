@@ -4,13 +4,18 @@
 //
 //   luia_test_host --data-dir DIR      prints "http://127.0.0.1:PORT/" when ready
 //
+// It answers requests addressed to that name only (the Host header), so that
+// no other name bound to the loopback address reaches it.
+//
 // Test routes: POST /__test/dialogs (a JSON list of dialog answers),
 // GET /__test/dialogs (the dialogs shown so far), GET /__test/opened (what
 // the opener was asked to open), POST /__test/emit ({"event", "payload"}:
 // sends an event to the page as a command would).
 
 #include <libsoup/soup.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -42,6 +47,7 @@ constexpr std::string_view kBridgeScriptPath = "/__luia/bridge.js";
 struct Host {
     AppContext context;
     std::string origin;
+    std::string authority;  // the Host header of a request meant for this host: "127.0.0.1:PORT"
     BridgeGuard guard;
     std::string bridge_script;
     std::unique_ptr<HostAppHandle> app;
@@ -96,6 +102,13 @@ bool from_own_page(const Host& host, SoupServerMessage* msg) {
     const auto origin = request_header(msg, "Origin");
     const auto site = request_header(msg, "Sec-Fetch-Site");
     return (!origin || *origin == host.origin) && (!site || *site == "same-origin" || *site == "none");
+}
+
+// A page behind another name (a name rebound to 127.0.0.1) would count as
+// the host's own page: it sends no Origin and is same-origin to itself. Only
+// the Host header tells it apart.
+bool addressed_to_host(const Host& host, SoupServerMessage* msg) {
+    return request_header(msg, "Host") == host.authority;
 }
 
 // A reply that another thread produces later: the message stays paused until then.
@@ -284,6 +297,23 @@ void serve_embedded(Host& host, SoupServerMessage* msg, std::string_view path) {
     respond(msg, 200, content_type_for(asset.path), *bytes);
 }
 
+// The payload is written out again for the page, which recurses once per
+// level: far deeper than any event nests would end the host.
+constexpr int kMaxEventNesting = 512;
+
+Outcome<nlohmann::json> parse_event_request(const std::string& body) {
+    bool too_deep = false;
+    auto event = nlohmann::json::parse(
+        body,
+        [&too_deep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxEventNesting) too_deep = true;
+            return !too_deep;
+        },
+        false);
+    if (too_deep) return fail("the payload nests deeper than " + std::to_string(kMaxEventNesting) + " levels");
+    return event;
+}
+
 void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path, std::string_view method) {
     if (path == "/__test/dialogs" && method == "POST") {
         auto answers = nlohmann::json::parse(request_body(msg), nullptr, false);
@@ -292,10 +322,12 @@ void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path,
         return respond(msg, 204, "text/plain", "");
     }
     if (path == "/__test/emit" && method == "POST") {
-        const auto event = nlohmann::json::parse(request_body(msg), nullptr, false);
-        if (!event.is_object() || !event.contains("event") || !event["event"].is_string() || !event.contains("payload"))
+        const auto event = parse_event_request(request_body(msg));
+        if (!event) return respond(msg, 400, "text/plain", event.error());
+        if (!event->is_object() || !event->contains("event") || !(*event)["event"].is_string() ||
+            !event->contains("payload"))
             return respond(msg, 400, "text/plain", "expected {\"event\": text, \"payload\": JSON}");
-        host.app->emit_event(event["event"].get<std::string>(), event["payload"].dump());
+        host.app->emit_event((*event)["event"].get<std::string>(), (*event)["payload"].dump());
         return respond(msg, 204, "text/plain", "");
     }
     if (path == "/__test/dialogs") return respond(msg, 200, "application/json", host.app->dialogs().dump());
@@ -323,14 +355,48 @@ void hold_body_within_limit(SoupServer*, SoupServerMessage* msg, gpointer) {
     g_signal_connect(msg, "got-chunk", G_CALLBACK(keep_chunk_within_limit), nullptr);
 }
 
+// libsoup 3.2 leaves a kept-alive connection open for good when the client
+// closes it between requests. So each connection is watched (once) while it
+// waits for its next request, and closed once the client has gone.
+constexpr const char* kClientWatchKey = "luia-client-watch";
+
+gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
+    if (g_socket_is_closed(socket)) return G_SOURCE_REMOVE;
+    char byte = 0;
+    const ssize_t got = ::recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
+    if (got <= 0) g_socket_close(socket, nullptr);
+    return G_SOURCE_REMOVE;  // the next request has come (or the connection is gone)
+}
+
+void watch_connection_after_request(SoupServer*, SoupServerMessage* msg, gpointer) {
+    g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer) {
+                         GSocket* socket = soup_server_message_get_socket(done);
+                         if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), kClientWatchKey))
+                             return;
+                         GSource* watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                                                 nullptr);
+                         g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), socket, [](gpointer watched) {
+                             g_object_set_data(G_OBJECT(watched), kClientWatchKey, nullptr);
+                         });
+                         g_object_set_data(G_OBJECT(socket), kClientWatchKey, watch);
+                         g_source_attach(watch, nullptr);
+                         g_source_unref(watch);
+                     }),
+                     nullptr);
+}
+
 void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
     auto& host = *static_cast<Host*>(data);
+    if (!addressed_to_host(host, msg))
+        return respond(msg, 421, "text/plain", "this host answers requests for " + host.authority + " only");
     const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
     const std::string method = soup_server_message_get_method(msg);
     if (path.starts_with(kIpcBase)) return serve_bridge(host, msg, path);
     if (method != "GET" && method != "HEAD" && !path.starts_with("/__test/"))
         return respond(msg, 405, "text/plain", "method not allowed");
-    if ((path == kBridgeScriptPath || path.starts_with("/__test/")) && !from_own_page(host, msg))
+    // The event stream carries what the page is sent; the first listener also gets what came before it.
+    if ((path == kBridgeScriptPath || path == kEventsPath || path.starts_with("/__test/")) && !from_own_page(host, msg))
         return respond(msg, 403, "text/plain", "this route answers the host's own page only");
     if (path.starts_with(kFileBase)) return serve_local_file(host, msg, path);
     if (path == kEventsPath) return serve_events(host, msg);
@@ -363,6 +429,7 @@ int run(int argc, char** argv) {
     GObjectPtr<SoupServer> server(soup_server_new("server-header", "luia-test-host", "raw-paths", TRUE, nullptr));
     soup_server_add_handler(server.get(), nullptr, handle_request, &host, nullptr);
     g_signal_connect(server.get(), "request-started", G_CALLBACK(hold_body_within_limit), nullptr);
+    g_signal_connect(server.get(), "request-started", G_CALLBACK(watch_connection_after_request), nullptr);
     GError* raw_error = nullptr;
     if (!soup_server_listen_local(server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw_error)) {
         GErrorPtr error(raw_error);
@@ -372,7 +439,8 @@ int run(int argc, char** argv) {
     GSList* uris = soup_server_get_uris(server.get());
     const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    host.authority = "127.0.0.1:" + std::to_string(port);
+    const std::string origin = "http://" + host.authority;
     host.origin = origin;
     host.thumbnails = std::make_unique<ThumbnailService>(std::filesystem::path(argv[2]) / "thumbnails");
 

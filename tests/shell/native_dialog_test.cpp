@@ -1,5 +1,6 @@
-// Drives the real GTK folder dialog with xdotool, the way a user picks a
-// folder, and checks the path that reaches the command thread. Run under Xvfb.
+// Drives the real GTK file and folder dialogs with xdotool, the way a user
+// picks a folder or gives up, and checks the path that reaches the command
+// thread and the buttons the user reads. Run under Xvfb.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 
 #include "shell/glib_handles.h"
 #include "shell/window_app_handle.h"
+#include "shown_buttons.h"
 #include "support/test_app.h"
+#include "support/window_search.h"
 
 namespace luia {
 namespace {
@@ -17,6 +20,44 @@ constexpr const char* kTitle = "Escolha a pasta das fotos";
 
 // Runs a shell command line, waiting for it; true when it succeeded.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The buttons of the dialog titled title, read on the main thread.
+std::vector<std::string> buttons_of(const std::string& title) {
+    std::promise<std::vector<std::string>> read;
+    run_on_main_loop([&] {
+        std::vector<std::string> buttons;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next)
+            if (GTK_IS_DIALOG(item->data) && title == gtk_window_get_title(GTK_WINDOW(item->data)))
+                buttons = testing::shown_buttons(GTK_DIALOG(item->data));
+        g_list_free(windows);
+        read.set_value(std::move(buttons));
+    });
+    return read.get_future().get();
+}
+
+// Runs ask on a command thread while a user, on another, finds the dialog
+// titled title, reads its buttons and types keys; the main loop runs the
+// dialog meanwhile. Gives ask's answer.
+template <class Answer>
+Answer ask_user(WindowAppHandle& app, const std::string& title, std::function<Answer()> ask,
+                std::function<bool(unsigned long)> act, std::vector<std::string>& buttons) {
+    auto asked = std::async(std::launch::async, [&] {
+        auto answer = ask();
+        run_on_main_loop([] { gtk_main_quit(); });
+        return answer;
+    });
+    std::thread user([&] {
+        const auto window = testing::find_window("^" + title + "$", std::chrono::seconds(20));
+        if (window) buttons = buttons_of(title);
+        // Should the dialog not answer, give up instead of hanging.
+        if (!window || !act(*window) || asked.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            app.close();
+    });
+    gtk_main();
+    user.join();
+    return asked.get();
+}
 
 TEST(NativeDialogs, FolderPickedInTheGtkDialogReachesTheCommand) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run under xvfb-run)";
@@ -28,28 +69,39 @@ TEST(NativeDialogs, FolderPickedInTheGtkDialogReachesTheCommand) {
     gtk_widget_show(parent);
     WindowAppHandle app("test.luia", GTK_WINDOW(parent), [] { return nullptr; });
 
-    // The command thread asks for a folder and waits while the main loop runs the dialog.
-    auto picked = std::async(std::launch::async, [&] {
-        auto answer = app.pick_folder(kTitle);
-        run_on_main_loop([] { gtk_main_quit(); });
-        return answer;
-    });
-    std::thread user([&] {
-        const std::string find = "timeout 20 xdotool search --sync --name '^" + std::string(kTitle) + "$'";
-        // Open the location field, type the folder, accept.
-        const std::string type = "xdotool key ctrl+l && sleep 0.3 && xdotool type --delay 30 '" + folder.string() +
-                                 "' && sleep 0.5 && xdotool key Return";
-        // Should the dialog not answer, give up instead of hanging.
-        if (!run(find + " windowfocus --sync %1") || !run("sleep 0.5 && " + type) ||
-            picked.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-            app.close();
-    });
-    gtk_main();
-    user.join();
-
-    const auto answer = picked.get();
+    std::vector<std::string> buttons;
+    const auto answer = ask_user<std::optional<std::filesystem::path>>(
+        app, kTitle, [&] { return app.pick_folder(kTitle); },
+        [&](unsigned long window) {
+            // Open the location field, type the folder, accept.
+            return run("xdotool windowfocus --sync " + std::to_string(window)) &&
+                   run("sleep 0.5 && xdotool key ctrl+l && sleep 0.3 && xdotool type --delay 30 " +
+                       testing::shell_quoted(folder.string()) + " && sleep 0.5 && xdotool key Return");
+        },
+        buttons);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, folder);
+    EXPECT_EQ(buttons, testing::in_desktop_order({"Cancelar", "Selecionar"}));
+    gtk_widget_destroy(parent);
+}
+
+TEST(NativeDialogs, FileDialogSpeaksThePagesLanguageAndCancelAnswersNothing) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_show(parent);
+    WindowAppHandle app("test.luia", GTK_WINDOW(parent), [] { return nullptr; });
+
+    std::vector<std::string> buttons;
+    const std::string title = "Selecionar fotos";
+    const auto answer = ask_user<std::optional<std::vector<std::filesystem::path>>>(
+        app, title, [&] { return app.pick_files(title, {"Fotos", {"jpg"}}); },
+        [&](unsigned long window) {
+            return run("xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.5 key Escape");
+        },
+        buttons);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(buttons, testing::in_desktop_order({"Cancelar", "Abrir"}));
+    gtk_widget_destroy(parent);
 }
 
 TEST(NativeDialogs, AfterTheWindowClosesDialogsAnswerCancelled) {

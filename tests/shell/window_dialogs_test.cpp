@@ -1,10 +1,10 @@
-// The page's confirm in the real window: the desktop's message dialog over
-// the window, titled as the window is, with the page's message as it stands
-// and the buttons in the desktop's order; a user answers one with Return (OK)
-// and one with Escape (Cancel), and each answer reaches the page. Run under Xvfb.
+// The page's confirms and alerts in the real window: the desktop's message
+// dialog over the window, titled as the window is, with the page's message as
+// it stands and the buttons in the page's language and the desktop's order; a
+// user answers one with Return (OK) and the next ones with Escape (Cancel),
+// and each answer reaches the page. Run under Xvfb.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -12,6 +12,7 @@
 
 #include "config/app_context.h"
 #include "page_script.h"
+#include "shown_buttons.h"
 #include "shell/shell_run.h"
 #include "support/test_app.h"
 
@@ -26,12 +27,13 @@ namespace {
 
 constexpr const char* kFirst = "Remover o projeto \"Ana & <Pedro>\" do ZEM Photo Editor?\n\nIsso remove o projeto.";
 constexpr const char* kSecond = "Segunda pergunta?";
+constexpr const char* kAlert = "Nao consegui importar este preset.";
 
 struct SeenDialog {
     std::string title;
     std::string text;
     bool over_the_window = false;
-    std::vector<std::string> buttons;  // labels from left to right
+    std::vector<std::string> buttons;  // as shown, from left to right
 };
 
 struct DialogUser {
@@ -39,23 +41,6 @@ struct DialogUser {
     std::vector<SeenDialog> seen;
     std::vector<std::thread> keys;
 };
-
-std::vector<std::string> buttons_left_to_right(GtkWidget* dialog) {
-    GtkWidget* area = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(area)));
-    std::vector<std::pair<int, std::string>> placed;
-    for (GList* item = children; item; item = item->next) {
-        if (!GTK_IS_BUTTON(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
-        GtkAllocation box;
-        gtk_widget_get_allocation(GTK_WIDGET(item->data), &box);
-        placed.emplace_back(box.x, gtk_button_get_label(GTK_BUTTON(item->data)));
-    }
-    g_list_free(children);
-    std::sort(placed.begin(), placed.end());
-    std::vector<std::string> labels;
-    for (auto& [x, label] : placed) labels.push_back(label);
-    return labels;
-}
 
 // Looks for a message dialog that is on screen and not yet answered; reads it
 // and has xdotool press Return on the first one and Escape on the next.
@@ -77,7 +62,7 @@ gboolean look_for_dialog(gpointer data) {
         g_list_free(labels);
         seen.over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
                                gtk_window_get_modal(GTK_WINDOW(widget));
-        seen.buttons = buttons_left_to_right(widget);
+        seen.buttons = testing::shown_buttons(GTK_DIALOG(widget));
         const auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(widget));
         const char* key = user.seen.empty() ? "Return" : "Escape";
         user.keys.emplace_back([xid, key] {
@@ -102,8 +87,9 @@ TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
     DialogUser user;
     std::vector<guint> sources;
     std::string outcome;
-    testing::run_script_once_loaded(builder, "return JSON.stringify([confirm(first), confirm(second)]);",
-                                    {{"first", kFirst}, {"second", kSecond}}, outcome);
+    testing::run_script_once_loaded(
+        builder, "const answers = [confirm(first), confirm(second)]; alert(third); return JSON.stringify(answers);",
+        {{"first", kFirst}, {"second", kSecond}, {"third", kAlert}}, outcome);
     const auto run_script = builder.on_page_loaded;
     builder.on_page_loaded = [&user, &sources, run_script](WebKitWebView* view) {
         if (!user.window) {
@@ -129,18 +115,18 @@ TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
     ASSERT_FALSE(failure.has_value()) << failure->error;
 
     EXPECT_EQ(outcome, "[true,false]");
-    ASSERT_EQ(user.seen.size(), 2u);
+    ASSERT_EQ(user.seen.size(), 3u);
     EXPECT_EQ(user.seen[0].text, kFirst);
     EXPECT_EQ(user.seen[1].text, kSecond);
-    gboolean alternative_order = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-alternative-button-order", &alternative_order, nullptr);
-    const std::vector<std::string> order =
-        alternative_order ? std::vector<std::string>{"_OK", "_Cancel"} : std::vector<std::string>{"_Cancel", "_OK"};
+    EXPECT_EQ(user.seen[2].text, kAlert);
+    const auto order = testing::in_desktop_order({"Cancelar", "OK"});
     for (const auto& seen : user.seen) {
         EXPECT_EQ(seen.title, "ZEM Photo Editor");
         EXPECT_TRUE(seen.over_the_window);
-        EXPECT_EQ(seen.buttons, order);
     }
+    EXPECT_EQ(user.seen[0].buttons, order);
+    EXPECT_EQ(user.seen[1].buttons, order);
+    EXPECT_EQ(user.seen[2].buttons, std::vector<std::string>{"OK"});
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ set -m  # the program starts its own process group, which its helpers join
 pid=$!
 set +m
 
-window=$(timeout 30 xdotool search --sync --name '^ZEM Photo Editor$' | head -1) || fail "no window"
+source "$(dirname "$0")/window_search.sh"
+window=$(find_window '^ZEM Photo Editor$' 30) || fail "no window"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }'; }
 read -r width height < <(geometry)
 [[ "$width" == 1180 && "$height" == 760 ]] || fail "window opened at ${width}x${height}"

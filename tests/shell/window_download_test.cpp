@@ -1,0 +1,221 @@
+// Files the page offers as downloads (from object URLs, released at once, as
+// the pre-edit screen offers its preset file) in the real window: a save
+// dialog over the window in the user's downloads folder with the offered
+// name, in the page's language; saving writes the whole file there, saving
+// over a taken name asks first, and cancelling writes nothing anywhere. A
+// user answers with xdotool. Run under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/app_context.h"
+#include "shell/glib_handles.h"
+#include "shell/shell_run.h"
+#include "shown_buttons.h"
+#include "support/test_app.h"
+
+// Last, since Xlib defines macros (None, Bool, Status) that the headers above use as names.
+#include <gdk/gdkx.h>
+#undef None
+#undef Bool
+#undef Status
+
+namespace luia {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPresetName = "casamento_ana_e_pedro_preset.zempreset.json";
+constexpr const char* kOtherName = "outro_preset.zempreset.json";
+
+// What the page offers: a name and a text of one letter repeated.
+struct Offer {
+    const char* name;
+    char letter;
+    int length;
+    const char* save_key;  // Return saves, Escape cancels
+};
+
+const std::vector<Offer> kOffers = {
+    {kPresetName, 'a', 300000, "Return"},
+    {kPresetName, 'b', 200000, "Return"},  // the name is taken now: the user is asked and replaces it
+    {kOtherName, 'c', 1000, "Escape"},
+};
+
+struct SeenSave {
+    std::string title;
+    GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+    std::string name;
+    std::string folder;
+    bool asks_before_replacing = false;
+    bool over_the_window = false;
+    std::vector<std::string> buttons;
+};
+
+struct SeenQuestion {
+    std::string text;
+    std::vector<std::string> buttons;
+};
+
+struct DownloadUser {
+    fs::path downloads;
+    GtkWindow* window = nullptr;
+    WebKitWebView* view = nullptr;
+    std::size_t offered = 0;   // offers made so far
+    std::size_t answered = 0;  // save dialogs answered so far
+    int idle_ticks = 0;
+    std::vector<SeenSave> saves;
+    std::vector<SeenQuestion> questions;
+    std::vector<std::thread> keys;
+};
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void offer(DownloadUser& user) {
+    const Offer& next = kOffers[user.offered++];
+    std::ostringstream script;
+    // A block of its own: each offer declares its names again.
+    script << "{ const url = URL.createObjectURL(new Blob(['" << next.letter << "'.repeat(" << next.length
+           << ")], { type: 'application/json' }));"
+           << "const link = document.createElement('a'); link.href = url; link.download = '" << next.name << "';"
+           << "document.body.appendChild(link); link.click(); link.remove(); URL.revokeObjectURL(url); }";
+    webkit_web_view_evaluate_javascript(user.view, script.str().c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
+
+void press(DownloadUser& user, GtkWidget* dialog, const char* key) {
+    g_object_set_data(G_OBJECT(dialog), "answered", dialog);
+    const auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(dialog));
+    user.keys.emplace_back([xid, key] {
+        const std::string command = "xdotool windowfocus --sync " + std::to_string(xid) + " sleep 0.3 key " + key;
+        if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    });
+}
+
+// The offer before the next one is done: its file is whole, or (cancelled) some time has passed.
+bool last_offer_done(DownloadUser& user) {
+    const Offer& last = kOffers[user.offered - 1];
+    if (std::string_view(last.save_key) == "Escape") return ++user.idle_ticks > 15;
+    return file_text(user.downloads / last.name) == std::string(last.length, last.letter);
+}
+
+gboolean act_as_user(gpointer data) {
+    auto& user = *static_cast<DownloadUser*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_mapped(widget) || g_object_get_data(G_OBJECT(widget), "answered")) continue;
+        if (GTK_IS_FILE_CHOOSER_DIALOG(widget)) {
+            GtkFileChooser* chooser = GTK_FILE_CHOOSER(widget);
+            GCharPtr name(gtk_file_chooser_get_current_name(chooser));
+            GCharPtr folder(gtk_file_chooser_get_current_folder(chooser));
+            if (!folder) continue;  // still loading its folder: a user waits for it to show
+            user.saves.push_back({.title = gtk_window_get_title(GTK_WINDOW(widget)),
+                                  .action = gtk_file_chooser_get_action(chooser),
+                                  .name = name ? name.get() : "",
+                                  .folder = folder.get(),
+                                  .asks_before_replacing = bool(gtk_file_chooser_get_do_overwrite_confirmation(chooser)),
+                                  .over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
+                                                     gtk_window_get_modal(GTK_WINDOW(widget)),
+                                  .buttons = testing::shown_buttons(GTK_DIALOG(widget))});
+            press(user, widget, kOffers[user.answered++].save_key);
+        } else if (GTK_IS_MESSAGE_DIALOG(widget)) {
+            gchar* raw_text = nullptr;
+            g_object_get(widget, "text", &raw_text, nullptr);
+            GCharPtr text(raw_text);
+            user.questions.push_back({text ? text.get() : "", testing::shown_buttons(GTK_DIALOG(widget))});
+            press(user, widget, "Return");
+        }
+    }
+    g_list_free(windows);
+    if (user.answered == user.offered && last_offer_done(user)) {
+        if (user.offered == kOffers.size()) {
+            gtk_widget_destroy(GTK_WIDGET(user.window));
+            return G_SOURCE_CONTINUE;  // removed with the others once the window is gone
+        }
+        user.idle_ticks = 0;
+        offer(user);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+std::set<std::string> files_under(const fs::path& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        found.insert(fs::relative(entry.path(), folder).string());
+    return found;
+}
+
+TEST(WindowDownloads, SavedWhereTheUserChoosesWholeAndNothingWhenCancelled) {
+    testing::TempDir root;
+    const fs::path home = root.path() / "home";
+    DownloadUser user;
+    user.downloads = home / "Transferencias";
+    fs::create_directories(user.downloads);
+    fs::create_directories(root.path() / "config");
+    std::ofstream(root.path() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Transferencias\"\n";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root.path() / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root.path() / "cache").c_str(), 1);
+
+    ShellBuilder builder = make_shell_builder();
+    builder.command_handler = [](AppHandle&, std::string_view command,
+                                 const CommandArguments&) -> std::optional<CommandAnswer> {
+        if (command == "list_accounts") return CommandAnswer{true, "[]"};
+        return std::nullopt;
+    };
+    std::vector<guint> sources;
+    builder.on_page_loaded = [&user, &sources](WebKitWebView* view) {
+        if (user.view) return;
+        user.view = view;
+        user.window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+        sources.push_back(g_timeout_add(100, act_as_user, &user));
+        // Should the dialogs not come, close the window instead of hanging.
+        sources.push_back(g_timeout_add_seconds(
+            90,
+            +[](gpointer window) {
+                gtk_widget_destroy(GTK_WIDGET(window));
+                return gboolean(G_SOURCE_CONTINUE);  // removed with the others once the window is gone
+            },
+            user.window));
+        offer(user);
+    };
+    const auto failure = run_shell(std::move(builder), generated_context());
+    for (const guint source : sources) g_source_remove(source);
+    for (auto& key : user.keys) key.join();
+    ASSERT_FALSE(failure.has_value()) << failure->error;
+
+    ASSERT_EQ(user.saves.size(), kOffers.size());
+    for (std::size_t i = 0; i < kOffers.size(); ++i) {
+        const SeenSave& seen = user.saves[i];
+        EXPECT_EQ(seen.title, "Salvar arquivo");
+        EXPECT_EQ(seen.action, GTK_FILE_CHOOSER_ACTION_SAVE);
+        EXPECT_EQ(seen.name, kOffers[i].name);
+        EXPECT_EQ(seen.folder, user.downloads.string()) << "dialog " << i;
+        EXPECT_TRUE(seen.asks_before_replacing);
+        EXPECT_TRUE(seen.over_the_window);
+        EXPECT_EQ(seen.buttons, testing::in_desktop_order({"Cancelar", "Salvar"}));
+    }
+    ASSERT_EQ(user.questions.size(), 1u);
+    EXPECT_EQ(user.questions[0].text,
+              std::string("Ja existe um arquivo chamado \"") + kPresetName + "\". Deseja substitui-lo?");
+    EXPECT_EQ(user.questions[0].buttons, testing::in_desktop_order({"Cancelar", "Substituir"}));
+
+    // The second file replaced the first, whole; the cancelled one is nowhere, nor any temporary file.
+    EXPECT_EQ(file_text(user.downloads / kPresetName), std::string(200000, 'b'));
+    EXPECT_EQ(files_under(home), (std::set<std::string>{"Transferencias", std::string("Transferencias/") + kPresetName}));
+}
+
+}  // namespace
+}  // namespace luia
