@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { installScriptedBridge, settle, type ScriptedBridge } from "../testing/scriptedBridge";
 import type { PhotoLibrary } from "../types";
-import { EXPORT_PROGRESS_EVENT, listenExportProgress } from "./exportActions";
-import { queryLibrary } from "./libraryActions";
+import { EXPORT_PROGRESS_EVENT, listenExportProgress } from "../export/exportActions";
+import { queryLibrary } from "../library/libraryActions";
 import { createShellStore, type ShellStore } from "./shellStore";
 
 function library(total: number): PhotoLibrary {

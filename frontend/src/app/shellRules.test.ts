@@ -3,9 +3,9 @@ import { photo, project } from "../testing/records";
 import type { PhotoLibrary } from "../types";
 import { shellValues } from "./derived";
 import { navEntryActive, navEntryEnabled, storageBarPercent } from "./navigation";
-import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "./projectList";
+import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "../projects/projectList";
 import { initialWorkspaceState } from "./workspaceState";
-import { logout } from "./authActions";
+import { logout } from "../auth/authActions";
 import { createShellStore } from "./shellStore";
 
 describe("shellValues", () => {
