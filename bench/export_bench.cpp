@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "image/image_decoders.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "image/jpeg_encoder.h"

@@ -35,7 +35,7 @@
 #include "catalogue/database.h"
 #include "export/export_command.h"
 #include "image/image_decoders.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 
 namespace fs = std::filesystem;
 using namespace luia;

@@ -37,7 +37,7 @@
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "image/image_decoders.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "thumbnail/thumbnail_service.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "bench_app.h"
 #include "config/app_context.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "platform/path_service.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "export/export_renderer.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "thumbnail/thumbnail_image.h"
 
 namespace {

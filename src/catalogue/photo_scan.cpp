@@ -14,7 +14,7 @@
 
 #include "catalogue/import_library.h"
 #include "catalogue/path_text.h"
-#include "catalogue/photo_extensions.h"
+#include "image/photo_extensions.h"
 #include "model/ascii_case.h"
 
 namespace luia {

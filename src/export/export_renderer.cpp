@@ -5,14 +5,15 @@
 #include <span>
 
 #include "image/exif_orientation.h"
-#include "catalogue/photo_extensions.h"
+#include "image/photo_extensions.h"
 #include "export/export_file.h"
 #include "image/image_decoders.h"
 #include "image/orientation.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"
 #include "export/render_errors.h"
+#include "image/photo_errors.h"
 
 namespace luia {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "image/byte_buffer.h"
 #include "image/jpeg_encoder.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "model/manual_settings.h"
 #include "model/outcome.h"
 #include "model/records.h"

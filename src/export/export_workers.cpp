@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "export/memory_budget.h"
+#include "image/memory_budget.h"
 #include "export/photo_memory.h"
 
 namespace luia {

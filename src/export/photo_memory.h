@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "image/image_decoders.h"
 
 namespace luia {

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "model/outcome.h"
-
 namespace luia {
 
 // The lead texts of a photo that cannot be exported; the underlying error's
-// own text follows each one that ends in ": ".
+// own text follows each one that ends in ": ". The texts of a photo that
+// cannot be opened or read are in image/photo_errors.h.
 inline constexpr const char* NOT_EXPORTABLE = "Formato ainda nao exportavel.";
-inline constexpr const char* OPEN_FAILED = "Nao consegui abrir uma foto para exportacao: ";
-inline constexpr const char* IDENTIFY_FAILED = "Nao consegui identificar o formato da foto: ";
-inline constexpr const char* PREPARE_FAILED = "Nao consegui preparar uma foto para exportacao: ";
-inline constexpr const char* ORIENTATION_FAILED = "Nao consegui ler a orientacao da foto: ";
 inline constexpr const char* CREATE_FAILED = "Nao consegui criar o arquivo exportado: ";
 inline constexpr const char* SAVE_FAILED = "Nao consegui salvar uma foto exportada: ";
-inline constexpr const char* OUT_OF_MEMORY = "out of memory";
 
 }  // namespace luia

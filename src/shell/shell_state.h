@@ -7,7 +7,7 @@
 
 #include "config/app_context.h"
 #include "platform/bridge_protocol.h"
-#include "platform/job_queue.h"
+#include "image/job_queue.h"
 #include "platform/plugin_commands.h"
 #include "thumbnail/thumbnail_service.h"
 #include "shell/window_app_handle.h"

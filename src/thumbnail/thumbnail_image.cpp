@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/photo_extensions.h"
-#include "export/render_errors.h"
+#include "image/photo_extensions.h"
+#include "image/photo_errors.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"

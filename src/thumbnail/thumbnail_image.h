@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "image/image_decoders.h"
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 #include "model/outcome.h"
 
 namespace luia {

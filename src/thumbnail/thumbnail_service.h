@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "export/memory_budget.h"
+#include "image/memory_budget.h"
 #include "model/outcome.h"
-#include "platform/job_queue.h"
+#include "image/job_queue.h"
 #include "thumbnail/thumbnail_cache.h"
 #include "thumbnail/thumbnail_image.h"
 

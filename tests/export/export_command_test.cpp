@@ -24,7 +24,7 @@
 #include "export/export_naming.h"
 #include "export/export_renderer.h"
 #include "image/image_decoders.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "model/ascii_case.h"
 #include "support/command_calls.h"
 

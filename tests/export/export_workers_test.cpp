@@ -12,7 +12,7 @@
 
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "export/image_files.h"
+#include "support/image_files.h"
 #include "support/test_app.h"
 
 namespace luia {

@@ -16,8 +16,8 @@
 
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "export/image_files.h"
-#include "export/render_errors.h"
+#include "support/image_files.h"
+#include "image/photo_errors.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"
 #include "thumbnail/thumbnail_image.h"

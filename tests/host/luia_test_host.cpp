@@ -27,7 +27,7 @@
 #include "host_app_handle.h"
 #include "platform/asset_serving.h"
 #include "platform/bridge_protocol.h"
-#include "platform/job_queue.h"
+#include "image/job_queue.h"
 #include "platform/content_types.h"
 #include "shell/glib_handles.h"
 #include "platform/invoke_key.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "export/image_files.h"
-#include "export/photo_file.h"
+#include "support/image_files.h"
+#include "image/photo_file.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"

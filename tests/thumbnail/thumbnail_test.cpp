@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
-#include "export/image_files.h"
-#include "export/render_errors.h"
+#include "support/image_files.h"
+#include "image/photo_errors.h"
 #include "files/regular_file.h"
 #include "image/scaled_decode.h"
 #include "platform/local_files.h"

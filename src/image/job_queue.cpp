@@ -1,4 +1,4 @@
-#include "platform/job_queue.h"
+#include "image/job_queue.h"
 
 namespace luia {
 

@@ -1,4 +1,4 @@
-#include "export/image_files.h"
+#include "support/image_files.h"
 
 #include <png.h>
 #include <turbojpeg.h>

@@ -7,8 +7,8 @@
 
 namespace luia {
 
-// The memory that an export's workers may hold at once. Each worker holds a
-// share: its reused buffers between photos, and while it renders a photo
+// The memory that a pool's workers may hold at once. Each worker holds a
+// share: its reused buffers between photos, and while it works on a photo
 // what that photo needs on top. A photo runs when its share fits beside the
 // others; the earliest photo that waits goes first, and runs alone when it
 // is larger than the whole budget, so that every photo runs in the end.

@@ -1,4 +1,4 @@
-#include "export/whole_image_export.h"
+#include "support/whole_image_export.h"
 
 #include <turbojpeg.h>
 

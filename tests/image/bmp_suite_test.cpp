@@ -9,8 +9,8 @@
 
 #include "export/export_renderer.h"
 #include "image/image_decoders.h"
-#include "export/image_files.h"
-#include "export/whole_image_export.h"
+#include "support/image_files.h"
+#include "support/whole_image_export.h"
 #include "support/test_app.h"
 #include "thumbnail/thumbnail_image.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-// Real image files for the export tests, written with the same libraries
-// that the renderer reads them with.
+// Real image files for the tests and the benchmarks, written with the same
+// libraries that the decoders read them with.
 
 namespace luia::testing {
 

@@ -1,4 +1,4 @@
-#include "export/memory_budget.h"
+#include "image/memory_budget.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "export/photo_file.h"
+#include "image/photo_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 
 #include "image/exif_orientation.h"
 #include "image/orientation.h"
-#include "export/render_errors.h"
+#include "image/photo_errors.h"
 
 namespace luia {
 namespace {
