@@ -1,7 +1,7 @@
 import { Bot, Image as ImageIcon, SlidersHorizontal, Sparkles, X } from "lucide-react";
 import type { CSSProperties } from "react";
 import { describeReference } from "../look/referenceAnalysis";
-import { SegmentedControl } from "../screens/SegmentedControl";
+import { SegmentedControl } from "../ui/SegmentedControl";
 import type { AiProfile, EditMode, Project } from "../types";
 import { AGENT_PRESETS, AI_PROFILE_OPTIONS, EDIT_MODE_OPTIONS, type AgentPreset } from "./agentPresets";
 import { AgentSlider } from "./AgentSlider";

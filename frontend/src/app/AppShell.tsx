@@ -1,12 +1,12 @@
 import { useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from "react";
 import { restoreAgent } from "../agent/agentActions";
-import { Sidebar } from "../screens/Sidebar";
-import { Topbar } from "../screens/Topbar";
+import { Sidebar } from "../ui/Sidebar";
+import { Topbar } from "../ui/Topbar";
 import { projectSettings } from "../settings/settingsActions";
-import { loadAccounts, logout } from "./authActions";
+import { loadAccounts, logout } from "../auth/authActions";
 import { shellValues } from "./derived";
-import { listenExportProgress, loadExportHistory } from "./exportActions";
-import { useLibraryQuerySchedule } from "./libraryQuerySchedule";
+import { listenExportProgress, loadExportHistory } from "../export/exportActions";
+import { useLibraryQuerySchedule } from "../library/libraryQuerySchedule";
 import { VIEW_TITLES } from "./navigation";
 import { AuthRoute } from "./routes/AuthRoute";
 import { DashboardRoute } from "./routes/DashboardRoute";

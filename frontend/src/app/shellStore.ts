@@ -1,8 +1,8 @@
 // The page's state, kept outside React so that a handler still running after an
 // await reads the state as it is now, not as it was when the handler started.
 import { initialAgentState, type AgentState } from "../agent/agentState";
-import { initialAuthState, type AuthState } from "./authState";
-import { initialExportState, type ExportState } from "./exportState";
+import { initialAuthState, type AuthState } from "../auth/authState";
+import { initialExportState, type ExportState } from "../export/exportState";
 import { initialWorkspaceState, type WorkspaceState } from "./workspaceState";
 
 export interface ShellState {

@@ -1,9 +1,9 @@
 import { Image as ImageIcon } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { thumbnailFileSrc } from "../bridge";
-import { PhotoThumbnail, thumbnailSize } from "../screens/PhotoThumbnail";
-import { releaseCanvas, releasedOnUnmount, releaseImage } from "../screens/releaseImages";
-import { useScaledSourceSize } from "../screens/scaledSourceSize";
+import { PhotoThumbnail, thumbnailSize } from "../ui/PhotoThumbnail";
+import { releaseCanvas, releasedOnUnmount, releaseImage } from "../ui/releaseImages";
+import { useScaledSourceSize } from "../ui/scaledSourceSize";
 import { roundHalfUp } from "../settings/numbers";
 import type { ManualEditSettings } from "../settings/settings";
 import type { Photo } from "../types";

@@ -1,7 +1,7 @@
-import { AuthScreen } from "../../screens/AuthScreen";
-import { chooseAuthMode, submitAuth } from "../authActions";
+import { AuthScreen } from "../../auth/AuthScreen";
+import { chooseAuthMode, submitAuth } from "../../auth/authActions";
 import type { ShellStore } from "../shellStore";
-import type { AuthState } from "../authState";
+import type { AuthState } from "../../auth/authState";
 
 export function AuthRoute({ store, auth }: { store: ShellStore; auth: AuthState }) {
   return (

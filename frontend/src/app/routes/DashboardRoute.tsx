@@ -1,6 +1,6 @@
-import { DashboardScreen } from "../../screens/DashboardScreen";
-import { logout } from "../authActions";
-import { openProject } from "../projectActions";
+import { DashboardScreen } from "../../projects/DashboardScreen";
+import { logout } from "../../auth/authActions";
+import { openProject } from "../../projects/projectActions";
 import { toNewProjectView, type RouteProps } from "./routeProps";
 
 export function DashboardRoute({ store, state: { auth, workspace }, values }: RouteProps) {

@@ -1,5 +1,5 @@
-import { ExportScreen } from "../../screens/ExportScreen";
-import { exportPhotos, openFolder } from "../exportActions";
+import { ExportScreen } from "../../export/ExportScreen";
+import { exportPhotos, openFolder } from "../../export/exportActions";
 import type { RouteProps } from "./routeProps";
 
 export function ExportRoute({ store, state: { exporting }, values }: RouteProps) {

@@ -1,5 +1,5 @@
-import { NewProjectForm } from "../../screens/NewProjectForm";
-import { createProject } from "../projectActions";
+import { NewProjectForm } from "../../projects/NewProjectForm";
+import { createProject } from "../../projects/projectActions";
 import type { RouteProps } from "./routeProps";
 
 export function NewProjectRoute({ store, state: { workspace } }: RouteProps) {

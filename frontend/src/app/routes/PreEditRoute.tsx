@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { PreEditScreen } from "../../screens/PreEditScreen";
+import { PreEditScreen } from "../../preedit/PreEditScreen";
 import {
   defaultSettings,
   type AdjustmentKey,

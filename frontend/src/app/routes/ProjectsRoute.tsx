@@ -1,6 +1,6 @@
-import { ProjectHub } from "../../screens/ProjectHub";
-import { ProjectsScreen } from "../../screens/ProjectsScreen";
-import { deleteProject, importFiles, importFolder, openProject, reimportFolder, unlinkProject } from "../projectActions";
+import { ProjectHub } from "../../projects/ProjectHub";
+import { ProjectsScreen } from "../../projects/ProjectsScreen";
+import { deleteProject, importFiles, importFolder, openProject, reimportFolder, unlinkProject } from "../../projects/projectActions";
 import { filterHandlers, toNewProjectView, type RouteProps } from "./routeProps";
 
 // The open project's library and import, or the project hub when none is open.

@@ -8,8 +8,8 @@ import {
   updateWorkflow,
 } from "../../agent/agentActions";
 import { AgentPanel } from "../../agent/AgentPanel";
-import { SelectionScreen } from "../../screens/SelectionScreen";
-import { updateSelection } from "../libraryActions";
+import { SelectionScreen } from "../../selection/SelectionScreen";
+import { updateSelection } from "../../library/libraryActions";
 import { filterHandlers, type RouteProps } from "./routeProps";
 
 export function SelectionRoute({ store, state: { workspace, agent }, values }: RouteProps) {

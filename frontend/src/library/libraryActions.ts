@@ -2,8 +2,8 @@
 import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
-import { replaceByPath } from "./listUpdates";
-import type { ShellStore } from "./shellStore";
+import { replaceByPath } from "../app/listUpdates";
+import type { ShellStore } from "../app/shellStore";
 
 // Queries may overlap; only the answer of the newest one is kept.
 export async function queryLibrary(

@@ -1,7 +1,7 @@
 import type { LibraryTotals } from "../app/derived";
 import type { PhotoLibrary } from "../types";
-import { CountCards } from "./CountCards";
-import { EmptyState } from "./EmptyState";
+import { CountCards } from "../ui/CountCards";
+import { EmptyState } from "../ui/EmptyState";
 import { LibraryHeader } from "./LibraryHeader";
 import { LibraryToolbar, type LibraryFilterProps } from "./LibraryToolbar";
 import { LibraryTile } from "./LibraryTile";

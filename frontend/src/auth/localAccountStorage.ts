@@ -1,7 +1,7 @@
 // The two stored values that the login and the project loading read. A storage
 // that refuses access reads as empty and drops writes: the page works without it.
 import type { LegacyProject } from "../types";
-import { LAST_ACCOUNT_EMAIL_KEY, LEGACY_PROJECTS_KEY } from "./storageKeys";
+import { LAST_ACCOUNT_EMAIL_KEY, LEGACY_PROJECTS_KEY } from "../app/storageKeys";
 
 function readItem(key: string): string | null {
   try {

@@ -3,7 +3,7 @@ import type { LibraryTotals } from "../app/derived";
 import type { WorkspaceState } from "../app/workspaceState";
 import { formatShootDate } from "../format";
 import type { Project } from "../types";
-import { LibraryBrowser } from "./LibraryBrowser";
+import { LibraryBrowser } from "../library/LibraryBrowser";
 import { ProjectSwitcher } from "./ProjectSwitcher";
 
 interface ProjectsScreenProps {

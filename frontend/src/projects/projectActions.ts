@@ -3,14 +3,14 @@ import { forgetDeletedProject, forgetUnlinkedProject } from "../agent/agentActio
 import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { PhotoLibrary, Project } from "../types";
-import { projectHasPhotos, shellValues } from "./derived";
-import { clearedExportRun } from "./exportState";
-import { queryLibrary } from "./libraryActions";
-import { putFirst, replaceById } from "./listUpdates";
-import { readLegacyProjects, removeLegacyProjects } from "./localAccountStorage";
+import { projectHasPhotos, shellValues } from "../app/derived";
+import { clearedExportRun } from "../export/exportState";
+import { queryLibrary } from "../library/libraryActions";
+import { putFirst, replaceById } from "../app/listUpdates";
+import { readLegacyProjects, removeLegacyProjects } from "../auth/localAccountStorage";
 import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "./projectList";
-import type { ShellStore } from "./shellStore";
-import { clearedFilters } from "./workspaceState";
+import type { ShellStore } from "../app/shellStore";
+import { clearedFilters } from "../app/workspaceState";
 
 function activeProject(store: ShellStore): Project | null {
   return shellValues(store.get().workspace).activeProject;

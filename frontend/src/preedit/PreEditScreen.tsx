@@ -32,7 +32,7 @@ import {
 import { PreEditHslPanel } from "./PreEditHslPanel";
 import { PreEditPresetBar } from "./PreEditPresetBar";
 import { PreEditResizer } from "./PreEditResizer";
-import { SegmentedControl, type Segment } from "./SegmentedControl";
+import { SegmentedControl, type Segment } from "../ui/SegmentedControl";
 
 interface PreEditScreenProps {
   activeProject: Project;

@@ -2,8 +2,8 @@
 import { invoke, listen, openPath, type Unlisten } from "../bridge";
 import { errorText } from "../format";
 import type { ExportHistoryEntry, ExportProgress, ExportResult } from "../types";
-import { libraryTotals } from "./derived";
-import type { ShellStore } from "./shellStore";
+import { libraryTotals } from "../app/derived";
+import type { ShellStore } from "../app/shellStore";
 
 export const EXPORT_PROGRESS_EVENT = "lu-export-progress";
 

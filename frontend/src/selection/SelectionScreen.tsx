@@ -3,9 +3,9 @@ import { useState, type ReactNode } from "react";
 import type { LibraryTotals } from "../app/derived";
 import { editModeLabel } from "../format";
 import type { Project } from "../types";
-import { EmptyState } from "./EmptyState";
-import { LibraryHeader } from "./LibraryHeader";
-import { LibraryToolbar } from "./LibraryToolbar";
+import { EmptyState } from "../ui/EmptyState";
+import { LibraryHeader } from "../library/LibraryHeader";
+import { LibraryToolbar } from "../library/LibraryToolbar";
 import { createSelectionTileHandlers, type UpdateSelection } from "./selectionTileHandlers";
 import { SelectionTile } from "./SelectionTile";
 

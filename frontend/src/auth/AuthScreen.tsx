@@ -1,8 +1,8 @@
 import type { FormEvent } from "react";
-import type { AuthMode, AuthState } from "../app/authState";
+import type { AuthMode, AuthState } from "./authState";
 import logo from "../assets/lu-logo.png";
 import { FabricTexture } from "./FabricTexture";
-import { SegmentedControl } from "./SegmentedControl";
+import { SegmentedControl } from "../ui/SegmentedControl";
 
 export type AuthField = "name" | "email" | "password";
 

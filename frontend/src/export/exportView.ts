@@ -1,5 +1,5 @@
 // What the export screen derives from the export state and the loaded photos.
-import type { ExportScope } from "../app/exportState";
+import type { ExportScope } from "./exportState";
 import type { ExportHistoryEntry, ExportProgress, ExportResult, Photo } from "../types";
 
 export const EXPORT_QUEUE_LIMIT = 80;

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { photo } from "../testing/records";
-import { samePhoto } from "./samePhoto";
+import { samePhoto } from "../ui/samePhoto";
 import { createSelectionTileHandlers } from "./selectionTileHandlers";
 
 describe("selection tiles across library answers", () => {

@@ -1,8 +1,8 @@
 import { memo } from "react";
 import type { Photo } from "../types";
-import { PhotoCaption } from "./PhotoCaption";
-import { PhotoThumbnail } from "./PhotoThumbnail";
-import { samePhoto } from "./samePhoto";
+import { PhotoCaption } from "../ui/PhotoCaption";
+import { PhotoThumbnail } from "../ui/PhotoThumbnail";
+import { samePhoto } from "../ui/samePhoto";
 
 // One tile of the library grid, drawn again only when its photo changed.
 export const LibraryTile = memo(

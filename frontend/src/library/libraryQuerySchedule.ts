@@ -1,8 +1,8 @@
 import { useEffect } from "react";
 import type { Project } from "../types";
 import { queryLibrary } from "./libraryActions";
-import type { ShellStore } from "./shellStore";
-import type { View, WorkspaceState } from "./workspaceState";
+import type { ShellStore } from "../app/shellStore";
+import type { View, WorkspaceState } from "../app/workspaceState";
 
 export const LIBRARY_QUERY_DELAY_MS = 220;
 

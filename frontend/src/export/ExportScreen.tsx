@@ -1,15 +1,15 @@
 import { FolderOpen, Images, Plus, RefreshCw, Save } from "lucide-react";
 import type { CSSProperties } from "react";
-import type { ExportMode, ExportScope } from "../app/exportState";
+import type { ExportMode, ExportScope } from "./exportState";
 import { formatFileSize, formatHistoryDate } from "../format";
 import { cssFilterApproximation } from "../preview/filterParams";
 import { normalizeSettings } from "../settings/settings";
 import type { ExportHistoryEntry, ExportProgress, ExportResult, Photo, Project } from "../types";
-import { CountCards } from "./CountCards";
-import { EmptyState } from "./EmptyState";
+import { CountCards } from "../ui/CountCards";
+import { EmptyState } from "../ui/EmptyState";
 import { exportView, historyRowLabel } from "./exportView";
-import { PhotoThumbnail } from "./PhotoThumbnail";
-import { SegmentedControl, type Segment } from "./SegmentedControl";
+import { PhotoThumbnail } from "../ui/PhotoThumbnail";
+import { SegmentedControl, type Segment } from "../ui/SegmentedControl";
 
 interface ExportScreenProps {
   activeProject: Project;

@@ -3,9 +3,9 @@ import type { CSSProperties, ReactNode } from "react";
 import logo from "../assets/lu-logo.png";
 import { editModeLabel, formatCount, formatShootDate } from "../format";
 import type { Account, Photo, Project } from "../types";
-import { AccountChip } from "./AccountChip";
+import { AccountChip } from "../ui/AccountChip";
 import { dashboardFigures } from "./dashboardFigures";
-import { PhotoThumbnail } from "./PhotoThumbnail";
+import { PhotoThumbnail } from "../ui/PhotoThumbnail";
 
 interface DashboardScreenProps {
   activeAccount: Account | null;

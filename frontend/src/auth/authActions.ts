@@ -3,11 +3,11 @@ import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { Account } from "../types";
 import type { AuthMode } from "./authState";
-import { clearedExportRun } from "./exportState";
-import { putFirst } from "./listUpdates";
+import { clearedExportRun } from "../export/exportState";
+import { putFirst } from "../app/listUpdates";
 import { readLastAccountEmail, writeLastAccountEmail } from "./localAccountStorage";
-import { loadProjects } from "./projectActions";
-import type { ShellStore } from "./shellStore";
+import { loadProjects } from "../projects/projectActions";
+import type { ShellStore } from "../app/shellStore";
 
 export async function loadAccounts(store: ShellStore): Promise<void> {
   store.patch("auth", { isLoading: true, authError: "" });

@@ -11,7 +11,7 @@ import type { Photo, PhotoLibrary } from "../types";
 
 // Every tile draws one thumbnail, so the thumbnails drawn tell which tiles were drawn.
 const drawnTiles: string[] = [];
-vi.mock("./PhotoThumbnail", () => ({
+vi.mock("../ui/PhotoThumbnail", () => ({
   PhotoThumbnail: ({ photo }: { photo: Photo }) => {
     drawnTiles.push(photo.name);
     return <img alt={photo.name} />;

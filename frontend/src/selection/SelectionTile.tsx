@@ -2,9 +2,9 @@ import { CircleCheck, Trash, X } from "lucide-react";
 import { memo, useState, type CSSProperties, type SyntheticEvent } from "react";
 import { normalizeRating } from "../format";
 import type { Photo } from "../types";
-import { PhotoCaption } from "./PhotoCaption";
-import { PhotoThumbnail } from "./PhotoThumbnail";
-import { samePhoto } from "./samePhoto";
+import { PhotoCaption } from "../ui/PhotoCaption";
+import { PhotoThumbnail } from "../ui/PhotoThumbnail";
+import { samePhoto } from "../ui/samePhoto";
 import type { SelectionTileHandlers } from "./selectionTileHandlers";
 
 interface SelectionTileProps extends SelectionTileHandlers {

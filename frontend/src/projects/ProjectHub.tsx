@@ -1,6 +1,6 @@
 import { FolderOpen, Plus } from "lucide-react";
 import type { Project } from "../types";
-import { EmptyState } from "./EmptyState";
+import { EmptyState } from "../ui/EmptyState";
 import { ProjectCards } from "./ProjectCards";
 
 interface ProjectHubProps {
