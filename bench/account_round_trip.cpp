@@ -18,15 +18,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = pattern;
     luia::bench::BenchApp app(root / "data", root);
 
-    using clock = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
     std::vector<double> create_ms, login_ms;
     for (int i = 0; i < rounds; ++i) {
         const std::string login = "fotografo" + std::to_string(i) + "@exemplo.com";
-        const auto start = clock::now();
+        const auto start = Clock::now();
         auto created = luia::create_account(app, {"Fotografo", login, "senha-secreta"});
-        const auto between = clock::now();
+        const auto between = Clock::now();
         auto logged_in = luia::login_account(app, {login, "senha-secreta"});
-        const auto end = clock::now();
+        const auto end = Clock::now();
         if (!created || !logged_in) {
             std::fprintf(stderr, "round %d failed: %s\n", i, (!created ? created.error() : logged_in.error()).c_str());
             return 1;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             photo.path = "/shoot/day" + std::to_string(i / 10000) + "/card" + std::to_string(i / 1000 % 10) + "/" +
                          photo.name;
             photo.extension = "jpg";
-            photo.sizeBytes = 24000000 + i;
+            photo.size_bytes = 24000000 + i;
             photo.previewable = true;
             rows.push_back(std::move(photo));
         }

@@ -101,8 +101,8 @@ int run_fresh_export(const fs::path& folder, const fs::path& data) {
     const ExportProjectPayload payload{"p", false, "new", std::nullopt};
     auto result = export_project_photos(app, payload);
     if (!result) return 1;
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(result->exportedTotal),
-                static_cast<unsigned long long>(result->skippedTotal));
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(result->exported_total),
+                static_cast<unsigned long long>(result->skipped_total));
     return 0;
 }
 

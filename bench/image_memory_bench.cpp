@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
 
     const char* bmp_case = "export of one 24 MP BMP";
     if (wanted(bmp_case)) {
-        constexpr const char* PEER = "/usr/bin/cjpeg";
+        constexpr const char* cjpeg = "/usr/bin/cjpeg";
         const int core = sched_getcpu();
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         double own = 0, peer = 0;
@@ -274,11 +274,11 @@ int main(int argc, char** argv) {
             const Peak a = exec_pinned(core, {self, "--export-one", bmp24.string(), (folder / "bmp24.jpg").string()},
                                        "/dev/null");
             report("export of one 24 MP BMP, one core", a, a.ok ? "" : "FAILED");
-            if (access(PEER, X_OK) != 0) {
-                std::printf("peer %s not installed\n", PEER);
+            if (access(cjpeg, X_OK) != 0) {
+                std::printf("peer %s not installed\n", cjpeg);
                 break;
             }
-            const Peak b = exec_pinned(core, {PEER, "-quality", "92", bmp24.string()}, folder / "bmp24-peer.jpg");
+            const Peak b = exec_pinned(core, {cjpeg, "-quality", "92", bmp24.string()}, folder / "bmp24-peer.jpg");
             report("floor: cjpeg -quality 92 of the BMP, one core", b, b.ok ? "" : "FAILED");
             own += a.mib, peer += b.mib;
         }

@@ -100,7 +100,7 @@ Timing bare_insert(const fs::path& data, const std::string& project, const std::
         if (!insert || !db->execute("BEGIN")) std::exit(1);
         for (const luia::Photo& photo : photos) {
             insert->reset();
-            if (!insert->bind_all(project, photo.name, photo.path, photo.extension, photo.sizeBytes,
+            if (!insert->bind_all(project, photo.name, photo.path, photo.extension, photo.size_bytes,
                                   std::int64_t{photo.previewable}, "unreviewed", std::nullopt, std::int64_t{0},
                                   imported_at) ||
                 !insert->run())

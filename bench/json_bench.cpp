@@ -37,13 +37,13 @@ BENCHMARK(parse_stored_settings);
 
 void write_photo_page(benchmark::State& state) {
     luia::PhotoLibrary library;
-    library.folderPath = "/home/fotografo/Ensaios/Casamento Ana e Rui";
+    library.folder_path = "/home/fotografo/Ensaios/Casamento Ana e Rui";
     for (int i = 0; i < 240; ++i) {
         const std::string name = "IMG_" + std::to_string(1000 + i) + ".jpg";
-        library.photos.push_back({name, library.folderPath + "/" + name, "jpg", 8'500'000 + i, true, "unreviewed",
+        library.photos.push_back({name, library.folder_path + "/" + name, "jpg", 8'500'000 + i, true, "unreviewed",
                                   std::nullopt, 0});
     }
-    library.extensionCounts = {{"cr2", 12}, {"jpg", 240}};
+    library.extension_counts = {{"cr2", 12}, {"jpg", 240}};
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string text = luia::to_json(library);

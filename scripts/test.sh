@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+bash scripts/check-naming.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 # Every fuzz target, 30 s each on its seed corpus (all at once, in build-fuzz/).
 bash scripts/fuzz.sh 30

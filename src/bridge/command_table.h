@@ -35,7 +35,7 @@ CommandEntry command(std::string_view name, Body body, ArgumentSpec<T>... specs)
     return {name, [name, body, specs = std::tuple(specs...)](AppHandle& app, const CommandArguments& args) {
                 std::tuple<std::optional<T>...> values;
                 std::string failure;
-                const auto read_all = [&]<std::size_t... I>(std::index_sequence<I...>) {
+                const auto read_all = [&]<std::size_t... i>(std::index_sequence<i...>) {
                     [[maybe_unused]] const auto read_one = [&](auto& slot, const auto& spec) {
                         auto value = read_argument(name, args, spec);
                         if (!value) {
@@ -45,11 +45,11 @@ CommandEntry command(std::string_view name, Body body, ArgumentSpec<T>... specs)
                         slot = std::move(*value);
                         return true;
                     };
-                    return (read_one(std::get<I>(values), std::get<I>(specs)) && ...);
+                    return (read_one(std::get<i>(values), std::get<i>(specs)) && ...);
                 };
                 if (!read_all(std::index_sequence_for<T...>{})) return failure_answer(failure);
-                return [&]<std::size_t... I>(std::index_sequence<I...>) {
-                    return answer(body(app, std::move(*std::get<I>(values))...));
+                return [&]<std::size_t... i>(std::index_sequence<i...>) {
+                    return answer(body(app, std::move(*std::get<i>(values))...));
                 }(std::index_sequence_for<T...>{});
             }};
 }

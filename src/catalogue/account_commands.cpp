@@ -40,7 +40,7 @@ Outcome<Account> create_account(const AppHandle& app, CreateAccountPayload paylo
     if (!password_hash) return fail(password_hash.error());
 
     Account account{new_identifier(), name, std::move(*login), timestamp_now(), std::nullopt};
-    account.lastLoginAt = account.createdAt;
+    account.last_login_at = account.created_at;
     if (auto stored = insert_account(*db, account, *password_hash); !stored) return fail(stored.error());
     return account;
 }
@@ -62,7 +62,7 @@ Outcome<Account> login_account(const AppHandle& app, LoginAccountPayload payload
     Account account = std::move((*stored)->account);
     const std::string now = timestamp_now();
     if (auto updated = store_last_login(*db, account.id, now); !updated) return fail(updated.error());
-    account.lastLoginAt = now;
+    account.last_login_at = now;
     return account;
 }
 

@@ -34,7 +34,7 @@ Status insert_account(sql::Connection& db, const Account& account, const std::st
     auto stored = db.run(
         "INSERT INTO accounts (id, name, email, password_hash, created_at, last_login_at)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-        account.id, account.name, account.email, password_hash, account.createdAt, account.lastLoginAt);
+        account.id, account.name, account.email, password_hash, account.created_at, account.last_login_at);
     if (!stored) return fail_with("Nao consegui criar a conta local: ", stored.error());
     return {};
 }

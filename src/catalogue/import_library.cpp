@@ -25,25 +25,25 @@ std::vector<ExtensionCount> count_extensions(const std::vector<Photo>& photos) {
 PhotoLibrary import_library(std::string folder_path, std::vector<Photo> photos, std::uint64_t skipped) {
     sort_photos_by_name(photos);
     PhotoLibrary library;
-    library.folderPath = std::move(folder_path);
+    library.folder_path = std::move(folder_path);
     library.total = photos.size();
-    library.filteredTotal = library.total;
+    library.filtered_total = library.total;
     library.skipped = skipped;
-    library.previewableTotal = static_cast<std::uint64_t>(std::ranges::count(photos, true, &Photo::previewable));
-    library.rawTotal = library.total - library.previewableTotal;
-    library.unreviewedTotal = library.total;
-    library.extensionCounts = count_extensions(photos);
+    library.previewable_total = static_cast<std::uint64_t>(std::ranges::count(photos, true, &Photo::previewable));
+    library.raw_total = library.total - library.previewable_total;
+    library.unreviewed_total = library.total;
+    library.extension_counts = count_extensions(photos);
     library.photos = std::move(photos);
     return library;
 }
 
 void count_selection_statuses(PhotoLibrary& library) {
     auto with_status = [&](std::string_view status) {
-        return static_cast<std::uint64_t>(std::ranges::count(library.photos, status, &Photo::selectionStatus));
+        return static_cast<std::uint64_t>(std::ranges::count(library.photos, status, &Photo::selection_status));
     };
-    library.unreviewedTotal = with_status("unreviewed");
-    library.selectedTotal = with_status("selected");
-    library.rejectedTotal = with_status("rejected");
+    library.unreviewed_total = with_status("unreviewed");
+    library.selected_total = with_status("selected");
+    library.rejected_total = with_status("rejected");
 }
 
 void cut_to_page(PhotoLibrary& library) {

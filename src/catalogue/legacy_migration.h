@@ -15,6 +15,6 @@ namespace luia {
 // folder still exists gets that folder's photos. Answers the account's
 // projects.
 Outcome<std::vector<Project>> migrate_legacy_projects(const AppHandle& app, std::vector<LegacyProject> projects,
-                                                      std::string accountId);
+                                                      std::string account_id);
 
 }  // namespace luia

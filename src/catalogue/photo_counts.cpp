@@ -17,7 +17,7 @@ Outcome<std::vector<PhotoCount>> read_photo_counts(sql::Connection& db, const st
             sql::RowReader read(row);
             PhotoCount count{
                 .extension = read.text(0),
-                .selectionStatus = read.text(1),
+                .selection_status = read.text(1),
                 .previewable = read.int64(2) != 0,
                 .photos = static_cast<std::uint64_t>(read.int64(3)),
             };
@@ -30,7 +30,7 @@ Outcome<std::vector<PhotoCount>> read_photo_counts(sql::Connection& db, const st
 Status replace_photo_counts(sql::Connection& db, const std::string& project_id, const std::vector<Photo>& photos) {
     if (auto cleared = clear_photo_counts(db, project_id); !cleared) return cleared;
     std::map<std::tuple<std::string_view, std::string_view, bool>, std::int64_t> counts;
-    for (const Photo& photo : photos) ++counts[{photo.extension, photo.selectionStatus, photo.previewable}];
+    for (const Photo& photo : photos) ++counts[{photo.extension, photo.selection_status, photo.previewable}];
     auto insert = db.prepare(
         "INSERT INTO photo_counts (project_id, extension, selection_status, previewable, photos) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");

@@ -35,7 +35,7 @@ WHERE project_id IN (SELECT id FROM projects) GROUP BY 1, 2, 3, 4;
 
 struct PhotoCount {
     std::string extension;
-    std::string selectionStatus;
+    std::string selection_status;
     bool previewable = false;
     std::uint64_t photos = 0;
 };

@@ -23,12 +23,12 @@ Outcome<PhotoLibrary> query_project_photos(AppHandle& app, const std::string& pr
 Outcome<Photo> update_photo_selection(AppHandle& app, const UpdatePhotoSelectionPayload& payload) {
     auto db = open_database(app);
     if (!db) return fail(db.error());
-    const std::string_view status = normalize_selection_status(payload.selectionStatus);
+    const std::string_view status = normalize_selection_status(payload.selection_status);
     const std::int64_t rating = std::clamp<std::int64_t>(payload.rating, 0, 100);
 
-    if (auto stored = store_photo_selection(*db, payload.projectId, payload.path, status, rating); !stored)
+    if (auto stored = store_photo_selection(*db, payload.project_id, payload.path, status, rating); !stored)
         return fail(stored.error());
-    return load_photo(*db, payload.projectId, payload.path);
+    return load_photo(*db, payload.project_id, payload.path);
 }
 
 }  // namespace luia

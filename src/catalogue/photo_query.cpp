@@ -44,11 +44,11 @@ Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& pr
         counts.total += row.photos;
         per_extension[row.extension] += row.photos;
         if (row.previewable) counts.previewable += row.photos;
-        if (row.selectionStatus == "unreviewed") counts.unreviewed += row.photos;
-        if (row.selectionStatus == "selected") counts.selected += row.photos;
-        if (row.selectionStatus == "rejected") counts.rejected += row.photos;
+        if (row.selection_status == "unreviewed") counts.unreviewed += row.photos;
+        if (row.selection_status == "selected") counts.selected += row.photos;
+        if (row.selection_status == "rejected") counts.rejected += row.photos;
         if ((!filters.extension || row.extension == *filters.extension) &&
-            (!filters.status || row.selectionStatus == *filters.status))
+            (!filters.status || row.selection_status == *filters.status))
             counts.matching += row.photos;
     }
     // std::map orders by the extension's bytes, as the database's text order does.
@@ -83,10 +83,10 @@ Outcome<Photo> photo_from_row(const sql::Statement& row) {
         .name = read.text(0),
         .path = read.text(1),
         .extension = read.text(2),
-        .sizeBytes = read.int64(3),
+        .size_bytes = read.int64(3),
         .previewable = read.int64(4) != 0,
-        .selectionStatus = read.text(5),
-        .aiScore = read.optional_real(6),
+        .selection_status = read.text(5),
+        .ai_score = read.optional_real(6),
         .rating = read.int64(7),
     };
     if (!read.status()) return fail(read.status().error());
@@ -113,7 +113,7 @@ PhotoFilterConditions photo_filter_conditions(const std::string& project_id, std
         conditions.parameters.emplace_back(std::move(value));
     };
     if (const std::string_view search = trim_white_space(search_text); !search.empty()) {
-        conditions.searchesNames = true;
+        conditions.searches_names = true;
         add("name LIKE ?", "%" + std::string(search) + "%");
     }
     if (std::string extension = to_lower_case(trim_white_space(extension_filter));
@@ -158,7 +158,7 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
     // page that is not full holds every match, and only a full page needs the
     // count of all.
     std::uint64_t matching = counts->matching;
-    if (conditions.searchesNames) {
+    if (conditions.searches_names) {
         matching = photos->size();
         if (photos->size() == PHOTO_PAGE_LIMIT) {
             auto all = filtered_count(db, from, conditions);
@@ -168,16 +168,16 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
     }
 
     PhotoLibrary library;
-    library.folderPath = folder->value_or("");
+    library.folder_path = folder->value_or("");
     library.total = counts->total;
-    library.filteredTotal = matching;
+    library.filtered_total = matching;
     library.skipped = 0;
-    library.previewableTotal = counts->previewable;
-    library.rawTotal = counts->total - counts->previewable;
-    library.unreviewedTotal = counts->unreviewed;
-    library.selectedTotal = counts->selected;
-    library.rejectedTotal = counts->rejected;
-    library.extensionCounts = std::move(counts->extensions);
+    library.previewable_total = counts->previewable;
+    library.raw_total = counts->total - counts->previewable;
+    library.unreviewed_total = counts->unreviewed;
+    library.selected_total = counts->selected;
+    library.rejected_total = counts->rejected;
+    library.extension_counts = std::move(counts->extensions);
     library.photos = std::move(*photos);
     return library;
 }

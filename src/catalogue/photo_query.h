@@ -40,7 +40,7 @@ struct PhotoFilterConditions {
     std::vector<QueryParameter> parameters;
     // The active filters: whether names are searched, and the normalised
     // extension and status.
-    bool searchesNames = false;
+    bool searches_names = false;
     std::optional<std::string> extension, status;
 };
 

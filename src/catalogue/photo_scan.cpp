@@ -49,8 +49,8 @@ Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_v
     photo.path = std::move(*text);
     photo.previewable = is_previewable_photo_extension(*extension);
     photo.extension = std::move(*extension);
-    photo.sizeBytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
-    photo.selectionStatus = "unreviewed";
+    photo.size_bytes = metadata.st_size;  // a 64-bit off_t never exceeds the cap
+    photo.selection_status = "unreviewed";
     photo.rating = 0;
     return photo;
 }

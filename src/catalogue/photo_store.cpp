@@ -16,15 +16,15 @@ namespace {
 struct StoredPhoto {
     std::int64_t id = 0;
     std::string name, extension;
-    std::int64_t sizeBytes = 0;
+    std::int64_t size_bytes = 0;
     bool previewable = false;
-    std::string selectionStatus;
+    std::string selection_status;
     std::int64_t rating = 0;
     bool found = false;  // the scan has it again
 };
 
 struct StoredPhotos {
-    std::unordered_map<std::string, StoredPhoto> byPath;
+    std::unordered_map<std::string, StoredPhoto> by_path;
     // Rows to delete: those whose culling cannot be read (as if their file
     // were gone, rather than stopping every later import), then those whose
     // file the scan no longer finds.
@@ -48,21 +48,21 @@ Outcome<StoredPhotos> stored_photos(sql::Connection& db, const std::string& proj
             .id = read.int64(0),
             .name = read.text(2),
             .extension = read.text(3),
-            .sizeBytes = read.int64(4),
+            .size_bytes = read.int64(4),
             .previewable = read.int64(5) != 0,
-            .selectionStatus = read.text(6),
+            .selection_status = read.text(6),
             .rating = read.int64(7),
             .found = false,
         };
         if (read.status())
-            rows.byPath.emplace(std::move(path), std::move(photo));
+            rows.by_path.emplace(std::move(path), std::move(photo));
         else
             rows.dropped.push_back(photo.id);
     }
 }
 
 bool same_file(const StoredPhoto& stored, const Photo& photo) {
-    return stored.name == photo.name && stored.extension == photo.extension && stored.sizeBytes == photo.sizeBytes &&
+    return stored.name == photo.name && stored.extension == photo.extension && stored.size_bytes == photo.size_bytes &&
            stored.previewable == photo.previewable;
 }
 
@@ -79,23 +79,23 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
     std::vector<const StoredPhoto*> kept(library.photos.size(), nullptr);
     for (std::size_t i = 0; i < library.photos.size(); ++i) {
         Photo& photo = library.photos[i];
-        photo.selectionStatus = "unreviewed";
-        photo.aiScore.reset();
+        photo.selection_status = "unreviewed";
+        photo.ai_score.reset();
         photo.rating = 0;
-        auto row = stored->byPath.find(photo.path);
+        auto row = stored->by_path.find(photo.path);
         // A path met twice is inserted twice and fails on the uniqueness of
         // project and path, as a first import does.
-        if (row == stored->byPath.end() || row->second.found) continue;
+        if (row == stored->by_path.end() || row->second.found) continue;
         row->second.found = true;
         kept[i] = &row->second;
-        photo.selectionStatus = row->second.selectionStatus;
+        photo.selection_status = row->second.selection_status;
         photo.rating = row->second.rating;
     }
     count_selection_statuses(library);
 
     auto remove = db.prepare("DELETE FROM photos WHERE id = ?1");
     if (!remove) return fail_with("Nao consegui limpar a importacao anterior: ", remove.error());
-    for (const auto& [path, row] : stored->byPath)
+    for (const auto& [path, row] : stored->by_path)
         if (!row.found) stored->dropped.push_back(row.id);
     for (const std::int64_t id : stored->dropped) {
         remove->reset();
@@ -119,12 +119,12 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
         Status saved;
         if (kept[i] == nullptr) {
             insert->reset();
-            saved = insert->bind_all(project_id, photo.name, photo.path, photo.extension, photo.sizeBytes,
-                                     previewable, photo.selectionStatus, std::nullopt, photo.rating, imported_at);
+            saved = insert->bind_all(project_id, photo.name, photo.path, photo.extension, photo.size_bytes,
+                                     previewable, photo.selection_status, std::nullopt, photo.rating, imported_at);
             if (saved) saved = insert->run();
         } else if (!same_file(*kept[i], photo)) {
             refresh->reset();
-            saved = refresh->bind_all(kept[i]->id, photo.name, photo.extension, photo.sizeBytes, previewable,
+            saved = refresh->bind_all(kept[i]->id, photo.name, photo.extension, photo.size_bytes, previewable,
                                       imported_at);
             if (saved) saved = refresh->run();
         }
@@ -134,7 +134,7 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
     if (auto counted = replace_photo_counts(db, project_id, library.photos); !counted)
         return fail_with("Nao consegui atualizar o projeto: ", counted.error());
     auto updated = db.run("UPDATE projects SET folder_path = ?1, photo_count = ?2, status = 'ready' WHERE id = ?3",
-                            library.folderPath, static_cast<std::int64_t>(library.total),
+                            library.folder_path, static_cast<std::int64_t>(library.total),
                             project_id);
     if (!updated) return fail_with("Nao consegui atualizar o projeto: ", updated.error());
 

@@ -10,13 +10,13 @@
 
 namespace luia {
 
-Outcome<std::vector<Project>> list_projects(const AppHandle& app, std::string accountId);
+Outcome<std::vector<Project>> list_projects(const AppHandle& app, std::string account_id);
 
 Outcome<Project> create_project(const AppHandle& app, CreateProjectPayload payload);
 
 // Deletes a project of that account, with its photo rows and export history;
 // answers the account's remaining projects.
-Outcome<std::vector<Project>> delete_project(const AppHandle& app, std::string projectId, std::string accountId);
+Outcome<std::vector<Project>> delete_project(const AppHandle& app, std::string project_id, std::string account_id);
 
 Outcome<Project> update_project_workflow(const AppHandle& app, UpdateProjectWorkflowPayload payload);
 
@@ -25,9 +25,9 @@ Outcome<Project> update_project_manual_settings(const AppHandle& app, UpdateProj
 
 // Drops the project's photo rows and saved folder, all or nothing; its look
 // and export history stay.
-Outcome<Project> unlink_project_folder(const AppHandle& app, std::string projectId);
+Outcome<Project> unlink_project_folder(const AppHandle& app, std::string project_id);
 
 // Hands every project without an owner to the account.
-Outcome<std::vector<Project>> claim_unassigned_projects(const AppHandle& app, std::string accountId);
+Outcome<std::vector<Project>> claim_unassigned_projects(const AppHandle& app, std::string account_id);
 
 }  // namespace luia

@@ -27,17 +27,17 @@ Outcome<Project> project_from_row(const sql::Statement& row) {
     sql::RowReader read(row);
     Project project{
         .id = read.text(0),
-        .accountId = read.optional_text(1),
+        .account_id = read.optional_text(1),
         .name = read.text(2),
         .client = read.text(3),
-        .shootDate = read.text(4),
+        .shoot_date = read.text(4),
         .status = read.text(5),
-        .createdAt = read.text(6),
-        .folderPath = read.optional_text(7),
-        .photoCount = read.int64(8),
-        .editMode = read.text(9),
-        .aiProfile = read.text(10),
-        .manualSettings = parse_manual_settings(read.text(11)),
+        .created_at = read.text(6),
+        .folder_path = read.optional_text(7),
+        .photo_count = read.int64(8),
+        .edit_mode = read.text(9),
+        .ai_profile = read.text(10),
+        .manual_settings = parse_manual_settings(read.text(11)),
     };
     if (!read.status()) return fail(read.status().error());
     return project;
@@ -72,12 +72,12 @@ Outcome<std::vector<Project>> list_account_projects(sql::Connection& db, std::st
 }
 
 Outcome<bool> insert_project(sql::Connection& db, const Project& project) {
-    const std::string settings = serialize_manual_settings(project.manualSettings);
+    const std::string settings = serialize_manual_settings(project.manual_settings);
     auto inserted = db.run("INSERT OR IGNORE INTO projects (" + std::string(PROJECT_COLUMNS) +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-                           project.id, project.accountId, project.name, project.client, project.shootDate, project.status,
-                           project.createdAt, project.folderPath, project.photoCount, project.editMode,
-                           project.aiProfile, settings);
+                           project.id, project.account_id, project.name, project.client, project.shoot_date, project.status,
+                           project.created_at, project.folder_path, project.photo_count, project.edit_mode,
+                           project.ai_profile, settings);
     if (!inserted) return fail_with("Nao consegui salvar o projeto: ", inserted.error());
     return db.changes() > 0;
 }

@@ -73,22 +73,22 @@ void report_skipped_photo(const std::string& path, const std::string& reason) {
 Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectPayload& payload) {
     auto db = open_database(app);
     if (!db) return fail(db.error());
-    auto project = load_project(*db, payload.projectId);
+    auto project = load_project(*db, payload.project_id);
     if (!project) return fail(project.error());
-    auto photos = export_photos(*db, payload.projectId, payload.onlySelected);
+    auto photos = export_photos(*db, payload.project_id, payload.only_selected);
     if (!photos) return fail(photos.error());
     if (photos->empty()) return fail("Nenhuma foto compativel encontrada para exportar.");
 
     const std::optional<fs::path> chosen = app.pick_folder(EXPORT_FOLDER_DIALOG_TITLE);
     if (!chosen) return fail("Exportacao cancelada.");
-    const fs::path folder = choose_export_folder(*chosen, project->name, payload.outputMode);
+    const fs::path folder = choose_export_folder(*chosen, project->name, payload.output_mode);
     if (auto created = create_export_folder(folder); !created) return fail(created.error());
     remove_leftovers_of_project_exports(*chosen, folder, project->name);
 
-    const ManualEditSettings settings = clamp_manual_settings(project->manualSettings);
+    const ManualEditSettings settings = clamp_manual_settings(project->manual_settings);
     const std::string output_folder = path_text(folder);
     const std::uint64_t total = photos->size();
-    ExportProgressReporter progress(app, payload.projectId, output_folder, total);
+    ExportProgressReporter progress(app, payload.project_id, output_folder, total);
     progress.preparing();
 
     // Names are fixed before any worker starts: position j and the stem.
@@ -116,8 +116,8 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     sync_export_folder(folder);
     progress.done(counts);
 
-    const std::string scope = payload.exportScope.value_or(payload.onlySelected ? "selected" : "all");
-    if (auto saved = insert_export_history(*db, payload.projectId, output_folder, total, counts, payload.outputMode, scope);
+    const std::string scope = payload.export_scope.value_or(payload.only_selected ? "selected" : "all");
+    if (auto saved = insert_export_history(*db, payload.project_id, output_folder, total, counts, payload.output_mode, scope);
         !saved)
         return fail(saved.error());
     return ExportResult{output_folder, total, counts.exported, counts.skipped};

@@ -19,19 +19,19 @@ Outcome<std::uint64_t> count_column(const sql::Statement& row, int column) {
 
 Outcome<ExportHistoryEntry> export_history_from_row(const sql::Statement& row) {
     ExportHistoryEntry entry;
-    for (auto [column, field] : {std::pair{3, &entry.sourceTotal}, std::pair{4, &entry.exportedTotal},
-                                 std::pair{5, &entry.skippedTotal}}) {
+    for (auto [column, field] : {std::pair{3, &entry.source_total}, std::pair{4, &entry.exported_total},
+                                 std::pair{5, &entry.skipped_total}}) {
         auto count = count_column(row, column);
         if (!count) return fail(count.error());
         *field = *count;
     }
     sql::RowReader read(row);
     entry.id = read.text(0);
-    entry.projectId = read.text(1);
-    entry.outputFolder = read.text(2);
-    entry.outputMode = read.text(6);
-    entry.exportScope = read.text(7);
-    entry.createdAt = read.text(8);
+    entry.project_id = read.text(1);
+    entry.output_folder = read.text(2);
+    entry.output_mode = read.text(6);
+    entry.export_scope = read.text(7);
+    entry.created_at = read.text(8);
     if (!read.status()) return fail(read.status().error());
     return entry;
 }

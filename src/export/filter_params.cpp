@@ -22,7 +22,7 @@ FilterParams compute_filter_params(const ManualEditSettings& s) {
                             185.f) /
                  100.f;
     p.saturation = std::clamp(100.f + saturation * 0.7f + vibrance * 0.44f, 0.f, 220.f) / 100.f;
-    p.hueDegrees = std::clamp(tint * 0.18f + temperature * 0.06f, -70.f, 70.f);
+    p.hue_degrees = std::clamp(tint * 0.18f + temperature * 0.06f, -70.f, 70.f);
     p.sepia = std::min(std::max(temperature, 0.f) * 0.16f, 22.f) / 100.f;
     return p;
 }

@@ -9,7 +9,7 @@ struct FilterParams {
     float brightness = 1.f;  // factor on every channel
     float contrast = 1.f;    // factor about 0.5
     float saturation = 1.f;  // factor about the pixel's luma
-    float hueDegrees = 0.f;  // rotation angle
+    float hue_degrees = 0.f;  // rotation angle
     float sepia = 0.f;       // amount
 };
 

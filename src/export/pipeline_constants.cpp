@@ -46,8 +46,8 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
     k.blacks = setting_value(s.blacks, on.blacks) / 100.f * 0.42f;
     k.tone_regions = k.shadows != 0.f || k.highlights != 0.f || k.whites != 0.f || k.blacks != 0.f;
 
-    k.hue_rotation = std::abs(k.filter.hueDegrees) > EPS;
-    k.hue_matrix = hue_rotation_matrix(k.filter.hueDegrees);
+    k.hue_rotation = std::abs(k.filter.hue_degrees) > EPS;
+    k.hue_matrix = hue_rotation_matrix(k.filter.hue_degrees);
     k.sepia = k.filter.sepia > 0.f;
     k.sepia_matrix = sepia_matrix(std::min(1.f, k.filter.sepia));
 
@@ -64,19 +64,19 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
         k.hsl_adjusted = k.hsl_adjusted || k.band_adjusted[i];
     }
 
-    k.tint_shadows = grading_tint(s.shadowsHue, on.shadowsHue);
-    k.tint_midtones = grading_tint(s.midtonesHue, on.midtonesHue);
-    k.tint_highlights = grading_tint(s.highlightsHue, on.highlightsHue);
-    k.grade_shadows = setting_value(s.shadowsSaturation, on.shadowsSaturation) / 100.f;
-    k.grade_midtones = setting_value(s.midtonesSaturation, on.midtonesSaturation) / 100.f;
-    k.grade_highlights = setting_value(s.highlightsSaturation, on.highlightsSaturation) / 100.f;
-    k.color_balance = std::max(setting_value(s.colorBalance, on.colorBalance) / 100.f, 0.f) * 0.45f;
+    k.tint_shadows = grading_tint(s.shadows_hue, on.shadows_hue);
+    k.tint_midtones = grading_tint(s.midtones_hue, on.midtones_hue);
+    k.tint_highlights = grading_tint(s.highlights_hue, on.highlights_hue);
+    k.grade_shadows = setting_value(s.shadows_saturation, on.shadows_saturation) / 100.f;
+    k.grade_midtones = setting_value(s.midtones_saturation, on.midtones_saturation) / 100.f;
+    k.grade_highlights = setting_value(s.highlights_saturation, on.highlights_saturation) / 100.f;
+    k.color_balance = std::max(setting_value(s.color_balance, on.color_balance) / 100.f, 0.f) * 0.45f;
     k.grading = k.grade_shadows > 0.f || k.grade_midtones > 0.f || k.grade_highlights > 0.f;
 
-    k.studio = setting_value(s.studioLight, on.studioLight) / 100.f;
-    k.background = setting_value(s.backgroundDepth, on.backgroundDepth) / 100.f;
-    k.subject = setting_value(s.subjectFocus, on.subjectFocus) / 100.f;
-    k.rim = setting_value(s.rimLight, on.rimLight) / 100.f;
+    k.studio = setting_value(s.studio_light, on.studio_light) / 100.f;
+    k.background = setting_value(s.background_depth, on.background_depth) / 100.f;
+    k.subject = setting_value(s.subject_focus, on.subject_focus) / 100.f;
+    k.rim = setting_value(s.rim_light, on.rim_light) / 100.f;
     k.vignette = setting_value(s.vignette, on.vignette) / 100.f;
     k.effects = std::max({k.studio, k.background, k.subject, k.rim, k.vignette}) > EPS;
     return k;

@@ -107,12 +107,12 @@ inline Rgb grade_range(Rgb c, float weight, float saturation, Rgb tint) {
 inline Rgb apply_color_grading(Rgb c, const PipelineConstants& k) {
     const float Y = clamp01(luma(c));
     const float cb = k.color_balance;
-    const float wS = clamp01((0.58f - Y) / 0.58f) * (1.f - cb);
-    const float wM = clamp01(1.f - std::abs(Y - 0.5f) * 2.f);
-    const float wH = clamp01((Y - 0.42f) / 0.58f) * (1.f + cb);
-    c = grade_range(c, wS, k.grade_shadows, k.tint_shadows);
-    c = grade_range(c, wM, k.grade_midtones, k.tint_midtones);
-    return grade_range(c, wH, k.grade_highlights, k.tint_highlights);
+    const float w_s = clamp01((0.58f - Y) / 0.58f) * (1.f - cb);
+    const float w_m = clamp01(1.f - std::abs(Y - 0.5f) * 2.f);
+    const float w_h = clamp01((Y - 0.42f) / 0.58f) * (1.f + cb);
+    c = grade_range(c, w_s, k.grade_shadows, k.tint_shadows);
+    c = grade_range(c, w_m, k.grade_midtones, k.tint_midtones);
+    return grade_range(c, w_h, k.grade_highlights, k.tint_highlights);
 }
 
 // 10. Studio effects. Position of pixel i of n along one axis, in 0..1.
@@ -148,9 +148,9 @@ inline RowPosition row_position(float yn) {
 inline float ellipse_distance(ColumnPosition c, RowPosition r) { return std::sqrt(c.ex2 + r.ey2); }
 inline float centre_distance(ColumnPosition c, RowPosition r) { return std::sqrt(c.u2 + r.py2); }
 
-inline float subject_mask(float rC) { return clamp01(1.f - smoothstep(0.12f, 0.58f, rC)); }
-inline float vignette_mask(float rP) { return smoothstep(0.34f, 0.76f, rP); }
-inline float rim_mask(float rC) { return smoothstep(0.24f, 0.5f, rC) * (1.f - smoothstep(0.5f, 0.72f, rC)); }
+inline float subject_mask(float r_c) { return clamp01(1.f - smoothstep(0.12f, 0.58f, r_c)); }
+inline float vignette_mask(float r_p) { return smoothstep(0.34f, 0.76f, r_p); }
+inline float rim_mask(float r_c) { return smoothstep(0.24f, 0.5f, r_c) * (1.f - smoothstep(0.5f, 0.72f, r_c)); }
 inline float top_light_mask(ColumnPosition c, RowPosition r) { return c.top * r.top; }
 
 // G, P, B and T of one pixel, each in 0..1.
@@ -162,8 +162,8 @@ struct StudioMasks {
 };
 
 inline StudioMasks studio_masks(ColumnPosition c, RowPosition r) {
-    const float rC = ellipse_distance(c, r);
-    return {subject_mask(rC), vignette_mask(centre_distance(c, r)), rim_mask(rC), top_light_mask(c, r)};
+    const float r_c = ellipse_distance(c, r);
+    return {subject_mask(r_c), vignette_mask(centre_distance(c, r)), rim_mask(r_c), top_light_mask(c, r)};
 }
 
 // One channel through the four effects; g is the subject mask, light the

@@ -7,8 +7,8 @@
 namespace luia {
 namespace {
 
-constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5,
-                        BI_ALPHABITFIELDS = 6;
+constexpr std::uint32_t COMPRESSION_RGB = 0, COMPRESSION_RLE8 = 1, COMPRESSION_RLE4 = 2, COMPRESSION_BITFIELDS = 3, COMPRESSION_JPEG = 4, COMPRESSION_PNG = 5,
+                        COMPRESSION_ALPHABITFIELDS = 6;
 // No scanner or printer comes near this (about 25,400 dots per inch).
 constexpr std::int64_t MAX_PIXELS_PER_METER = 1'000'000;
 
@@ -28,8 +28,8 @@ bool known_header_size(std::uint32_t size) {
 std::string compression_name(std::uint32_t compression, bool os2) {
     if (os2 && compression == 3) return "Huffman";
     if (os2 && compression == 4) return "RLE24";
-    if (compression == BI_JPEG) return "embedded JPEG";
-    if (compression == BI_PNG) return "embedded PNG";
+    if (compression == COMPRESSION_JPEG) return "embedded JPEG";
+    if (compression == COMPRESSION_PNG) return "embedded PNG";
     return std::to_string(compression);
 }
 
@@ -73,7 +73,7 @@ Outcome<BmpLayout> read_bmp_layout(FileBytes file) {
     layout.file_size = u32(head + 2);
     layout.pixel_offset = u32(head + 10);
     std::int64_t width = 0, height = 0;
-    std::uint32_t planes = 0, compression = BI_RGB;
+    std::uint32_t planes = 0, compression = COMPRESSION_RGB;
     std::size_t colors_used = 0;
     if (header_size == 12) {
         width = u16(info + 4);
@@ -106,24 +106,24 @@ Outcome<BmpLayout> read_bmp_layout(FileBytes file) {
     const unsigned bits = layout.bits;
     const bool indexed_depth = bits == 1 || bits == 2 || bits == 4 || bits == 8;
     std::size_t masks_after_header = 0;
-    if (compression == BI_RGB) {
+    if (compression == COMPRESSION_RGB) {
         if (bits != 16 && bits != 24 && bits != 32 && !indexed_depth)
             return fail("the BMP bit depth of " + std::to_string(bits) + " is not supported");
         layout.pixels = indexed_depth ? BmpPixels::indexed : bits == 24 ? BmpPixels::bgr24 : BmpPixels::masked;
         // Without masks, 16-bit pixels hold 5 bits of each channel, 32-bit ones 8 and an unused byte.
         if (bits == 16) layout.channels = {{{10, 31}, {5, 31}, {0, 31}, {}}};
         if (bits == 32) layout.channels = {{{16, 255}, {8, 255}, {0, 255}, {}}};
-    } else if (compression == BI_RLE8 && bits == 8) {
+    } else if (compression == COMPRESSION_RLE8 && bits == 8) {
         layout.pixels = BmpPixels::rle8;
-    } else if (compression == BI_RLE4 && bits == 4) {
+    } else if (compression == COMPRESSION_RLE4 && bits == 4) {
         layout.pixels = BmpPixels::rle4;
-    } else if (!os2 && (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) &&
+    } else if (!os2 && (compression == COMPRESSION_BITFIELDS || compression == COMPRESSION_ALPHABITFIELDS) &&
                (bits == 16 || bits == 32)) {
         // Version 1 headers keep the masks just after themselves, later versions inside.
-        const bool with_alpha = header_size >= 56 || (header_size == 40 && compression == BI_ALPHABITFIELDS);
+        const bool with_alpha = header_size >= 56 || (header_size == 40 && compression == COMPRESSION_ALPHABITFIELDS);
         const std::uint8_t* masks = info + 40;
         if (header_size == 40) {
-            masks_after_header = compression == BI_ALPHABITFIELDS ? 16 : 12;
+            masks_after_header = compression == COMPRESSION_ALPHABITFIELDS ? 16 : 12;
             if (file.size() < 14 + 40 + masks_after_header) return fail("the BMP header is cut short");
         }
         if (auto set = set_masks(layout, {u32(masks), u32(masks + 4), u32(masks + 8), with_alpha ? u32(masks + 12) : 0});

@@ -92,9 +92,9 @@ Status JpegStripEncoder::write_rows(RgbaView rows) {
     jpeg_compress_struct& cinfo = state_->cinfo;
     if (setjmp(state_->errors.stop)) return fail(std::string(state_->errors.text));
     for (std::size_t y = 0; y < rows.height;) {
-        constexpr std::size_t ROWS_PER_CALL = 16;
-        JSAMPROW row[ROWS_PER_CALL];
-        const std::size_t n = std::min(rows.height - y, ROWS_PER_CALL);
+        constexpr std::size_t rows_per_call = 16;
+        JSAMPROW row[rows_per_call];
+        const std::size_t n = std::min(rows.height - y, rows_per_call);
         for (std::size_t i = 0; i < n; ++i) row[i] = rows.pixels + (y + i) * rows.width * 4;
         const JDIMENSION written = jpeg_write_scanlines(&cinfo, row, static_cast<JDIMENSION>(n));
         if (written == 0) return fail(std::string("more rows than the JPEG image has"));

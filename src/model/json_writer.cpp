@@ -8,12 +8,12 @@
 namespace luia {
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+constexpr std::string_view K_REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char k_hex[] = "0123456789abcdef";
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
@@ -32,7 +32,7 @@ void append_json_string(std::string& out, std::string_view text) {
         if (c >= 0x80) {
             const std::ptrdiff_t step = utf8_sequence(text.substr(i));
             const auto length = static_cast<std::size_t>(step > 0 ? step : -step);
-            out.append(step > 0 ? text.substr(i, length) : kReplacementCharacter);
+            out.append(step > 0 ? text.substr(i, length) : K_REPLACEMENT_CHARACTER);
             i += length;
             continue;
         }
@@ -46,8 +46,8 @@ void append_json_string(std::string& out, std::string_view text) {
             case '\r': out += "\\r"; break;
             default:
                 out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
+                out += k_hex[c >> 4];
+                out += k_hex[c & 0xF];
         }
         ++i;
     }

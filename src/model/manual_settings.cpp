@@ -15,11 +15,11 @@ ManualEditSettings clamp_manual_settings(const ManualEditSettings& settings) {
         for (std::int64_t* value : values) *value = std::clamp(*value, low, high);
     };
     clamp_all({&s.exposure, &s.contrast, &s.highlights, &s.shadows, &s.whites, &s.blacks, &s.temperature, &s.tint,
-               &s.texture, &s.clarity, &s.dehaze, &s.vibrance, &s.saturation, &s.colorBalance},
+               &s.texture, &s.clarity, &s.dehaze, &s.vibrance, &s.saturation, &s.color_balance},
               -100, 100);
-    clamp_all({&s.shadowsHue, &s.midtonesHue, &s.highlightsHue}, 0, 360);
-    clamp_all({&s.shadowsSaturation, &s.midtonesSaturation, &s.highlightsSaturation, &s.studioLight,
-               &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette},
+    clamp_all({&s.shadows_hue, &s.midtones_hue, &s.highlights_hue}, 0, 360);
+    clamp_all({&s.shadows_saturation, &s.midtones_saturation, &s.highlights_saturation, &s.studio_light,
+               &s.background_depth, &s.subject_focus, &s.rim_light, &s.vignette},
               0, 100);
     for_each_field(s.hsl, [&](std::string_view, HslColorSettings& color) {
         clamp_all({&color.hue, &color.saturation, &color.luminance}, -100, 100);

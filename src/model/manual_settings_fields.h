@@ -77,17 +77,17 @@ void for_each_adjustment(T& r, F&& f) {
     f("dehaze", r.dehaze);
     f("vibrance", r.vibrance);
     f("saturation", r.saturation);
-    f("shadowsHue", r.shadowsHue);
-    f("shadowsSaturation", r.shadowsSaturation);
-    f("midtonesHue", r.midtonesHue);
-    f("midtonesSaturation", r.midtonesSaturation);
-    f("highlightsHue", r.highlightsHue);
-    f("highlightsSaturation", r.highlightsSaturation);
-    f("colorBalance", r.colorBalance);
-    f("studioLight", r.studioLight);
-    f("backgroundDepth", r.backgroundDepth);
-    f("subjectFocus", r.subjectFocus);
-    f("rimLight", r.rimLight);
+    f("shadowsHue", r.shadows_hue);
+    f("shadowsSaturation", r.shadows_saturation);
+    f("midtonesHue", r.midtones_hue);
+    f("midtonesSaturation", r.midtones_saturation);
+    f("highlightsHue", r.highlights_hue);
+    f("highlightsSaturation", r.highlights_saturation);
+    f("colorBalance", r.color_balance);
+    f("studioLight", r.studio_light);
+    f("backgroundDepth", r.background_depth);
+    f("subjectFocus", r.subject_focus);
+    f("rimLight", r.rim_light);
     f("vignette", r.vignette);
 }
 

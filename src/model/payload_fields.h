@@ -49,39 +49,39 @@ void for_each_field(T& r, F&& f) {
 
 template <SameRecord<CreateProjectPayload> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("accountId", r.accountId);
+    f("accountId", r.account_id);
     f("name", r.name);
     f("client", r.client);
-    f("shootDate", r.shootDate);
+    f("shootDate", r.shoot_date);
 }
 
 template <SameRecord<UpdateProjectWorkflowPayload> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("projectId", r.projectId);
-    f("editMode", r.editMode);
-    f("aiProfile", r.aiProfile);
+    f("projectId", r.project_id);
+    f("editMode", r.edit_mode);
+    f("aiProfile", r.ai_profile);
 }
 
 template <SameRecord<UpdateProjectManualSettingsPayload> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("projectId", r.projectId);
+    f("projectId", r.project_id);
     f("settings", r.settings);
 }
 
 template <SameRecord<UpdatePhotoSelectionPayload> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("projectId", r.projectId);
+    f("projectId", r.project_id);
     f("path", r.path);
-    f("selectionStatus", r.selectionStatus);
+    f("selectionStatus", r.selection_status);
     f("rating", r.rating);
 }
 
 template <SameRecord<ExportProjectPayload> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("projectId", r.projectId);
-    f("onlySelected", r.onlySelected);
-    f("outputMode", r.outputMode);
-    f("exportScope", r.exportScope);
+    f("projectId", r.project_id);
+    f("onlySelected", r.only_selected);
+    f("outputMode", r.output_mode);
+    f("exportScope", r.export_scope);
 }
 
 template <SameRecord<LegacyProject> T, class F>
@@ -89,13 +89,13 @@ void for_each_field(T& r, F&& f) {
     f("id", r.id);
     f("name", r.name);
     f("client", r.client);
-    f("shootDate", r.shootDate);
+    f("shootDate", r.shoot_date);
     f("status", r.status);
-    f("createdAt", r.createdAt);
-    f("folderPath", r.folderPath);
-    f("photoCount", r.photoCount);
-    f("editMode", r.editMode);
-    f("aiProfile", r.aiProfile);
+    f("createdAt", r.created_at);
+    f("folderPath", r.folder_path);
+    f("photoCount", r.photo_count);
+    f("editMode", r.edit_mode);
+    f("aiProfile", r.ai_profile);
 }
 
 }  // namespace luia

@@ -23,48 +23,48 @@ struct CreateAccountPayload {
 };
 
 struct CreateProjectPayload {
-    std::string accountId;
+    std::string account_id;
     std::string name;
     std::string client;
-    std::string shootDate;
+    std::string shoot_date;
 };
 
 struct UpdateProjectWorkflowPayload {
-    std::string projectId;
-    std::string editMode;
-    std::string aiProfile;
+    std::string project_id;
+    std::string edit_mode;
+    std::string ai_profile;
 };
 
 struct UpdateProjectManualSettingsPayload {
-    std::string projectId;
+    std::string project_id;
     ManualEditSettings settings;
 };
 
 struct UpdatePhotoSelectionPayload {
-    std::string projectId;
+    std::string project_id;
     std::string path;
-    std::string selectionStatus;
+    std::string selection_status;
     std::int64_t rating = 0;
 };
 
 struct ExportProjectPayload {
-    std::string projectId;
-    bool onlySelected = false;
-    std::string outputMode;
-    std::optional<std::string> exportScope;
+    std::string project_id;
+    bool only_selected = false;
+    std::string output_mode;
+    std::optional<std::string> export_scope;
 };
 
 struct LegacyProject {
     std::optional<std::string> id;
     std::string name;
     std::string client;
-    std::string shootDate;
+    std::string shoot_date;
     std::optional<std::string> status;
-    std::optional<std::string> createdAt;
-    std::optional<std::string> folderPath;
-    std::optional<std::int64_t> photoCount;
-    std::optional<std::string> editMode;
-    std::optional<std::string> aiProfile;
+    std::optional<std::string> created_at;
+    std::optional<std::string> folder_path;
+    std::optional<std::int64_t> photo_count;
+    std::optional<std::string> edit_mode;
+    std::optional<std::string> ai_profile;
 };
 
 }  // namespace luia

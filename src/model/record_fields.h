@@ -14,24 +14,24 @@ void for_each_field(T& r, F&& f) {
     f("id", r.id);
     f("name", r.name);
     f("email", r.email);
-    f("createdAt", r.createdAt);
-    f("lastLoginAt", r.lastLoginAt);
+    f("createdAt", r.created_at);
+    f("lastLoginAt", r.last_login_at);
 }
 
 template <SameRecord<Project> T, class F>
 void for_each_field(T& r, F&& f) {
     f("id", r.id);
-    f("accountId", r.accountId);
+    f("accountId", r.account_id);
     f("name", r.name);
     f("client", r.client);
-    f("shootDate", r.shootDate);
+    f("shootDate", r.shoot_date);
     f("status", r.status);
-    f("createdAt", r.createdAt);
-    f("folderPath", r.folderPath);
-    f("photoCount", r.photoCount);
-    f("editMode", r.editMode);
-    f("aiProfile", r.aiProfile);
-    f("manualSettings", r.manualSettings);
+    f("createdAt", r.created_at);
+    f("folderPath", r.folder_path);
+    f("photoCount", r.photo_count);
+    f("editMode", r.edit_mode);
+    f("aiProfile", r.ai_profile);
+    f("manualSettings", r.manual_settings);
 }
 
 template <SameRecord<Photo> T, class F>
@@ -39,10 +39,10 @@ void for_each_field(T& r, F&& f) {
     f("name", r.name);
     f("path", r.path);
     f("extension", r.extension);
-    f("sizeBytes", r.sizeBytes);
+    f("sizeBytes", r.size_bytes);
     f("previewable", r.previewable);
-    f("selectionStatus", r.selectionStatus);
-    f("aiScore", r.aiScore);
+    f("selectionStatus", r.selection_status);
+    f("aiScore", r.ai_score);
     f("rating", r.rating);
 }
 
@@ -54,48 +54,48 @@ void for_each_field(T& r, F&& f) {
 
 template <SameRecord<PhotoLibrary> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("folderPath", r.folderPath);
+    f("folderPath", r.folder_path);
     f("total", r.total);
-    f("filteredTotal", r.filteredTotal);
+    f("filteredTotal", r.filtered_total);
     f("skipped", r.skipped);
-    f("previewableTotal", r.previewableTotal);
-    f("rawTotal", r.rawTotal);
-    f("unreviewedTotal", r.unreviewedTotal);
-    f("selectedTotal", r.selectedTotal);
-    f("rejectedTotal", r.rejectedTotal);
-    f("extensionCounts", r.extensionCounts);
+    f("previewableTotal", r.previewable_total);
+    f("rawTotal", r.raw_total);
+    f("unreviewedTotal", r.unreviewed_total);
+    f("selectedTotal", r.selected_total);
+    f("rejectedTotal", r.rejected_total);
+    f("extensionCounts", r.extension_counts);
     f("photos", r.photos);
 }
 
 template <SameRecord<ExportResult> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("outputFolder", r.outputFolder);
-    f("sourceTotal", r.sourceTotal);
-    f("exportedTotal", r.exportedTotal);
-    f("skippedTotal", r.skippedTotal);
+    f("outputFolder", r.output_folder);
+    f("sourceTotal", r.source_total);
+    f("exportedTotal", r.exported_total);
+    f("skippedTotal", r.skipped_total);
 }
 
 template <SameRecord<ExportHistoryEntry> T, class F>
 void for_each_field(T& r, F&& f) {
     f("id", r.id);
-    f("projectId", r.projectId);
-    f("outputFolder", r.outputFolder);
-    f("sourceTotal", r.sourceTotal);
-    f("exportedTotal", r.exportedTotal);
-    f("skippedTotal", r.skippedTotal);
-    f("outputMode", r.outputMode);
-    f("exportScope", r.exportScope);
-    f("createdAt", r.createdAt);
+    f("projectId", r.project_id);
+    f("outputFolder", r.output_folder);
+    f("sourceTotal", r.source_total);
+    f("exportedTotal", r.exported_total);
+    f("skippedTotal", r.skipped_total);
+    f("outputMode", r.output_mode);
+    f("exportScope", r.export_scope);
+    f("createdAt", r.created_at);
 }
 
 template <SameRecord<ExportProgress> T, class F>
 void for_each_field(T& r, F&& f) {
-    f("projectId", r.projectId);
-    f("outputFolder", r.outputFolder);
-    f("sourceTotal", r.sourceTotal);
-    f("processedTotal", r.processedTotal);
-    f("exportedTotal", r.exportedTotal);
-    f("skippedTotal", r.skippedTotal);
+    f("projectId", r.project_id);
+    f("outputFolder", r.output_folder);
+    f("sourceTotal", r.source_total);
+    f("processedTotal", r.processed_total);
+    f("exportedTotal", r.exported_total);
+    f("skippedTotal", r.skipped_total);
     f("status", r.status);
 }
 

@@ -15,33 +15,33 @@ struct Account {
     std::string id;
     std::string name;
     std::string email;
-    std::string createdAt;
-    std::optional<std::string> lastLoginAt;
+    std::string created_at;
+    std::optional<std::string> last_login_at;
 };
 
 struct Project {
     std::string id;
-    std::optional<std::string> accountId;
+    std::optional<std::string> account_id;
     std::string name;
     std::string client;
-    std::string shootDate;
+    std::string shoot_date;
     std::string status;
-    std::string createdAt;
-    std::optional<std::string> folderPath;
-    std::int64_t photoCount = 0;
-    std::string editMode;
-    std::string aiProfile;
-    ManualEditSettings manualSettings;
+    std::string created_at;
+    std::optional<std::string> folder_path;
+    std::int64_t photo_count = 0;
+    std::string edit_mode;
+    std::string ai_profile;
+    ManualEditSettings manual_settings;
 };
 
 struct Photo {
     std::string name;
     std::string path;
     std::string extension;
-    std::int64_t sizeBytes = 0;
+    std::int64_t size_bytes = 0;
     bool previewable = false;
-    std::string selectionStatus;
-    std::optional<double> aiScore;
+    std::string selection_status;
+    std::optional<double> ai_score;
     std::int64_t rating = 0;
 };
 
@@ -51,45 +51,45 @@ struct ExtensionCount {
 };
 
 struct PhotoLibrary {
-    std::string folderPath;
+    std::string folder_path;
     std::uint64_t total = 0;
-    std::uint64_t filteredTotal = 0;
+    std::uint64_t filtered_total = 0;
     std::uint64_t skipped = 0;
-    std::uint64_t previewableTotal = 0;
-    std::uint64_t rawTotal = 0;
-    std::uint64_t unreviewedTotal = 0;
-    std::uint64_t selectedTotal = 0;
-    std::uint64_t rejectedTotal = 0;
-    std::vector<ExtensionCount> extensionCounts;
+    std::uint64_t previewable_total = 0;
+    std::uint64_t raw_total = 0;
+    std::uint64_t unreviewed_total = 0;
+    std::uint64_t selected_total = 0;
+    std::uint64_t rejected_total = 0;
+    std::vector<ExtensionCount> extension_counts;
     std::vector<Photo> photos;
 };
 
 struct ExportResult {
-    std::string outputFolder;
-    std::uint64_t sourceTotal = 0;
-    std::uint64_t exportedTotal = 0;
-    std::uint64_t skippedTotal = 0;
+    std::string output_folder;
+    std::uint64_t source_total = 0;
+    std::uint64_t exported_total = 0;
+    std::uint64_t skipped_total = 0;
 };
 
 struct ExportHistoryEntry {
     std::string id;
-    std::string projectId;
-    std::string outputFolder;
-    std::uint64_t sourceTotal = 0;
-    std::uint64_t exportedTotal = 0;
-    std::uint64_t skippedTotal = 0;
-    std::string outputMode;
-    std::string exportScope;
-    std::string createdAt;
+    std::string project_id;
+    std::string output_folder;
+    std::uint64_t source_total = 0;
+    std::uint64_t exported_total = 0;
+    std::uint64_t skipped_total = 0;
+    std::string output_mode;
+    std::string export_scope;
+    std::string created_at;
 };
 
 struct ExportProgress {
-    std::string projectId;
-    std::string outputFolder;
-    std::uint64_t sourceTotal = 0;
-    std::uint64_t processedTotal = 0;
-    std::uint64_t exportedTotal = 0;
-    std::uint64_t skippedTotal = 0;
+    std::string project_id;
+    std::string output_folder;
+    std::uint64_t source_total = 0;
+    std::uint64_t processed_total = 0;
+    std::uint64_t exported_total = 0;
+    std::uint64_t skipped_total = 0;
     std::string status;
 };
 

@@ -8,7 +8,7 @@
 namespace luia {
 namespace {
 
-constexpr std::string_view bridge_source = R"js(
+constexpr std::string_view BRIDGE_SOURCE = R"js(
 (function (config) {
   "use strict";
   if (window.__LUIA_BRIDGE__ || window.location.origin !== config.pageOrigin) return;
@@ -135,7 +135,7 @@ constexpr std::string_view bridge_source = R"js(
 })
 )js";
 
-constexpr std::string_view link_click_source = R"js(
+constexpr std::string_view LINK_CLICK_SOURCE = R"js(
 window.addEventListener("click", function (event) {
   if (!window.__LUIA_BRIDGE__ || event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
   const link = event.composedPath().find(function (node) { return node instanceof HTMLAnchorElement; });
@@ -153,17 +153,17 @@ window.addEventListener("click", function (event) {
 std::string page_bridge_script(const PageBridgeOptions& options) {
     nlohmann::json config = {
         {"key", options.invoke_key},
-        {"keyHeader", std::string(kInvokeKeyHeader)},
+        {"keyHeader", std::string(K_INVOKE_KEY_HEADER)},
         {"invokeUrl", options.invoke_url},
         {"fileUrl", options.file_url},
         {"messageHandler", options.message_handler ? nlohmann::json(*options.message_handler) : nlohmann::json()},
         {"pageOrigin", options.page_origin},
         {"eventStreamUrl", options.event_stream_url ? nlohmann::json(*options.event_stream_url) : nlohmann::json()},
     };
-    return std::string(bridge_source) + "(" + config.dump() + ");\n";
+    return std::string(BRIDGE_SOURCE) + "(" + config.dump() + ");\n";
 }
 
-std::string link_click_script() { return std::string(link_click_source); }
+std::string link_click_script() { return std::string(LINK_CLICK_SOURCE); }
 
 std::string event_dispatch_script(std::string_view event, std::string_view payload_json) {
     return "window.__LUIA_BRIDGE__.__dispatch(" + json_string(event) + ", " + json_string(payload_json) + ");";

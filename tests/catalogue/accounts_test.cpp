@@ -122,13 +122,13 @@ TEST_F(AccountsTest, CreateStoresTheNormalisedLoginAndAHash) {
     EXPECT_TRUE(std::regex_match(account.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     EXPECT_EQ(account.name, "Ana Souza");
     EXPECT_EQ(account.email, "ana@example.com");
-    EXPECT_EQ(account.createdAt.size(), 13u);
-    EXPECT_EQ(account.lastLoginAt, account.createdAt);
+    EXPECT_EQ(account.created_at.size(), 13u);
+    EXPECT_EQ(account.last_login_at, account.created_at);
 
     auto db = open_file(database_path(app));
     EXPECT_EQ(scalar_text(db, "SELECT email FROM accounts"), "ana@example.com");
     EXPECT_TRUE(scalar_text(db, "SELECT password_hash FROM accounts").starts_with("$argon2id$v=19$m=19456,t=2,p=1$"));
-    EXPECT_EQ(scalar_text(db, "SELECT last_login_at FROM accounts"), account.createdAt);
+    EXPECT_EQ(scalar_text(db, "SELECT last_login_at FROM accounts"), account.created_at);
 }
 
 TEST_F(AccountsTest, CreateRefusesBrokenRulesAndWritesNothing) {
@@ -163,15 +163,15 @@ TEST_F(AccountsTest, LoginFindsTheAccountInAnyCapitalisationAndMovesItFirst) {
     ASSERT_TRUE(logged_in.has_value()) << logged_in.error();
     EXPECT_EQ(logged_in->id, ana.id);
     EXPECT_EQ(logged_in->email, "ana@example.com");
-    EXPECT_EQ(logged_in->createdAt, ana.createdAt);
-    ASSERT_TRUE(logged_in->lastLoginAt.has_value());
-    EXPECT_GT(*logged_in->lastLoginAt, std::string("1000000000000"));
+    EXPECT_EQ(logged_in->created_at, ana.created_at);
+    ASSERT_TRUE(logged_in->last_login_at.has_value());
+    EXPECT_GT(*logged_in->last_login_at, std::string("1000000000000"));
 
     auto accounts = list_accounts(app);
     ASSERT_TRUE(accounts.has_value()) << accounts.error();
     ASSERT_EQ(accounts->size(), 2u);
     EXPECT_EQ((*accounts)[0].id, ana.id);
-    EXPECT_EQ((*accounts)[0].lastLoginAt, logged_in->lastLoginAt);
+    EXPECT_EQ((*accounts)[0].last_login_at, logged_in->last_login_at);
     EXPECT_EQ((*accounts)[1].id, bia.id);
 }
 
@@ -226,7 +226,7 @@ TEST_F(AccountsTest, ListOrdersByLastLoginOrCreationAndRefusesUnreadableRows) {
     std::vector<std::string> order;
     for (const Account& a : *accounts) order.push_back(a.id);
     EXPECT_EQ(order, (std::vector<std::string>{"used", "new", "old"}));
-    EXPECT_EQ((*accounts)[1].lastLoginAt, std::nullopt);
+    EXPECT_EQ((*accounts)[1].last_login_at, std::nullopt);
 
     execute(db, "UPDATE accounts SET name = X'00' WHERE id = 'old'");
     EXPECT_EQ(list_accounts(app).error(), "Nao consegui montar as contas locais: column 1 (name) holds blob, expected text");

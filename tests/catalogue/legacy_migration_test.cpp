@@ -17,7 +17,7 @@ LegacyProject record(std::optional<std::string> id, std::string name = "Ensaio")
     r.id = std::move(id);
     r.name = std::move(name);
     r.client = "Cliente";
-    r.shootDate = "2023-01-02";
+    r.shoot_date = "2023-01-02";
     return r;
 }
 
@@ -57,11 +57,11 @@ TEST_F(LegacyMigrationTest, FillsMissingFieldsWithDefaults) {
     bare.client = "  ";
     LegacyProject full = record("keeps-own");
     full.status = "importing";
-    full.createdAt = "2022-12-31";
-    full.folderPath = "/nao/existe";
-    full.photoCount = -7;
-    full.editMode = " automatic ";
-    full.aiProfile = "turbo";
+    full.created_at = "2022-12-31";
+    full.folder_path = "/nao/existe";
+    full.photo_count = -7;
+    full.edit_mode = " automatic ";
+    full.ai_profile = "turbo";
 
     auto migrated = migrate({bare, full});
     ASSERT_TRUE(migrated.has_value()) << migrated.error();
@@ -70,38 +70,38 @@ TEST_F(LegacyMigrationTest, FillsMissingFieldsWithDefaults) {
     const Project& fresh = (*migrated)[1];
 
     EXPECT_EQ(fresh.id.size(), 36u);
-    EXPECT_EQ(fresh.accountId, account);
+    EXPECT_EQ(fresh.account_id, account);
     EXPECT_EQ(fresh.name, "Casamento");
     EXPECT_EQ(fresh.client, "Cliente nao informado");
-    EXPECT_EQ(fresh.shootDate, "2023-01-02");
+    EXPECT_EQ(fresh.shoot_date, "2023-01-02");
     EXPECT_EQ(fresh.status, "ready");
-    EXPECT_EQ(fresh.createdAt.size(), 13u);
-    EXPECT_EQ(fresh.folderPath, std::nullopt);
-    EXPECT_EQ(fresh.photoCount, 0);
-    EXPECT_EQ(fresh.editMode, "manual");
-    EXPECT_EQ(fresh.aiProfile, "balanced");
-    EXPECT_EQ(fresh.manualSettings, default_manual_settings());
+    EXPECT_EQ(fresh.created_at.size(), 13u);
+    EXPECT_EQ(fresh.folder_path, std::nullopt);
+    EXPECT_EQ(fresh.photo_count, 0);
+    EXPECT_EQ(fresh.edit_mode, "manual");
+    EXPECT_EQ(fresh.ai_profile, "balanced");
+    EXPECT_EQ(fresh.manual_settings, default_manual_settings());
 
     EXPECT_EQ(kept.id, "keeps-own");
     EXPECT_EQ(kept.status, "importing");
-    EXPECT_EQ(kept.createdAt, "2022-12-31");
-    EXPECT_EQ(kept.folderPath, "/nao/existe");
-    EXPECT_EQ(kept.photoCount, -7);
-    EXPECT_EQ(kept.editMode, "automatic");
-    EXPECT_EQ(kept.aiProfile, "balanced");
+    EXPECT_EQ(kept.created_at, "2022-12-31");
+    EXPECT_EQ(kept.folder_path, "/nao/existe");
+    EXPECT_EQ(kept.photo_count, -7);
+    EXPECT_EQ(kept.edit_mode, "automatic");
+    EXPECT_EQ(kept.ai_profile, "balanced");
 }
 
 TEST_F(LegacyMigrationTest, ScansTheFolderOfANewProject) {
     LegacyProject r = record("with-folder");
-    r.folderPath = photo_folder();
+    r.folder_path = photo_folder();
     r.status = "importing";
-    r.photoCount = 99;
+    r.photo_count = 99;
     auto migrated = migrate({r});
     ASSERT_TRUE(migrated.has_value()) << migrated.error();
     ASSERT_EQ(migrated->size(), 1u);
     EXPECT_EQ((*migrated)[0].status, "ready");
-    EXPECT_EQ((*migrated)[0].photoCount, 3);
-    EXPECT_EQ((*migrated)[0].folderPath, r.folderPath);
+    EXPECT_EQ((*migrated)[0].photo_count, 3);
+    EXPECT_EQ((*migrated)[0].folder_path, r.folder_path);
     EXPECT_EQ(photo_rows("with-folder"), 3);
 }
 
@@ -111,9 +111,9 @@ TEST_F(LegacyMigrationTest, FolderThatIsNotThereIsKeptAsText) {
     std::vector<LegacyProject> records;
     for (const std::string& folder : {std::string("/nao/existe"), file, std::string()}) {
         LegacyProject r = record(std::nullopt);
-        r.folderPath = folder;
+        r.folder_path = folder;
         r.status = "importing";
-        r.photoCount = 4;
+        r.photo_count = 4;
         records.push_back(r);
     }
     auto migrated = migrate(records);
@@ -127,9 +127,9 @@ TEST_F(LegacyMigrationTest, ExistingIdsAreLeftAloneAndRunsRepeatSafely) {
     add_project("theirs", other_account, "1");
     add_photo("theirs", "/x.jpg");
     LegacyProject foreign = record("theirs", "Outro nome");
-    foreign.folderPath = photo_folder();
+    foreign.folder_path = photo_folder();
     LegacyProject own = record("own");
-    own.folderPath = foreign.folderPath;
+    own.folder_path = foreign.folder_path;
     const LegacyProject no_id = record(std::nullopt);
     const std::vector<LegacyProject> list = {foreign, own, no_id, own};
 
@@ -162,9 +162,9 @@ TEST_F(LegacyMigrationTest, FirstFailureEndsTheRunAndKeepsWhatWasDone) {
 TEST_F(LegacyMigrationTest, FailedStoreKeepsTheRowAsTheRecordMadeIt) {
     execute(db, "CREATE TRIGGER refuse BEFORE INSERT ON photos BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
     LegacyProject r = record("with-folder");
-    r.folderPath = photo_folder();
+    r.folder_path = photo_folder();
     r.status = "importing";
-    r.photoCount = 9;
+    r.photo_count = 9;
     EXPECT_EQ(migrate({r, record("after")}).error(), "Nao consegui salvar uma foto: bloqueado");
     EXPECT_EQ(scalar_text(db, "SELECT status || ',' || photo_count FROM projects WHERE id = 'with-folder'"),
               "importing,9");

@@ -330,7 +330,7 @@ TEST_F(LibraryCommands, QueryPhotosReportsEachStepAndRefusesRowsOfTheWrongType) 
     auto photos = query_photos(db(), select, {std::string("p1")});
     ASSERT_TRUE(photos.has_value()) << photos.error();
     ASSERT_EQ(photos->size(), 1u);
-    EXPECT_EQ((*photos)[0].aiScore, 3.0);  // an integer score is widened
+    EXPECT_EQ((*photos)[0].ai_score, 3.0);  // an integer score is widened
 
     auto bad_query = query_photos(db(), "SELECT name FROM nowhere", {});
     ASSERT_FALSE(bad_query.has_value());

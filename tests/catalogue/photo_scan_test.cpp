@@ -63,9 +63,9 @@ TEST(ClassifyPhotoFile, DecidesByTheLastExtensionOfTheName) {
         EXPECT_EQ(photo.path, (dir.path() / c.name).string());
         EXPECT_EQ(photo.extension, c.extension);
         EXPECT_EQ(photo.previewable, c.previewable);
-        EXPECT_EQ(photo.sizeBytes, 7);
-        EXPECT_EQ(photo.selectionStatus, "unreviewed");
-        EXPECT_FALSE(photo.aiScore.has_value());
+        EXPECT_EQ(photo.size_bytes, 7);
+        EXPECT_EQ(photo.selection_status, "unreviewed");
+        EXPECT_FALSE(photo.ai_score.has_value());
         EXPECT_EQ(photo.rating, 0);
     }
 }
@@ -107,20 +107,20 @@ TEST(ScanPhotoFolder, CountsPhotosOfEveryLevel) {
     write_file(dir.path() / "sub" / "c.nef");
     auto library = luia::scan_photo_folder(dir.path());
     ASSERT_TRUE(library.has_value()) << library.error();
-    EXPECT_EQ(library->folderPath, dir.path().string());
+    EXPECT_EQ(library->folder_path, dir.path().string());
     EXPECT_EQ(library->total, 2u);
-    EXPECT_EQ(library->filteredTotal, 2u);
+    EXPECT_EQ(library->filtered_total, 2u);
     EXPECT_EQ(library->skipped, 0u);
-    EXPECT_EQ(library->previewableTotal, 1u);
-    EXPECT_EQ(library->rawTotal, 1u);
-    EXPECT_EQ(library->unreviewedTotal, 2u);
-    EXPECT_EQ(library->selectedTotal, 0u);
-    EXPECT_EQ(library->rejectedTotal, 0u);
-    ASSERT_EQ(library->extensionCounts.size(), 2u);
-    EXPECT_EQ(library->extensionCounts[0].extension, "jpg");
-    EXPECT_EQ(library->extensionCounts[0].count, 1u);
-    EXPECT_EQ(library->extensionCounts[1].extension, "nef");
-    EXPECT_EQ(library->extensionCounts[1].count, 1u);
+    EXPECT_EQ(library->previewable_total, 1u);
+    EXPECT_EQ(library->raw_total, 1u);
+    EXPECT_EQ(library->unreviewed_total, 2u);
+    EXPECT_EQ(library->selected_total, 0u);
+    EXPECT_EQ(library->rejected_total, 0u);
+    ASSERT_EQ(library->extension_counts.size(), 2u);
+    EXPECT_EQ(library->extension_counts[0].extension, "jpg");
+    EXPECT_EQ(library->extension_counts[0].count, 1u);
+    EXPECT_EQ(library->extension_counts[1].extension, "nef");
+    EXPECT_EQ(library->extension_counts[1].count, 1u);
     EXPECT_EQ(names_of(library->photos), (std::vector<std::string>{"b.jpg", "c.nef"}));
 }
 
@@ -132,8 +132,8 @@ TEST(ScanPhotoFolder, KeepsEveryPhotoSortedByBytes) {
     ASSERT_TRUE(library.has_value());
     EXPECT_EQ(names_of(library->photos), (std::vector<std::string>{"A.jpg", "IMG_10.jpg", "IMG_9.jpg", "a.JPG", "a.jpg",
                                                                    "z.png", "\xC3\xA9t\xC3\xA9.png"}));
-    ASSERT_EQ(library->extensionCounts.size(), 2u);
-    EXPECT_EQ(library->extensionCounts[0].count, 5u);
+    ASSERT_EQ(library->extension_counts.size(), 2u);
+    EXPECT_EQ(library->extension_counts[0].count, 5u);
 }
 
 TEST(ScanPhotoFolder, RefusesWhatIsNotAnExistingFolder) {
@@ -153,7 +153,7 @@ TEST(ScanPhotoFolder, EmptyFolderIsNoError) {
     ASSERT_TRUE(library.has_value());
     EXPECT_EQ(library->total, 0u);
     EXPECT_EQ(library->skipped, 0u);
-    EXPECT_TRUE(library->extensionCounts.empty());
+    EXPECT_TRUE(library->extension_counts.empty());
     EXPECT_TRUE(library->photos.empty());
 }
 
@@ -208,7 +208,7 @@ TEST(CollectPhotoFiles, NeverWalksIntoLinks) {
     ASSERT_EQ(library->total, 2u);
     EXPECT_EQ(library->photos[0].name, "deep.jpg");
     EXPECT_EQ(library->photos[1].path, (root / "linked.jpg").string());
-    EXPECT_EQ(library->photos[1].sizeBytes, 11);
+    EXPECT_EQ(library->photos[1].size_bytes, 11);
 }
 
 TEST(CollectPhotoFiles, UnlistableSubfolderCountsOnceAndTopFolderFails) {

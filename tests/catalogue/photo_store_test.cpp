@@ -21,10 +21,10 @@ Photo photo_named(std::string name, std::string path, std::string extension = "j
     photo.path = std::move(path);
     photo.previewable = extension == "jpg";
     photo.extension = std::move(extension);
-    photo.sizeBytes = 42;
+    photo.size_bytes = 42;
     // What an import stores never comes from these three.
-    photo.selectionStatus = "selected";
-    photo.aiScore = 0.5;
+    photo.selection_status = "selected";
+    photo.ai_score = 0.5;
     photo.rating = 80;
     return photo;
 }
@@ -71,7 +71,7 @@ TEST_F(StoreImport, FirstImportStoresEveryPhotoUnreviewed) {
     EXPECT_EQ(scalar(db, "SELECT COUNT(DISTINCT imported_at) FROM photos WHERE project_id = 'p1'"), 1);
     EXPECT_EQ(scalar_text(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM photos WHERE project_id = 'p1' ORDER BY id)"),
               "a.jpg,b.nef");
-    EXPECT_EQ(library.unreviewedTotal, 2u);
+    EXPECT_EQ(library.unreviewed_total, 2u);
     EXPECT_EQ(scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
               "/shoot 2 ready");
     EXPECT_EQ(testing::kept_photo_counts(db), testing::grouped_photo_counts(db));
@@ -89,7 +89,7 @@ TEST_F(StoreImport, ImportingAgainKeepsTheCullingOfKnownPathsAndDropsGoneOnes) {
     // a.jpg is gone, b.nef was rewritten (a new size), c.jpg is unchanged,
     // d.jpg is new.
     Photo b = photo_named("b.nef", "/shoot/b.nef", "nef");
-    b.sizeBytes = 43;
+    b.size_bytes = 43;
     ASSERT_TRUE(store("p1", "/shoot", {b, photo_named("c.jpg", "/shoot/c.jpg"), photo_named("d.jpg", "/shoot/d.jpg")}));
     EXPECT_EQ(rows("p1"), "/shoot/b.nef selected 90 43, /shoot/c.jpg unreviewed 0 42, /shoot/d.jpg unreviewed 0 42");
     EXPECT_EQ(scalar(db, "SELECT id FROM photos WHERE path = '/shoot/b.nef'"), b_id);
@@ -97,13 +97,13 @@ TEST_F(StoreImport, ImportingAgainKeepsTheCullingOfKnownPathsAndDropsGoneOnes) {
 
     // The answer shows the culling it kept.
     ASSERT_EQ(library.photos.size(), 3u);
-    EXPECT_EQ(library.photos[0].selectionStatus, "selected");
+    EXPECT_EQ(library.photos[0].selection_status, "selected");
     EXPECT_EQ(library.photos[0].rating, 90);
-    EXPECT_EQ(library.photos[2].selectionStatus, "unreviewed");
+    EXPECT_EQ(library.photos[2].selection_status, "unreviewed");
     EXPECT_EQ(library.photos[2].rating, 0);
-    EXPECT_EQ(library.unreviewedTotal, 2u);
-    EXPECT_EQ(library.selectedTotal, 1u);
-    EXPECT_EQ(library.rejectedTotal, 0u);
+    EXPECT_EQ(library.unreviewed_total, 2u);
+    EXPECT_EQ(library.selected_total, 1u);
+    EXPECT_EQ(library.rejected_total, 0u);
 
     EXPECT_EQ(scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
               "/shoot 3 ready");
@@ -123,7 +123,7 @@ TEST_F(StoreImport, FailurePartWayChangesNothing) {
     for (const std::string twice : {"/shoot/a.jpg", "/elsewhere/same.jpg"}) {
         SCOPED_TRACE(twice);
         Photo a = photo_named("a.jpg", "/shoot/a.jpg");
-        a.sizeBytes = 7;
+        a.size_bytes = 7;
         auto failed = store("p1", "/elsewhere",
                             {a, photo_named("x.jpg", "/elsewhere/x.jpg"), photo_named("y.jpg", twice),
                              photo_named("z.jpg", twice)});

@@ -64,17 +64,17 @@ protected:
 
     static void expect_same(const Project& a, const Project& b) {
         EXPECT_EQ(a.id, b.id);
-        EXPECT_EQ(a.accountId, b.accountId);
+        EXPECT_EQ(a.account_id, b.account_id);
         EXPECT_EQ(a.name, b.name);
         EXPECT_EQ(a.client, b.client);
-        EXPECT_EQ(a.shootDate, b.shootDate);
+        EXPECT_EQ(a.shoot_date, b.shoot_date);
         EXPECT_EQ(a.status, b.status);
-        EXPECT_EQ(a.createdAt, b.createdAt);
-        EXPECT_EQ(a.folderPath, b.folderPath);
-        EXPECT_EQ(a.photoCount, b.photoCount);
-        EXPECT_EQ(a.editMode, b.editMode);
-        EXPECT_EQ(a.aiProfile, b.aiProfile);
-        EXPECT_EQ(a.manualSettings, b.manualSettings);
+        EXPECT_EQ(a.created_at, b.created_at);
+        EXPECT_EQ(a.folder_path, b.folder_path);
+        EXPECT_EQ(a.photo_count, b.photo_count);
+        EXPECT_EQ(a.edit_mode, b.edit_mode);
+        EXPECT_EQ(a.ai_profile, b.ai_profile);
+        EXPECT_EQ(a.manual_settings, b.manual_settings);
     }
 
     TestApp app;

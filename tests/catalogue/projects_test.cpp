@@ -42,17 +42,17 @@ class ProjectsTest : public ProjectFixture {};
 TEST_F(ProjectsTest, CreateAnswersANewProjectAsStored) {
     auto created = create_project(app, {account, "   ", "  Maria  ", " 2024-05-01 "});
     ASSERT_TRUE(created.has_value()) << created.error();
-    EXPECT_EQ(created->accountId, account);
+    EXPECT_EQ(created->account_id, account);
     EXPECT_EQ(created->name, "");
     EXPECT_EQ(created->client, "Maria");
-    EXPECT_EQ(created->shootDate, " 2024-05-01 ");
+    EXPECT_EQ(created->shoot_date, " 2024-05-01 ");
     EXPECT_EQ(created->status, "importing");
-    EXPECT_EQ(created->folderPath, std::nullopt);
-    EXPECT_EQ(created->photoCount, 0);
-    EXPECT_EQ(created->editMode, "manual");
-    EXPECT_EQ(created->aiProfile, "balanced");
-    EXPECT_EQ(created->manualSettings, default_manual_settings());
-    EXPECT_EQ(created->createdAt.size(), 13u);
+    EXPECT_EQ(created->folder_path, std::nullopt);
+    EXPECT_EQ(created->photo_count, 0);
+    EXPECT_EQ(created->edit_mode, "manual");
+    EXPECT_EQ(created->ai_profile, "balanced");
+    EXPECT_EQ(created->manual_settings, default_manual_settings());
+    EXPECT_EQ(created->created_at.size(), 13u);
     EXPECT_EQ(created->id.size(), 36u);
 
     auto loaded = load(created->id);
@@ -111,21 +111,21 @@ TEST_F(ProjectsTest, StepFailureOnTheFirstRowIsARowFailure) {
 TEST_F(ProjectsTest, UnreadableStoredSettingsLoadAsDefaults) {
     add_project("p1", account, "1");
     execute(db, "UPDATE projects SET manual_settings = '{\"exposure\": 5,'");
-    EXPECT_EQ(load("p1").manualSettings, default_manual_settings());
+    EXPECT_EQ(load("p1").manual_settings, default_manual_settings());
 }
 
 TEST_F(ProjectsTest, UpdateWorkflowStoresNormalisedValues) {
     add_project("p1", account, "1");
     auto updated = update_project_workflow(app, {"p1", "  assisted ", "FAST"});
     ASSERT_TRUE(updated.has_value()) << updated.error();
-    EXPECT_EQ(updated->editMode, "assisted");
-    EXPECT_EQ(updated->aiProfile, "balanced");
+    EXPECT_EQ(updated->edit_mode, "assisted");
+    EXPECT_EQ(updated->ai_profile, "balanced");
     EXPECT_EQ(scalar_text(db, "SELECT edit_mode || ',' || ai_profile FROM projects"), "assisted,balanced");
 
     updated = update_project_workflow(app, {"p1", "Automatic", "fast"});
     ASSERT_TRUE(updated.has_value());
-    EXPECT_EQ(updated->editMode, "manual");
-    EXPECT_EQ(updated->aiProfile, "fast");
+    EXPECT_EQ(updated->edit_mode, "manual");
+    EXPECT_EQ(updated->ai_profile, "fast");
 
     EXPECT_EQ(update_project_workflow(app, {"missing", "assisted", "fast"}).error(), "Projeto nao encontrado.");
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM projects WHERE edit_mode = 'assisted'"), 0);
@@ -135,16 +135,16 @@ TEST_F(ProjectsTest, UpdateManualSettingsStoresThemClamped) {
     add_project("p1", account, "1");
     ManualEditSettings settings = default_manual_settings();
     settings.exposure = 250;
-    settings.shadowsHue = -5;
+    settings.shadows_hue = -5;
     settings.hsl.blue.saturation = -300;
     settings.enabled.contrast = false;
     auto updated = update_project_manual_settings(app, {"p1", settings});
     ASSERT_TRUE(updated.has_value()) << updated.error();
-    EXPECT_EQ(updated->manualSettings.exposure, 100);
-    EXPECT_EQ(updated->manualSettings.shadowsHue, 0);
-    EXPECT_EQ(updated->manualSettings.hsl.blue.saturation, -100);
-    EXPECT_FALSE(updated->manualSettings.enabled.contrast);
-    EXPECT_EQ(load("p1").manualSettings, updated->manualSettings);
+    EXPECT_EQ(updated->manual_settings.exposure, 100);
+    EXPECT_EQ(updated->manual_settings.shadows_hue, 0);
+    EXPECT_EQ(updated->manual_settings.hsl.blue.saturation, -100);
+    EXPECT_FALSE(updated->manual_settings.enabled.contrast);
+    EXPECT_EQ(load("p1").manual_settings, updated->manual_settings);
 
     EXPECT_EQ(update_project_manual_settings(app, {"missing", settings}).error(), "Projeto nao encontrado.");
 }
@@ -179,10 +179,10 @@ TEST_F(ProjectsTest, UnlinkDropsPhotosAndFolderButKeepsLookAndHistory) {
     auto unlinked = unlink_project_folder(app, "p1");
     ASSERT_TRUE(unlinked.has_value()) << unlinked.error();
     EXPECT_EQ(unlinked->status, "importing");
-    EXPECT_EQ(unlinked->folderPath, std::nullopt);
-    EXPECT_EQ(unlinked->photoCount, 0);
-    EXPECT_EQ(unlinked->editMode, "assisted");
-    EXPECT_EQ(unlinked->manualSettings.exposure, 30);
+    EXPECT_EQ(unlinked->folder_path, std::nullopt);
+    EXPECT_EQ(unlinked->photo_count, 0);
+    EXPECT_EQ(unlinked->edit_mode, "assisted");
+    EXPECT_EQ(unlinked->manual_settings.exposure, 30);
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM photos"), 0);
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM export_history"), 1);
 

@@ -110,9 +110,9 @@ ManualEditSettings every_stage() {
     ManualEditSettings s = default_manual_settings();
     s.exposure = 12, s.contrast = 18, s.highlights = -25, s.shadows = 30, s.whites = 10, s.blacks = 8;
     s.temperature = 15, s.tint = -6, s.clarity = 12, s.vibrance = 20, s.saturation = 8;
-    s.shadowsSaturation = 20, s.midtonesSaturation = 10, s.highlightsSaturation = 15, s.colorBalance = 30;
+    s.shadows_saturation = 20, s.midtones_saturation = 10, s.highlights_saturation = 15, s.color_balance = 30;
     s.hsl.orange.hue = 8, s.hsl.orange.saturation = -10, s.hsl.blue.luminance = -15;
-    s.studioLight = 25, s.backgroundDepth = 20, s.subjectFocus = 30, s.rimLight = 15, s.vignette = 35;
+    s.studio_light = 25, s.background_depth = 20, s.subject_focus = 30, s.rim_light = 15, s.vignette = 35;
     return s;
 }
 
@@ -139,7 +139,7 @@ TEST_F(ExportRenderer, StripsGiveTheBytesOfTheWholeImagePathForEveryOrientationA
 
     ManualEditSettings vignette = default_manual_settings(), rim = default_manual_settings();
     vignette.vignette = 80;
-    rim.rimLight = 60;
+    rim.rim_light = 60;
     const std::pair<const char*, ManualEditSettings> looks[] = {
         {"default", default_manual_settings()}, {"every stage", every_stage()}, {"vignette", vignette}, {"rim", rim}};
     for (std::size_t i = 0; i < sources.size(); ++i) {

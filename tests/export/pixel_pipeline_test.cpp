@@ -50,7 +50,7 @@ TEST(ComputeFilterParams, MapsSettingsToFactorsWithinTheirBounds) {
         EXPECT_FLOAT_EQ(p.brightness, c.expected.brightness);
         EXPECT_FLOAT_EQ(p.contrast, c.expected.contrast);
         EXPECT_FLOAT_EQ(p.saturation, c.expected.saturation);
-        EXPECT_NEAR(p.hueDegrees, c.expected.hueDegrees, 1e-5);
+        EXPECT_NEAR(p.hue_degrees, c.expected.hue_degrees, 1e-5);
         EXPECT_FLOAT_EQ(p.sepia, c.expected.sepia);
     }
 }
@@ -160,8 +160,8 @@ TEST(PixelStages, OneBandIsDilutedByItsNeighbours) {
 
 TEST(PixelStages, ColorBalanceShiftsGradingWeights) {
     Settings s = default_manual_settings();
-    s.shadowsSaturation = 100;
-    s.colorBalance = 100;
+    s.shadows_saturation = 100;
+    s.color_balance = 100;
     const PipelineConstants k = make_pipeline_constants(s);
     // Y = 0: shadow weight 1 x (1 - 0.45), amount 0.55 x 0.36.
     const Rgb c = apply_color_grading({0.f, 0.f, 0.f}, k);
@@ -169,10 +169,10 @@ TEST(PixelStages, ColorBalanceShiftsGradingWeights) {
     EXPECT_NEAR(c.r, k.tint_shadows.r * amount, 1e-6);
     EXPECT_NEAR(c.b, k.tint_shadows.b * amount, 1e-6);
 
-    s.colorBalance = -100;  // counts as 0
+    s.color_balance = -100;  // counts as 0
     EXPECT_EQ(make_pipeline_constants(s).color_balance, 0.f);
-    s.shadowsSaturation = 0;  // no saturation: the hue does nothing
-    s.shadowsHue = 100;
+    s.shadows_saturation = 0;  // no saturation: the hue does nothing
+    s.shadows_hue = 100;
     const Rgb same = apply_color_grading({0.2f, 0.3f, 0.4f}, make_pipeline_constants(s));
     EXPECT_EQ(same.r, 0.2f);
     EXPECT_EQ(same.b, 0.4f);
@@ -219,12 +219,12 @@ Settings random_settings(std::mt19937& rng) {
     });
     // Whole groups at 0, so that the loop's shortcuts for them are compared too.
     if (coin(rng) == 0) s.shadows = s.highlights = s.whites = s.blacks = 0;
-    if (coin(rng) == 0) s.shadowsSaturation = s.midtonesSaturation = s.highlightsSaturation = 0;
-    if (coin(rng) == 0) s.studioLight = s.backgroundDepth = s.subjectFocus = s.rimLight = s.vignette = 0;
+    if (coin(rng) == 0) s.shadows_saturation = s.midtones_saturation = s.highlights_saturation = 0;
+    if (coin(rng) == 0) s.studio_light = s.background_depth = s.subject_focus = s.rim_light = s.vignette = 0;
     if (coin(rng) == 0) s.temperature = s.tint = 0;
     // One studio effect alone: the masks that only meet strengths of 0 are left out.
     if (coin(rng) == 0) {
-        std::int64_t* effects[] = {&s.studioLight, &s.backgroundDepth, &s.subjectFocus, &s.rimLight, &s.vignette};
+        std::int64_t* effects[] = {&s.studio_light, &s.background_depth, &s.subject_focus, &s.rim_light, &s.vignette};
         const int keep = effect(rng);
         for (int i = 0; i < 5; ++i) *effects[i] = i == keep ? positive(rng) : 0;
     }
@@ -237,7 +237,7 @@ Settings random_settings(std::mt19937& rng) {
     s.enabled.tint = coin(rng) != 0;
     s.enabled.vignette = coin(rng) != 0;
     s.enabled.hsl.orange.hue = coin(rng) != 0;
-    s.enabled.midtonesHue = coin(rng) != 0;
+    s.enabled.midtones_hue = coin(rng) != 0;
     return s;
 }
 
@@ -259,16 +259,16 @@ Settings neutral_settings(std::mt19937& rng) {
 // Random bytes, a quarter of them replaced by colors at the edges of the HSL
 // model: greys, channels at 0 and 255, hues on either side of 0 and 360.
 std::vector<std::uint8_t> random_pixels(std::size_t count, std::mt19937& rng) {
-    constexpr std::uint8_t EDGES[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
+    constexpr std::uint8_t edges[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
                                          {0, 255, 0},   {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
                                          {1, 0, 0},     {254, 255, 255}, {255, 128, 0}, {0, 128, 255}, {200, 0, 199}};
     std::vector<std::uint8_t> px(count * 4);
     for (auto& v : px) v = static_cast<std::uint8_t>(rng());
     for (std::size_t i = 0; i < count; ++i) {
         if (rng() % 4 != 0) continue;
-        const std::size_t edge = rng() % (std::size(EDGES) + 1);
+        const std::size_t edge = rng() % (std::size(edges) + 1);
         const std::uint8_t grey = static_cast<std::uint8_t>(rng());
-        for (int c = 0; c < 3; ++c) px[4 * i + c] = edge < std::size(EDGES) ? EDGES[edge][c] : grey;
+        for (int c = 0; c < 3; ++c) px[4 * i + c] = edge < std::size(edges) ? edges[edge][c] : grey;
     }
     return px;
 }
@@ -320,9 +320,9 @@ TEST(PipelineConstants, OnlyTheDefaultLookLeavesPixelsUnchanged) {
         {"temperature", [](Settings& s) { s.temperature = -1; }},
         {"tint", [](Settings& s) { s.tint = 1; }},
         {"magenta luminance", [](Settings& s) { s.hsl.magenta.luminance = 1; }},
-        {"highlights saturation", [](Settings& s) { s.highlightsSaturation = 1; }},
+        {"highlights saturation", [](Settings& s) { s.highlights_saturation = 1; }},
         {"vignette", [](Settings& s) { s.vignette = 1; }},
-        {"rim light", [](Settings& s) { s.rimLight = 1; }},
+        {"rim light", [](Settings& s) { s.rim_light = 1; }},
     };
     for (const auto& [name, change] : changes) {
         Settings s = default_manual_settings();

@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kDefaultText =
+const std::string K_DEFAULT_TEXT =
     R"({"exposure":0,"contrast":0,"highlights":0,"shadows":0,"whites":0,"blacks":0,"temperature":0,"tint":0)"
     R"(,"texture":0,"clarity":0,"dehaze":0,"vibrance":0,"saturation":0,"shadowsHue":220,"shadowsSaturation")"
     R"(:0,"midtonesHue":40,"midtonesSaturation":0,"highlightsHue":48,"highlightsSaturation":0,"colorBalance)"
@@ -43,8 +43,8 @@ ManualEditSettings unusual_settings() {
     s.exposure = -250;
     s.contrast = 12;
     s.saturation = std::numeric_limits<std::int64_t>::max();
-    s.shadowsHue = 421;
-    s.colorBalance = std::numeric_limits<std::int64_t>::min();
+    s.shadows_hue = 421;
+    s.color_balance = std::numeric_limits<std::int64_t>::min();
     s.vignette = 7;
     s.hsl.red.hue = 30;
     s.hsl.magenta.luminance = -101;
@@ -57,7 +57,7 @@ ManualEditSettings unusual_settings() {
 }
 
 TEST(SerializeManualSettings, WritesEveryKeyInDeclaredOrderCompactly) {
-    EXPECT_EQ(serialize_manual_settings(default_manual_settings()), kDefaultText);
+    EXPECT_EQ(serialize_manual_settings(default_manual_settings()), K_DEFAULT_TEXT);
     ManualEditSettings s;
     s.exposure = -12;
     s.enabled.hsl.magenta.luminance = false;
@@ -199,16 +199,16 @@ TEST(ReadManualSettings, ArrayFormFillsFieldsByPosition) {
 }
 
 TEST(ClampManualSettings, BringsEachValueIntoItsRangeAndKeepsFlags) {
-    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto k_max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto k_min = std::numeric_limits<std::int64_t>::min();
     ManualEditSettings s = unusual_settings();
-    s.highlightsHue = -5;
-    s.midtonesSaturation = kMax;
-    s.rimLight = -5;
+    s.highlights_hue = -5;
+    s.midtones_saturation = k_max;
+    s.rim_light = -5;
     s.vignette = 300;
     s.temperature = 37;
     s.hsl.blue.luminance = 101;
-    s.hsl.green.hue = kMin;
+    s.hsl.green.hue = k_min;
     s.enabled.vignette = false;
     const ManualEditSettings before = s;
 
@@ -218,12 +218,12 @@ TEST(ClampManualSettings, BringsEachValueIntoItsRangeAndKeepsFlags) {
     EXPECT_EQ(c.contrast, 12);
     EXPECT_EQ(c.temperature, 37);
     EXPECT_EQ(c.saturation, 100);
-    EXPECT_EQ(c.colorBalance, -100);
-    EXPECT_EQ(c.shadowsHue, 360);
-    EXPECT_EQ(c.midtonesHue, 40);
-    EXPECT_EQ(c.highlightsHue, 0);
-    EXPECT_EQ(c.midtonesSaturation, 100);
-    EXPECT_EQ(c.rimLight, 0);
+    EXPECT_EQ(c.color_balance, -100);
+    EXPECT_EQ(c.shadows_hue, 360);
+    EXPECT_EQ(c.midtones_hue, 40);
+    EXPECT_EQ(c.highlights_hue, 0);
+    EXPECT_EQ(c.midtones_saturation, 100);
+    EXPECT_EQ(c.rim_light, 0);
     EXPECT_EQ(c.vignette, 100);
     EXPECT_EQ(c.hsl.red.hue, 30);
     EXPECT_EQ(c.hsl.blue.luminance, 100);

@@ -118,8 +118,8 @@ TEST(PayloadReaders, TextsArriveExactlyAsSent) {
 TEST(PayloadReaders, ArrayFormReadsByPosition) {
     const auto project = read_json_record<CreateProjectPayload>(json::parse(R"(["a","n","c","d"])"));
     ASSERT_TRUE(project);
-    EXPECT_EQ(project->accountId, "a");
-    EXPECT_EQ(project->shootDate, "d");
+    EXPECT_EQ(project->account_id, "a");
+    EXPECT_EQ(project->shoot_date, "d");
     const auto selection =
         read_json_record<UpdatePhotoSelectionPayload>(json::parse(R"(["p","/a.jpg","selected",-4])"));
     ASSERT_TRUE(selection);
@@ -132,7 +132,7 @@ TEST(PayloadReaders, RatingIsTakenAsSent) {
             json{{"projectId", "p"}, {"path", "/a.jpg"}, {"selectionStatus", " Selected "}, {"rating", rating}});
         ASSERT_TRUE(payload);
         EXPECT_EQ(payload->rating, rating);
-        EXPECT_EQ(payload->selectionStatus, " Selected ");
+        EXPECT_EQ(payload->selection_status, " Selected ");
     }
 }
 
@@ -142,13 +142,13 @@ TEST(PayloadReaders, ExportScopeMissingOrNullIsAbsentAndEmptyIsPresent) {
     with_null["exportScope"] = nullptr;
     json with_empty = base;
     with_empty["exportScope"] = "";
-    EXPECT_EQ(read_json_record<ExportProjectPayload>(base)->exportScope, std::nullopt);
-    EXPECT_EQ(read_json_record<ExportProjectPayload>(with_null)->exportScope, std::nullopt);
-    EXPECT_EQ(read_json_record<ExportProjectPayload>(with_empty)->exportScope, "");
+    EXPECT_EQ(read_json_record<ExportProjectPayload>(base)->export_scope, std::nullopt);
+    EXPECT_EQ(read_json_record<ExportProjectPayload>(with_null)->export_scope, std::nullopt);
+    EXPECT_EQ(read_json_record<ExportProjectPayload>(with_empty)->export_scope, "");
     const auto array_form = read_json_record<ExportProjectPayload>(json::parse(R"(["p",false,"new",null])"));
     ASSERT_TRUE(array_form);
-    EXPECT_FALSE(array_form->onlySelected);
-    EXPECT_EQ(array_form->exportScope, std::nullopt);
+    EXPECT_FALSE(array_form->only_selected);
+    EXPECT_EQ(array_form->export_scope, std::nullopt);
 }
 
 TEST(PayloadReaders, SettingsInsideThePayloadDefaultTheirKeys) {
@@ -172,19 +172,19 @@ TEST(PayloadReaders, LegacyProjectsKeepOrderAndOptionalFields) {
     ASSERT_EQ(projects->size(), 3u);
     const LegacyProject& a = (*projects)[0];
     EXPECT_EQ(a.name, "a");
-    EXPECT_EQ(a.photoCount, std::nullopt);
+    EXPECT_EQ(a.photo_count, std::nullopt);
     EXPECT_EQ(a.id, std::nullopt);
     EXPECT_EQ(a.status, "");
-    EXPECT_EQ(a.createdAt, std::nullopt);
+    EXPECT_EQ(a.created_at, std::nullopt);
     const LegacyProject& b = (*projects)[1];
-    EXPECT_EQ(b.photoCount, 12);
+    EXPECT_EQ(b.photo_count, 12);
     EXPECT_EQ(b.id, "old-1");
-    EXPECT_EQ(b.createdAt, "1690000000000");
-    EXPECT_EQ(b.folderPath, "/fotos");
-    EXPECT_EQ(b.editMode, "assisted");
-    EXPECT_EQ(b.aiProfile, "fast");
+    EXPECT_EQ(b.created_at, "1690000000000");
+    EXPECT_EQ(b.folder_path, "/fotos");
+    EXPECT_EQ(b.edit_mode, "assisted");
+    EXPECT_EQ(b.ai_profile, "fast");
     EXPECT_EQ((*projects)[2].id, "x");
-    EXPECT_EQ((*projects)[2].photoCount, 3);
+    EXPECT_EQ((*projects)[2].photo_count, 3);
     EXPECT_TRUE(read_json_records<LegacyProject>(json::array())->empty());
 }
 

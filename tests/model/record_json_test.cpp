@@ -11,7 +11,7 @@ TEST(RecordJson, AccountWithoutLastLoginCarriesNull) {
     EXPECT_EQ(to_json(account),
               R"({"id":"a1","name":"Ana","email":"ana@example.com","createdAt":"1700000000000","lastLoginAt":null})");
     Account logged = account;
-    logged.lastLoginAt = "1700000000500";
+    logged.last_login_at = "1700000000500";
     EXPECT_EQ(to_json(logged),
               R"({"id":"a1","name":"Ana","email":"ana@example.com","createdAt":"1700000000000",)"
               R"("lastLoginAt":"1700000000500"})");
@@ -22,20 +22,20 @@ TEST(RecordJson, ProjectNestsSettingsAsObjectAndWritesAbsentTextsAsNull) {
     project.id = "p1";
     project.name = "Casamento \"Ana\" \\ Rio\nparte 2 \xC3\xA7";
     project.client = "Cliente";
-    project.shootDate = "2024-05-01";
+    project.shoot_date = "2024-05-01";
     project.status = "importing";
-    project.createdAt = "1700000000000";
-    project.photoCount = 9007199254740993;
-    project.editMode = "manual";
-    project.aiProfile = "balanced";
-    project.manualSettings.vignette = 250;
+    project.created_at = "1700000000000";
+    project.photo_count = 9007199254740993;
+    project.edit_mode = "manual";
+    project.ai_profile = "balanced";
+    project.manual_settings.vignette = 250;
     EXPECT_EQ(to_json(project),
               R"({"id":"p1","accountId":null,"name":"Casamento \"Ana\" \\ Rio\nparte 2 )"
               "\xC3\xA7"
               R"(","client":"Cliente","shootDate":"2024-05-01","status":"importing","createdAt":"1700000000000",)"
               R"("folderPath":null,"photoCount":9007199254740993,"editMode":"manual","aiProfile":"balanced",)"
               R"("manualSettings":)" +
-                  serialize_manual_settings(project.manualSettings) + "}");
+                  serialize_manual_settings(project.manual_settings) + "}");
 }
 
 TEST(RecordJson, PhotoLibraryOfPickedFilesHasEmptyFolderAndLists) {
@@ -46,15 +46,15 @@ TEST(RecordJson, PhotoLibraryOfPickedFilesHasEmptyFolderAndLists) {
 
 TEST(RecordJson, PhotoLibraryNestsCountsAndPhotosInOrder) {
     PhotoLibrary library;
-    library.folderPath = "/fotos";
+    library.folder_path = "/fotos";
     library.total = 2;
-    library.filteredTotal = 2;
+    library.filtered_total = 2;
     library.skipped = 1;
-    library.previewableTotal = 1;
-    library.rawTotal = 1;
-    library.unreviewedTotal = 1;
-    library.selectedTotal = 1;
-    library.extensionCounts = {{"cr2", 1}, {"jpg", 1}};
+    library.previewable_total = 1;
+    library.raw_total = 1;
+    library.unreviewed_total = 1;
+    library.selected_total = 1;
+    library.extension_counts = {{"cr2", 1}, {"jpg", 1}};
     library.photos = {{"a.jpg", "/fotos/a.jpg", "jpg", 2048, true, "selected", 0.5, 80},
                       {"b.CR2", "/fotos/b.CR2", "cr2", 0, false, "unreviewed", std::nullopt, 0}};
     EXPECT_EQ(to_json(library),
