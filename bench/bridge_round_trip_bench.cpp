@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* K_LOOP = R"js(
+constexpr const char* LOOP = R"js(
 const bridge = window.__LUIA_BRIDGE__;
 const report = {};
 // bench_noop runs on the command thread; plugin:event|unlisten is answered on
@@ -62,7 +62,7 @@ int main() {
         g_variant_builder_init(&values, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&values, "{sv}", "key", g_variant_new_string(key.c_str()));
         webkit_web_view_call_async_javascript_function(
-            view, K_LOOP, -1, g_variant_builder_end(&values), nullptr, nullptr, nullptr,
+            view, LOOP, -1, g_variant_builder_end(&values), nullptr, nullptr, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer out) {
                 JSCValue* value =
                     webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);

@@ -14,11 +14,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto K_POLL_EVERY = 500us;
-constexpr auto K_STEP_TIMEOUT = 3s;
+constexpr auto POLL_EVERY = 500us;
+constexpr auto STEP_TIMEOUT = 3s;
 // A step's look has shown in full once the probe stays unchanged this long.
-constexpr auto K_QUIET_FOR = 300ms;
-constexpr auto K_QUIET_TIMEOUT = 5s;
+constexpr auto QUIET_FOR = 300ms;
+constexpr auto QUIET_TIMEOUT = 5s;
 
 struct DisplayClose {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -40,19 +40,19 @@ public:
 
     double ms_until_changed(const std::vector<char>& before, Clock::time_point since) const {
         for (;;) {
-            std::this_thread::sleep_for(K_POLL_EVERY);
+            std::this_thread::sleep_for(POLL_EVERY);
             if (read() != before) return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-            if (Clock::now() - since > K_STEP_TIMEOUT) return -1;
+            if (Clock::now() - since > STEP_TIMEOUT) return -1;
         }
     }
 
     // Waits until nothing changes for a while, so that the next step starts from a still screen.
     void settle() const {
-        const auto end = Clock::now() + K_QUIET_TIMEOUT;
+        const auto end = Clock::now() + QUIET_TIMEOUT;
         auto last = read();
         auto still_since = Clock::now();
-        while (Clock::now() < end && Clock::now() - still_since < K_QUIET_FOR) {
-            std::this_thread::sleep_for(K_POLL_EVERY);
+        while (Clock::now() < end && Clock::now() - still_since < QUIET_FOR) {
+            std::this_thread::sleep_for(POLL_EVERY);
             auto now = read();
             if (now != last) {
                 last = std::move(now);

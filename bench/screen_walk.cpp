@@ -11,10 +11,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int K_REST_SECONDS = 10;
+constexpr int REST_SECONDS = 10;
 // A screen counts as at rest this long after its step ended, once the work the
 // step started (queries, thumbnails in sight, the export's history) is over.
-constexpr int K_SETTLE_SECONDS = 5;
+constexpr int SETTLE_SECONDS = 5;
 
 void run_step(ScreenWalk& walk);
 
@@ -47,7 +47,7 @@ gboolean rest_begins(gpointer data) {
     auto& walk = *static_cast<ScreenWalk*>(data);
     walk.rest_start = std::chrono::steady_clock::now();
     walk.rest_ticks = tree_cpu_ticks(getpid());
-    g_timeout_add_seconds(K_REST_SECONDS, rest_over, &walk);
+    g_timeout_add_seconds(REST_SECONDS, rest_over, &walk);
     return G_SOURCE_REMOVE;
 }
 
@@ -58,7 +58,7 @@ void step_finished(ScreenWalk& walk) {
         run_step(walk);
         return;
     }
-    g_timeout_add_seconds(K_SETTLE_SECONDS, rest_begins, &walk);
+    g_timeout_add_seconds(SETTLE_SECONDS, rest_begins, &walk);
 }
 
 gboolean drag_done(gpointer data) {

@@ -16,7 +16,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 void print_screens_report(const ScreenWalk& walk, int exported) {
-    constexpr double k_memory_target_mi_b = 1024, k_rest_target_cores = 0.10, k_thumbnail_target_ms = 1000, k_drag_target_ms = 33;
+    constexpr double memory_target_mib = 1024, rest_target_cores = 0.10, thumbnail_target_ms = 1000, drag_target_ms = 33;
     const double login_mib = walk.screens.at(0)["rssMiB"];
     std::printf("\n%-14s %10s %8s %10s %12s %10s   %s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
                 "/0.10", "RSS MiB of each process");
@@ -26,7 +26,7 @@ void print_screens_report(const ScreenWalk& walk, int exported) {
         for (const auto& [name, process_mib] : screen["processes"].items())
             each += name + " " + std::to_string(static_cast<int>(process_mib.get<double>() + 0.5)) + "  ";
         std::printf("%-14s %10.0f %8.2f %10.2f %12.3f %10.2f   %s\n", screen["screen"].get<std::string>().c_str(), mib,
-                    mib / login_mib, mib / k_memory_target_mi_b, cores, cores / k_rest_target_cores, each.c_str());
+                    mib / login_mib, mib / memory_target_mib, cores, cores / rest_target_cores, each.c_str());
     }
     const auto drag = walk.measures["dragStepMs"].get<std::vector<double>>();
     const auto bare = walk.measures["bareDragStepMs"].get<std::vector<double>>();
@@ -36,7 +36,7 @@ void print_screens_report(const ScreenWalk& walk, int exported) {
                     "the same drag on a bare canvas page of the preview's size in this window, in turn with it: median "
                     "%.1f ms, max %.1f ms over %zu steps, %d never shown; the preview's median %.2f x the bare page's\n",
                     median(drag), *std::max_element(drag.begin(), drag.end()), drag.size(),
-                    walk.measures["dragStepMsMissed"].get<int>(), median(drag) / k_drag_target_ms,
+                    walk.measures["dragStepMsMissed"].get<int>(), median(drag) / drag_target_ms,
                     walk.measures["dragStepMs"].dump().c_str(), median(bare), *std::max_element(bare.begin(), bare.end()),
                     bare.size(), walk.measures["bareDragStepMsMissed"].get<int>(), median(drag) / median(bare));
     else
@@ -50,7 +50,7 @@ void print_screens_report(const ScreenWalk& walk, int exported) {
                     median(page), page.size(), start.empty() ? 0.0 : median(start));
     const double thumbnail = walk.measures["firstThumbnailMs"];
     std::printf("\nfirst thumbnail after opening the library: %.0f ms (%.2f x the 1 s target)\n", thumbnail,
-                thumbnail / k_thumbnail_target_ms);
+                thumbnail / thumbnail_target_ms);
     const auto events = walk.measures["events"].get<std::vector<int>>();
     const auto painted = walk.measures["painted"];
     int seen = 0;

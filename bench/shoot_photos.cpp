@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace luia::bench {
 namespace {
 
-constexpr std::size_t K_PHOTO_WIDTH = 6000, K_PHOTO_HEIGHT = 4000;
+constexpr std::size_t PHOTO_WIDTH = 6000, PHOTO_HEIGHT = 4000;
 
 fs::path photo_path(const fs::path& folder, int index) {
     char name[32];
@@ -39,15 +39,15 @@ void make_shoot_photos(const fs::path& folder) {
     const fs::path complete = folder / ".complete";
     if (fs::exists(complete)) return;
     fs::create_directories(folder);
-    std::printf("making %d photos of %zux%zu in %s (once)\n", K_SHOOT_PHOTO_COUNT, K_PHOTO_WIDTH, K_PHOTO_HEIGHT,
+    std::printf("making %d photos of %zux%zu in %s (once)\n", SHOOT_PHOTO_COUNT, PHOTO_WIDTH, PHOTO_HEIGHT,
                 folder.c_str());
     std::fflush(stdout);
     std::atomic<int> next = 0;
     std::vector<std::thread> workers;
     for (int worker = 0; worker < 4; ++worker)
         workers.emplace_back([&] {
-            for (int index; (index = next++) < K_SHOOT_PHOTO_COUNT;) {
-                const auto image = testing::photo_like_image(K_PHOTO_WIDTH, K_PHOTO_HEIGHT, 1000 + index);
+            for (int index; (index = next++) < SHOOT_PHOTO_COUNT;) {
+                const auto image = testing::photo_like_image(PHOTO_WIDTH, PHOTO_HEIGHT, 1000 + index);
                 const fs::path target = photo_path(folder, index);
                 const fs::path partial = target.string() + ".partial";
                 testing::write_file(partial, testing::encode_jpeg_file(image, 90));
@@ -55,7 +55,7 @@ void make_shoot_photos(const fs::path& folder) {
             }
         });
     for (auto& worker : workers) worker.join();
-    std::ofstream(complete) << K_SHOOT_PHOTO_COUNT << "\n";
+    std::ofstream(complete) << SHOOT_PHOTO_COUNT << "\n";
 }
 
 fs::path make_scratch_home(const char* prefix) {
@@ -68,7 +68,7 @@ fs::path make_scratch_home(const char* prefix) {
 }
 
 json make_shoot_catalogue(const fs::path& photos) {
-    const auto data = application_data_dir(K_APP_IDENTIFIER);
+    const auto data = application_data_dir(APP_IDENTIFIER);
     if (!data) {
         std::cerr << "no application-data folder: " << data.error() << "\n";
         std::exit(1);
@@ -76,14 +76,14 @@ json make_shoot_catalogue(const fs::path& photos) {
     BenchApp app(*data, photos);
     const json account = call_json(
         app, "create_account",
-        {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", K_SHOOT_PASSWORD}}}});
+        {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", SHOOT_PASSWORD}}}});
     const json project = call_json(app, "create_project", {{"payload",
                                                             {{"accountId", account["id"]},
                                                              {"name", "Casamento"},
                                                              {"client", "Estudio"},
                                                              {"shootDate", "2026-12-01"}}}});
     json library = call_json(app, "import_photo_folder", {{"projectId", project["id"]}});
-    if (library["previewableTotal"] != K_SHOOT_PHOTO_COUNT) {
+    if (library["previewableTotal"] != SHOOT_PHOTO_COUNT) {
         std::cerr << "the import found " << library["previewableTotal"] << " photos\n";
         std::exit(1);
     }

@@ -9,8 +9,8 @@
 // one account and one project with that folder imported.
 namespace luia::bench {
 
-inline constexpr int K_SHOOT_PHOTO_COUNT = 240;
-inline constexpr const char* K_SHOOT_PASSWORD = "senha123";
+inline constexpr int SHOOT_PHOTO_COUNT = 240;
+inline constexpr const char* SHOOT_PASSWORD = "senha123";
 
 // Makes the photos unless a complete set is already there: each is written
 // under a temporary name and renamed, and the folder is marked complete at the

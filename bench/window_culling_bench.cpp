@@ -48,15 +48,15 @@ using namespace std::chrono_literals;
 namespace luia {
 namespace {
 
-constexpr int K_ARRIVING_CLICKS = 8;
-constexpr int K_CLICK_ROUNDS = 24;
-constexpr int K_LEVEL_ROUNDS = 12;
-constexpr auto K_CLICK_EVERY = 1500ms;
+constexpr int ARRIVING_CLICKS = 8;
+constexpr int CLICK_ROUNDS = 24;
+constexpr int LEVEL_ROUNDS = 12;
+constexpr auto CLICK_EVERY = 1500ms;
 // A press on the track at the first level, clear of the thumb at 0 and at the
 // committed level, moves it there; the pointer then moves to the second and is
 // released: the commit shows five times it, so its pixels change.
-constexpr int K_PRESS_LEVEL = 35;
-constexpr int K_RELEASED_LEVEL = 3;
+constexpr int PRESS_LEVEL = 35;
+constexpr int RELEASED_LEVEL = 3;
 
 // Runs fn on the main loop's thread and waits for its result.
 template <class Fn>
@@ -107,7 +107,7 @@ json page(WebKitWebView* view, const std::string& script) {
 std::string page_file(const char* name) { return testing::read_page_script(fs::path(LUIA_CULLING_PAGE) / name); }
 
 std::string script(const std::string& body) {
-    return "const LEVEL = " + std::to_string(K_RELEASED_LEVEL) + ", PRESS_LEVEL = " + std::to_string(K_PRESS_LEVEL) +
+    return "const LEVEL = " + std::to_string(RELEASED_LEVEL) + ", PRESS_LEVEL = " + std::to_string(PRESS_LEVEL) +
            ";\n" + page_file("helpers.js") + body;
 }
 
@@ -274,7 +274,7 @@ void drive(Run& run) {
     if (!pointer.failure().empty()) throw std::runtime_error(pointer.failure());
     Target app;
     app.view = run.app_view;
-    page(app.view, script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::K_SHOOT_PASSWORD + "\";\n"));
+    page(app.view, script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::SHOOT_PASSWORD + "\";\n"));
     // The floor is opened first, so that it waits below the application's window.
     Target floor = open_floor(app);
     raise(app);
@@ -282,7 +282,7 @@ void drive(Run& run) {
     locate(app);
 
     // While the thumbnails arrive: the first clicks, as soon as the grid is there.
-    for (int i = 0; i < K_ARRIVING_CLICKS; ++i) {
+    for (int i = 0; i < ARRIVING_CLICKS; ++i) {
         double at = 0;
         run.arriving_clicks.add(click(pointer, app, i % 2 ? "reject" : "select", &at));
         run.arriving_at.push_back(at);
@@ -290,9 +290,9 @@ void drive(Run& run) {
     page(app.view, script(page_file("thumbnails_in_sight.js")));
 
     auto next = Clock::now();
-    for (int i = 0; i < K_CLICK_ROUNDS; ++i) {
+    for (int i = 0; i < CLICK_ROUNDS; ++i) {
         std::this_thread::sleep_until(next);
-        next = Clock::now() + K_CLICK_EVERY;
+        next = Clock::now() + CLICK_EVERY;
         const char* button = i % 2 ? "reject" : "select";
         raise(app);
         double at = 0;
@@ -303,7 +303,7 @@ void drive(Run& run) {
         raise(floor);
         run.floor_clicks.add(click(pointer, floor, button));
     }
-    for (int i = 0; i < K_LEVEL_ROUNDS; ++i) {
+    for (int i = 0; i < LEVEL_ROUNDS; ++i) {
         raise(app);
         press_level(pointer, app, run.app_press, run.app_release);
         raise(floor);
@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("\n%d photos of 24 MP; app = the selection screen, floor = a bare page of 240 tiles\n",
-                bench::K_SHOOT_PHOTO_COUNT);
+                bench::SHOOT_PHOTO_COUNT);
     print_figures("click to the badge, thumbnails arriving:", run.arriving_clicks, Figures{});
     print_figures("click to the badge (select/reject in turn):", run.app_clicks, run.floor_clicks);
     print_page_side(run);

@@ -42,15 +42,15 @@ namespace fs = std::filesystem;
 namespace luia {
 namespace {
 
-constexpr int K_PHOTO_COUNT = bench::K_SHOOT_PHOTO_COUNT;
-constexpr int K_PRESELECTED = 19;  // the clicks on select bring the export to 24 photos
-constexpr int K_EXPORTED = K_PRESELECTED + 5;
+constexpr int PHOTO_COUNT = bench::SHOOT_PHOTO_COUNT;
+constexpr int PRESELECTED = 19;  // the clicks on select bring the export to 24 photos
+constexpr int EXPORTED = PRESELECTED + 5;
 
 void make_catalogue(const fs::path& photos) {
     const nlohmann::json library = bench::make_shoot_catalogue(photos);
-    bench::BenchApp app(*application_data_dir(K_APP_IDENTIFIER), photos);
+    bench::BenchApp app(*application_data_dir(APP_IDENTIFIER), photos);
     // Selected photos further down the grid, so that the first tiles wait for a click.
-    for (int index = K_PHOTO_COUNT - K_PRESELECTED; index < K_PHOTO_COUNT; ++index)
+    for (int index = PHOTO_COUNT - PRESELECTED; index < PHOTO_COUNT; ++index)
         bench::call(app, "update_photo_selection",
                     {{"payload",
                       {{"projectId", library["projectId"]},
@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
 
     bench::ScreenWalk walk;
     walk.steps = screen_steps();
-    walk.password = bench::K_SHOOT_PASSWORD;
+    walk.password = bench::SHOOT_PASSWORD;
     ShellBuilder builder = make_shell_builder();
-    builder.command_handler = [data = *application_data_dir(K_APP_IDENTIFIER), exports = scratch / "exports"](
+    builder.command_handler = [data = *application_data_dir(APP_IDENTIFIER), exports = scratch / "exports"](
                                   AppHandle& window, std::string_view command, const CommandArguments& arguments) {
         bench::BenchApp app(data, exports, &window);
         return command_handler(app, command, arguments);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    bench::print_screens_report(walk, K_EXPORTED);
+    bench::print_screens_report(walk, EXPORTED);
     std::printf("load average at end: %s\n", load_average().c_str());
     return 0;
 }

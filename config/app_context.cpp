@@ -6,13 +6,13 @@ namespace {
 // A dark rounded square holding an amber ring and dot, like the page icon.
 constexpr WindowIcon draw_window_icon() {
     WindowIcon icon{};
-    for (int y = 0; y < K_WINDOW_ICON_SIZE; ++y) {
-        for (int x = 0; x < K_WINDOW_ICON_SIZE; ++x) {
-            const int dx = 2 * x - (K_WINDOW_ICON_SIZE - 1), dy = 2 * y - (K_WINDOW_ICON_SIZE - 1);
+    for (int y = 0; y < WINDOW_ICON_SIZE; ++y) {
+        for (int x = 0; x < WINDOW_ICON_SIZE; ++x) {
+            const int dx = 2 * x - (WINDOW_ICON_SIZE - 1), dy = 2 * y - (WINDOW_ICON_SIZE - 1);
             const int distance2 = dx * dx + dy * dy;  // four times the squared distance to the centre
-            const bool corner = (x == 0 || x == K_WINDOW_ICON_SIZE - 1) && (y == 0 || y == K_WINDOW_ICON_SIZE - 1);
+            const bool corner = (x == 0 || x == WINDOW_ICON_SIZE - 1) && (y == 0 || y == WINDOW_ICON_SIZE - 1);
             const bool amber = (distance2 >= 81 && distance2 <= 169) || distance2 <= 16;
-            const std::size_t at = static_cast<std::size_t>(y * K_WINDOW_ICON_SIZE + x) * 4;
+            const std::size_t at = static_cast<std::size_t>(y * WINDOW_ICON_SIZE + x) * 4;
             icon[at + 0] = amber ? 0xe9 : 0x15;
             icon[at + 1] = amber ? 0xb4 : 0x18;
             icon[at + 2] = amber ? 0x4c : 0x1d;
@@ -23,7 +23,7 @@ constexpr WindowIcon draw_window_icon() {
 }
 
 std::string content_security_policy() {
-    const std::string bridge(K_BRIDGE_SCHEME), files(K_ASSET_SCHEME), host(K_SHELL_HOST);
+    const std::string bridge(BRIDGE_SCHEME), files(ASSET_SCHEME), host(SHELL_HOST);
     // blob: lets the page show the reference image that the user picks.
     return "default-src 'self' " + bridge + ": http://" + bridge + "." + host + "; img-src 'self' " + files +
            ": http://" + files + "." + host + " https://" + files + "." + host + " blob:";
@@ -33,7 +33,7 @@ std::string content_security_policy() {
 
 AppContext generated_context() {
     return {
-        .identifier = K_APP_IDENTIFIER,
+        .identifier = APP_IDENTIFIER,
         .windows = {{
             .url = "index.html",
             .title = "ZEM Photo Editor",

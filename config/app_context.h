@@ -22,13 +22,13 @@ struct WindowConfig {
 };
 
 // The shell's own schemes, as the page sees them.
-inline constexpr std::string_view K_APP_SCHEME = "app";      // embedded assets
-inline constexpr std::string_view K_BRIDGE_SCHEME = "ipc";   // command bridge
-inline constexpr std::string_view K_ASSET_SCHEME = "asset";  // local files
-inline constexpr std::string_view K_SHELL_HOST = "localhost";
+inline constexpr std::string_view APP_SCHEME = "app";      // embedded assets
+inline constexpr std::string_view BRIDGE_SCHEME = "ipc";   // command bridge
+inline constexpr std::string_view ASSET_SCHEME = "asset";  // local files
+inline constexpr std::string_view SHELL_HOST = "localhost";
 
-inline constexpr int K_WINDOW_ICON_SIZE = 16;
-using WindowIcon = std::array<std::uint8_t, K_WINDOW_ICON_SIZE * K_WINDOW_ICON_SIZE * 4>;  // RGBA
+inline constexpr int WINDOW_ICON_SIZE = 16;
+using WindowIcon = std::array<std::uint8_t, WINDOW_ICON_SIZE * WINDOW_ICON_SIZE * 4>;  // RGBA
 
 // Everything the shell needs to open the window; built into the program.
 struct AppContext {
@@ -42,7 +42,7 @@ struct AppContext {
 };
 
 // The reverse-domain identifier; the data folder is named after it, so it never changes.
-inline constexpr std::string_view K_APP_IDENTIFIER = "br.com.tidewell.luiaphoto";
+inline constexpr std::string_view APP_IDENTIFIER = "br.com.tidewell.luiaphoto";
 
 AppContext generated_context();
 

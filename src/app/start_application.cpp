@@ -16,8 +16,8 @@
 namespace luia {
 namespace {
 
-constexpr std::size_t K_CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
-constexpr const char* K_CONTEXT_THREAD_NAME = "gen-context";
+constexpr std::size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
+constexpr const char* CONTEXT_THREAD_NAME = "gen-context";
 
 [[noreturn]] void fatal(const std::string& message) {
     std::cerr << message << std::endl;
@@ -25,14 +25,14 @@ constexpr const char* K_CONTEXT_THREAD_NAME = "gen-context";
 }
 
 void* build_context(void* data) {
-    pthread_setname_np(pthread_self(), K_CONTEXT_THREAD_NAME);
+    pthread_setname_np(pthread_self(), CONTEXT_THREAD_NAME);
     auto& result = *static_cast<std::optional<AppContext>*>(data);
     try {
         result = generated_context();
     } catch (const std::exception& error) {
-        std::cerr << "thread '" << K_CONTEXT_THREAD_NAME << "' panicked: " << error.what() << std::endl;
+        std::cerr << "thread '" << CONTEXT_THREAD_NAME << "' panicked: " << error.what() << std::endl;
     } catch (...) {
-        std::cerr << "thread '" << K_CONTEXT_THREAD_NAME << "' panicked" << std::endl;
+        std::cerr << "thread '" << CONTEXT_THREAD_NAME << "' panicked" << std::endl;
     }
     return nullptr;
 }
@@ -43,7 +43,7 @@ AppContext context_from_own_thread() {
     std::optional<AppContext> context;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, K_CONTEXT_THREAD_STACK);
+    pthread_attr_setstacksize(&attributes, CONTEXT_THREAD_STACK);
     pthread_t thread;
     const int started = pthread_create(&thread, &attributes, build_context, &context);
     pthread_attr_destroy(&attributes);

@@ -46,7 +46,7 @@ std::string float_text(double value) {
 // The string in double quotes, with quotes, backslashes and control
 // characters escaped.
 std::string quoted_text(const std::string& text) {
-    static constexpr char k_hex[] = "0123456789abcdef";
+    static constexpr char hex_digits[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -60,8 +60,8 @@ std::string quoted_text(const std::string& text) {
             default:
                 if (c < 0x20 || c == 0x7F) {
                     out += "\\u{";
-                    if (c >= 0x10) out += k_hex[c >> 4];
-                    out += k_hex[c & 0xF];
+                    if (c >= 0x10) out += hex_digits[c >> 4];
+                    out += hex_digits[c & 0xF];
                     out += '}';
                 } else {
                     out += ch;
@@ -111,11 +111,11 @@ Status read_json_value(const nlohmann::json& value, bool& out) {
 }
 
 Status read_json_value(const nlohmann::json& value, std::int64_t& out) {
-    constexpr std::string_view k_expected = "i64";
+    constexpr std::string_view integer_type = "i64";
     // Unsigned first: the library also hands an unsigned value out as signed.
     if (const auto* positive = value.get_ptr<const std::uint64_t*>()) {
         if (*positive > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return fail("invalid value: " + describe_json_value(value) + ", expected " + std::string(k_expected));
+            return fail("invalid value: " + describe_json_value(value) + ", expected " + std::string(integer_type));
         out = static_cast<std::int64_t>(*positive);
         return {};
     }
@@ -123,7 +123,7 @@ Status read_json_value(const nlohmann::json& value, std::int64_t& out) {
         out = *whole;
         return {};
     }
-    return fail(invalid_type_reason(value, k_expected));
+    return fail(invalid_type_reason(value, integer_type));
 }
 
 }  // namespace luia

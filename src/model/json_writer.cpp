@@ -8,7 +8,7 @@
 namespace luia {
 namespace {
 
-constexpr std::string_view K_REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void append_json_string(std::string& out, std::string_view text) {
         if (c >= 0x80) {
             const std::ptrdiff_t step = utf8_sequence(text.substr(i));
             const auto length = static_cast<std::size_t>(step > 0 ? step : -step);
-            out.append(step > 0 ? text.substr(i, length) : K_REPLACEMENT_CHARACTER);
+            out.append(step > 0 ? text.substr(i, length) : REPLACEMENT_CHARACTER);
             i += length;
             continue;
         }

@@ -31,7 +31,7 @@ bool has_media_type(std::string_view content_type, std::string_view media_type) 
 BridgeReply preflight_reply() {
     BridgeReply reply{.status = 204, .headers = answer_headers("text/plain"), .body = {}};
     reply.headers.push_back({"Access-Control-Allow-Methods", "POST, OPTIONS"});
-    reply.headers.push_back({"Access-Control-Allow-Headers", "Content-Type, " + std::string(K_INVOKE_KEY_HEADER)});
+    reply.headers.push_back({"Access-Control-Allow-Headers", "Content-Type, " + std::string(INVOKE_KEY_HEADER)});
     return reply;
 }
 
@@ -70,7 +70,7 @@ BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGu
     if (request.method != "POST") return bridge_failure(405, "Command " + command + " must be sent with POST");
     if (request.body_too_large)
         return bridge_failure(413, "Command " + command + " was sent a body larger than " +
-                                       std::to_string(K_MAX_BRIDGE_BODY / (1024 * 1024)) + " MiB");
+                                       std::to_string(MAX_BRIDGE_BODY / (1024 * 1024)) + " MiB");
 
     BridgeCall call{.command = command, .plugin = std::nullopt, .plugin_command = {}, .args = nlohmann::json()};
     if (has_media_type(request.content_type, "application/octet-stream")) {

@@ -17,13 +17,13 @@ namespace luia {
 // The bridge's wire form, shared by the window's scheme and the test host:
 // POST {bridge}/{percent-encoded command}, the arguments as the JSON body
 // (or raw bytes as application/octet-stream), the invoke key in this header.
-inline constexpr std::string_view K_INVOKE_KEY_HEADER = "X-Luia-Invoke-Key";
+inline constexpr std::string_view INVOKE_KEY_HEADER = "X-Luia-Invoke-Key";
 
 // The largest request body that the bridge takes. What the page sends is
 // small (a project's settings, its largest ordinary call, are under 2 KB);
 // the one list that grows, the legacy projects, comes from the page's local
 // storage, whose quota (5 MiB in WebKit, 10 MiB in Chromium) it cannot pass.
-inline constexpr std::size_t K_MAX_BRIDGE_BODY = 16 * 1024 * 1024;
+inline constexpr std::size_t MAX_BRIDGE_BODY = 16 * 1024 * 1024;
 
 struct HttpHeader {
     std::string name;

@@ -153,7 +153,7 @@ window.addEventListener("click", function (event) {
 std::string page_bridge_script(const PageBridgeOptions& options) {
     nlohmann::json config = {
         {"key", options.invoke_key},
-        {"keyHeader", std::string(K_INVOKE_KEY_HEADER)},
+        {"keyHeader", std::string(INVOKE_KEY_HEADER)},
         {"invokeUrl", options.invoke_url},
         {"fileUrl", options.file_url},
         {"messageHandler", options.message_handler ? nlohmann::json(*options.message_handler) : nlohmann::json()},

@@ -3,7 +3,7 @@
 namespace luia {
 
 void add_answer_buttons(GtkDialog* dialog, const char* accept_label, GtkResponseType accept) {
-    gtk_dialog_add_button(dialog, K_CANCEL_LABEL, GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(dialog, CANCEL_LABEL, GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(dialog, accept_label, accept);
     // As GTK's own dialogs do, so that the buttons stand where the desktop puts them.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

@@ -27,7 +27,7 @@ std::string any_case_pattern(std::string_view extension) {
 void show_native_dialog(GtkWindow* parent, const DialogRequest& request, DialogAnswer answer) {
     const bool folder = request.action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.title.c_str(), parent, request.action,
-                                                               folder ? K_SELECT_LABEL : K_OPEN_LABEL, K_CANCEL_LABEL);
+                                                               folder ? SELECT_LABEL : OPEN_LABEL, CANCEL_LABEL);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -62,7 +62,7 @@ void show_native_dialog(GtkWindow* parent, const DialogRequest& request, DialogA
 
 namespace {
 
-constexpr const char* K_SAVE_TITLE = "Salvar arquivo";
+constexpr const char* SAVE_TITLE = "Salvar arquivo";
 
 // GTK's own question names its buttons in the system's language: ask ours instead.
 GtkFileChooserConfirmation confirm_replace(GtkFileChooser* chooser, gpointer) {
@@ -73,7 +73,7 @@ GtkFileChooserConfirmation confirm_replace(GtkFileChooser* chooser, gpointer) {
         GTK_BUTTONS_NONE, "Ja existe um arquivo chamado \"%s\". Deseja substitui-lo?", name.get());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question),
                                              "O arquivo atual sera substituido pelo novo.");
-    add_answer_buttons(GTK_DIALOG(question), K_REPLACE_LABEL, GTK_RESPONSE_ACCEPT);
+    add_answer_buttons(GTK_DIALOG(question), REPLACE_LABEL, GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
     const gint response = gtk_dialog_run(GTK_DIALOG(question));
     gtk_widget_destroy(question);
@@ -85,8 +85,8 @@ GtkFileChooserConfirmation confirm_replace(GtkFileChooser* chooser, gpointer) {
 
 void show_save_dialog(GtkWindow* parent, const std::string& suggested_name, SaveAnswer answer) {
     // A dialog of our own, not a native one: the question before a file is replaced stands over it.
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(K_SAVE_TITLE, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
-    add_answer_buttons(GTK_DIALOG(dialog), K_SAVE_LABEL, GTK_RESPONSE_ACCEPT);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(SAVE_TITLE, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    add_answer_buttons(GTK_DIALOG(dialog), SAVE_LABEL, GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);

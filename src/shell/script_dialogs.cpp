@@ -16,9 +16,9 @@ gboolean show_script_dialog(WebKitWebView*, WebKitScriptDialog* asked, gpointer 
                                                question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
                                                GTK_BUTTONS_NONE, nullptr);
     if (question)
-        add_answer_buttons(GTK_DIALOG(dialog), K_OK_LABEL, GTK_RESPONSE_OK);
+        add_answer_buttons(GTK_DIALOG(dialog), OK_LABEL, GTK_RESPONSE_OK);
     else
-        gtk_dialog_add_button(GTK_DIALOG(dialog), K_OK_LABEL, GTK_RESPONSE_OK);
+        gtk_dialog_add_button(GTK_DIALOG(dialog), OK_LABEL, GTK_RESPONSE_OK);
     gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(GTK_WINDOW(window)));
     // As markup the text keeps the normal weight; escaped, it shows exactly as the page wrote it.
     gchar* text = g_markup_escape_text(webkit_script_dialog_get_message(asked), -1);

@@ -16,7 +16,7 @@
 namespace luia {
 namespace {
 
-std::string scheme_origin(std::string_view scheme) { return std::string(scheme) + "://" + std::string(K_SHELL_HOST); }
+std::string scheme_origin(std::string_view scheme) { return std::string(scheme) + "://" + std::string(SHELL_HOST); }
 
 void add_user_script(WebKitUserContentManager* manager, const std::string& source) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -51,7 +51,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
     limits.min_height = config.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
     GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(shell.context.default_window_icon.data(), GDK_COLORSPACE_RGB,
-                                                        TRUE, 8, K_WINDOW_ICON_SIZE, K_WINDOW_ICON_SIZE, K_WINDOW_ICON_SIZE * 4,
+                                                        TRUE, 8, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE * 4,
                                                         nullptr, nullptr));
     gtk_window_set_icon(GTK_WINDOW(window), icon.get());
 
@@ -66,11 +66,11 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     add_user_script(content.get(), page_bridge_script({
                                        .invoke_key = builder.invoke_key,
-                                       .invoke_url = scheme_origin(K_BRIDGE_SCHEME) + "/",
-                                       .file_url = scheme_origin(K_ASSET_SCHEME) + "/",
-                                       .message_handler = std::string(K_MESSAGE_CHANNEL),
+                                       .invoke_url = scheme_origin(BRIDGE_SCHEME) + "/",
+                                       .file_url = scheme_origin(ASSET_SCHEME) + "/",
+                                       .message_handler = std::string(MESSAGE_CHANNEL),
                                        .event_stream_url = std::nullopt,
-                                       .page_origin = scheme_origin(K_APP_SCHEME),
+                                       .page_origin = scheme_origin(APP_SCHEME),
                                    }));
     if (builder.opener_link_clicks) add_user_script(content.get(), link_click_script());
     register_message_channel(content.get(), shell);
@@ -100,7 +100,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
             GConnectFlags(0));
     }
 
-    const std::string url = scheme_origin(K_APP_SCHEME) + "/" + std::string(config.url);
+    const std::string url = scheme_origin(APP_SCHEME) + "/" + std::string(config.url);
     webkit_web_view_load_uri(shell.view, url.c_str());
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
@@ -127,7 +127,7 @@ std::optional<ShellFailure> run_shell(ShellBuilder builder, AppContext context) 
     }
     shell->context = std::move(context);
     shell->guard = {.invoke_key = builder.invoke_key,
-                    .allowed_origins = {scheme_origin(K_APP_SCHEME)},
+                    .allowed_origins = {scheme_origin(APP_SCHEME)},
                     .permissions = shell->context.permissions};
     shell->command_handler = builder.command_handler;
     shell->plugins.open_url = open_url_with_default_handler;

@@ -66,7 +66,7 @@ RequestBody request_body(WebKitURISchemeRequest* request) {
     for (;;) {
         const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
         if (got <= 0) break;
-        if (body.bytes.size() + static_cast<std::size_t>(got) > K_MAX_BRIDGE_BODY) return {{}, true};
+        if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY) return {{}, true};
         body.bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return body;
@@ -124,7 +124,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
         .method = method ? method : "GET",
         .command = command_from_path(path_after_host(request)),
         .origin = request_header(request, "Origin"),
-        .invoke_key = request_header(request, std::string(K_INVOKE_KEY_HEADER).c_str()),
+        .invoke_key = request_header(request, std::string(INVOKE_KEY_HEADER).c_str()),
         .content_type = request_header(request, "Content-Type").value_or(""),
         .body = std::move(body.bytes),
         .body_too_large = body.too_large,
@@ -145,13 +145,13 @@ std::string query_of(const char* uri) {
 }
 
 // The preview reads the pixels back from a canvas, which needs CORS.
-const std::vector<HttpHeader> K_LOCAL_FILE_HEADERS = {{"Access-Control-Allow-Origin", "*"}};
+const std::vector<HttpHeader> LOCAL_FILE_HEADERS = {{"Access-Control-Allow-Origin", "*"}};
 
 // Streams an open file; the stream closes the descriptor.
 void finish_with_file(WebKitURISchemeRequest* request, std::string_view content_type, RegularFile file) {
     const auto length = static_cast<gint64>(file.size);
     GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file.fd.release(), TRUE));
-    finish_with(request, 200, content_type, K_LOCAL_FILE_HEADERS, stream.get(), length);
+    finish_with(request, 200, content_type, LOCAL_FILE_HEADERS, stream.get(), length);
 }
 
 void serve_thumbnail_later(ShellState& shell, WebKitURISchemeRequest* request, std::filesystem::path photo, int size) {
@@ -162,7 +162,7 @@ void serve_thumbnail_later(ShellState& shell, WebKitURISchemeRequest* request, s
             if (!thumbnail) return finish_failed(held->get(), G_IO_ERROR_INVALID_DATA, thumbnail.error());
             if (thumbnail->file)
                 return finish_with_file(held->get(), thumbnail->content_type, std::move(*thumbnail->file));
-            finish_with_bytes(held->get(), 200, thumbnail->content_type, K_LOCAL_FILE_HEADERS,
+            finish_with_bytes(held->get(), 200, thumbnail->content_type, LOCAL_FILE_HEADERS,
                               std::move(thumbnail->bytes));
         });
     });
@@ -204,11 +204,11 @@ RequestBody message_body(JSCValue* message, bool& has_bytes) {
     has_bytes = bytes && jsc_value_is_array(bytes.get());
     if (!has_bytes) {
         std::string text = string_property(message, "body").value_or("");
-        if (text.size() > K_MAX_BRIDGE_BODY) return {{}, true};
+        if (text.size() > MAX_BRIDGE_BODY) return {{}, true};
         return {std::move(text), false};
     }
     GObjectPtr<JSCValue> length(jsc_value_object_get_property(bytes.get(), "length"));
-    if (!length || jsc_value_to_double(length.get()) > static_cast<double>(K_MAX_BRIDGE_BODY)) return {{}, true};
+    if (!length || jsc_value_to_double(length.get()) > static_cast<double>(MAX_BRIDGE_BODY)) return {{}, true};
     GCharPtr json(jsc_value_to_json(bytes.get(), 0));
     const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
     RequestBody body;
@@ -251,20 +251,20 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 
 void register_shell_schemes(WebKitWebContext* context, ShellState& shell) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    for (const auto scheme : {K_APP_SCHEME, K_BRIDGE_SCHEME, K_ASSET_SCHEME}) {
+    for (const auto scheme : {APP_SCHEME, BRIDGE_SCHEME, ASSET_SCHEME}) {
         const std::string name(scheme);
         webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
     }
-    webkit_web_context_register_uri_scheme(context, std::string(K_APP_SCHEME).c_str(), serve_app, &shell, nullptr);
-    webkit_web_context_register_uri_scheme(context, std::string(K_BRIDGE_SCHEME).c_str(), serve_bridge, &shell, nullptr);
-    webkit_web_context_register_uri_scheme(context, std::string(K_ASSET_SCHEME).c_str(), serve_local_file, &shell,
+    webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), serve_app, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(BRIDGE_SCHEME).c_str(), serve_bridge, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(ASSET_SCHEME).c_str(), serve_local_file, &shell,
                                            nullptr);
 }
 
 void register_message_channel(WebKitUserContentManager* manager, ShellState& shell) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, K_MESSAGE_CHANNEL, nullptr);
-    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + K_MESSAGE_CHANNEL).c_str(),
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, MESSAGE_CHANNEL, nullptr);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + MESSAGE_CHANNEL).c_str(),
                      G_CALLBACK(on_script_message), &shell);
 }
 

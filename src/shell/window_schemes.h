@@ -6,7 +6,7 @@
 
 namespace luia {
 
-inline constexpr const char* K_MESSAGE_CHANNEL = "luia";
+inline constexpr const char* MESSAGE_CHANNEL = "luia";
 
 // The window's own schemes: the embedded assets (app:), the command bridge
 // (ipc:) and local files (asset:).

@@ -39,10 +39,10 @@
 namespace luia::host {
 namespace {
 
-constexpr std::string_view K_IPC_BASE = "/__luia/ipc/";
-constexpr std::string_view K_FILE_BASE = "/__luia/asset/";
-constexpr std::string_view K_EVENTS_PATH = "/__luia/events";
-constexpr std::string_view K_BRIDGE_SCRIPT_PATH = "/__luia/bridge.js";
+constexpr std::string_view IPC_BASE = "/__luia/ipc/";
+constexpr std::string_view FILE_BASE = "/__luia/asset/";
+constexpr std::string_view EVENTS_PATH = "/__luia/events";
+constexpr std::string_view BRIDGE_SCRIPT_PATH = "/__luia/bridge.js";
 
 struct Host {
     AppContext context;
@@ -87,10 +87,10 @@ struct HeldBody {
     bool too_large = false;
 };
 
-constexpr const char* K_HELD_BODY_KEY = "luia-held-body";
+constexpr const char* HELD_BODY_KEY = "luia-held-body";
 
 HeldBody& held_body(SoupServerMessage* msg) {
-    return *static_cast<HeldBody*>(g_object_get_data(G_OBJECT(msg), K_HELD_BODY_KEY));
+    return *static_cast<HeldBody*>(g_object_get_data(G_OBJECT(msg), HELD_BODY_KEY));
 }
 
 const std::string& request_body(SoupServerMessage* msg) { return held_body(msg).bytes; }
@@ -136,9 +136,9 @@ BridgeRequest bridge_request(SoupServerMessage* msg, std::string_view path) {
     HeldBody& body = held_body(msg);
     return {
         .method = soup_server_message_get_method(msg),
-        .command = command_from_path(path.substr(K_IPC_BASE.size())),
+        .command = command_from_path(path.substr(IPC_BASE.size())),
         .origin = request_header(msg, "Origin"),
-        .invoke_key = request_header(msg, std::string(K_INVOKE_KEY_HEADER).c_str()),
+        .invoke_key = request_header(msg, std::string(INVOKE_KEY_HEADER).c_str()),
         .content_type = request_header(msg, "Content-Type").value_or(""),
         .body = std::exchange(body.bytes, {}),
         .body_too_large = body.too_large,
@@ -178,7 +178,7 @@ void serve_bridge(Host& host, SoupServerMessage* msg, std::string_view path) {
     });
 }
 
-constexpr std::size_t K_FILE_CHUNK = 256 * 1024;
+constexpr std::size_t FILE_CHUNK = 256 * 1024;
 
 // Streams the file in chunks, each read when the one before has been written.
 struct FileStream {
@@ -188,7 +188,7 @@ struct FileStream {
 
 void send_next_chunk(SoupServerMessage* msg, FileStream& stream) {
     auto* body = soup_server_message_get_response_body(msg);
-    std::string chunk(std::min<std::uint64_t>(K_FILE_CHUNK, stream.file.size() - stream.sent), '\0');
+    std::string chunk(std::min<std::uint64_t>(FILE_CHUNK, stream.file.size() - stream.sent), '\0');
     const auto got = stream.file.read_at(stream.sent, chunk.data(), chunk.size());
     if (!got || *got == 0) {
         soup_message_body_complete(body);
@@ -243,7 +243,7 @@ void serve_local_file(Host& host, SoupServerMessage* msg, std::string_view path)
     if (!from_own_page(host, msg)) return respond(msg, 403, "text/plain", "local files answer the host's own page only");
     set_headers(msg, {{"Access-Control-Allow-Origin", host.origin}, {"Vary", "Origin"}});
     const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
-    auto asked = local_file_request(path.substr(K_FILE_BASE.size()), query ? query : "", host.context.local_file_scope);
+    auto asked = local_file_request(path.substr(FILE_BASE.size()), query ? query : "", host.context.local_file_scope);
     if (!asked) return respond(msg, 403, "text/plain", asked.error());
     if (asked->thumbnail_size) return serve_thumbnail_later(host, msg, std::move(asked->path), *asked->thumbnail_size);
     auto file = open_local_file(asked->path);
@@ -290,7 +290,7 @@ void serve_embedded(Host& host, SoupServerMessage* msg, std::string_view path) {
     if (asset.path == "/index.html") {
         // The bridge must exist before the page's own script runs.
         const auto head = bytes->find("<head>");
-        const std::string tag = "<script src=\"" + std::string(K_BRIDGE_SCRIPT_PATH) + "\"></script>";
+        const std::string tag = "<script src=\"" + std::string(BRIDGE_SCRIPT_PATH) + "\"></script>";
         bytes->insert(head == std::string::npos ? 0 : head + 6, tag);
     }
     set_headers(msg, {{"Content-Security-Policy", host.context.content_security_policy}});
@@ -299,18 +299,18 @@ void serve_embedded(Host& host, SoupServerMessage* msg, std::string_view path) {
 
 // The payload is written out again for the page, which recurses once per
 // level: far deeper than any event nests would end the host.
-constexpr int K_MAX_EVENT_NESTING = 512;
+constexpr int MAX_EVENT_NESTING = 512;
 
 Outcome<nlohmann::json> parse_event_request(const std::string& body) {
     bool too_deep = false;
     auto event = nlohmann::json::parse(
         body,
         [&too_deep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > K_MAX_EVENT_NESTING) too_deep = true;
+            if (depth > MAX_EVENT_NESTING) too_deep = true;
             return !too_deep;
         },
         false);
-    if (too_deep) return fail("the payload nests deeper than " + std::to_string(K_MAX_EVENT_NESTING) + " levels");
+    if (too_deep) return fail("the payload nests deeper than " + std::to_string(MAX_EVENT_NESTING) + " levels");
     return event;
 }
 
@@ -338,7 +338,7 @@ void serve_test_route(Host& host, SoupServerMessage* msg, std::string_view path,
 void keep_chunk_within_limit(SoupServerMessage* msg, GBytes* chunk, gpointer) {
     HeldBody& held = held_body(msg);
     const gsize size = g_bytes_get_size(chunk);
-    if (held.too_large || held.bytes.size() + size > K_MAX_BRIDGE_BODY) {
+    if (held.too_large || held.bytes.size() + size > MAX_BRIDGE_BODY) {
         held = HeldBody{.bytes = {}, .too_large = true};
         return;
     }
@@ -349,7 +349,7 @@ void keep_chunk_within_limit(SoupServerMessage* msg, GBytes* chunk, gpointer) {
 // bridge's limit; the rest of a larger body is read and dropped as it comes,
 // so that the page still gets its answer.
 void hold_body_within_limit(SoupServer*, SoupServerMessage* msg, gpointer) {
-    g_object_set_data_full(G_OBJECT(msg), K_HELD_BODY_KEY, new HeldBody,
+    g_object_set_data_full(G_OBJECT(msg), HELD_BODY_KEY, new HeldBody,
                            [](gpointer data) { delete static_cast<HeldBody*>(data); });
     soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
     g_signal_connect(msg, "got-chunk", G_CALLBACK(keep_chunk_within_limit), nullptr);
@@ -358,7 +358,7 @@ void hold_body_within_limit(SoupServer*, SoupServerMessage* msg, gpointer) {
 // libsoup 3.2 leaves a kept-alive connection open for good when the client
 // closes it between requests. So each connection is watched (once) while it
 // waits for its next request, and closed once the client has gone.
-constexpr const char* K_CLIENT_WATCH_KEY = "luia-client-watch";
+constexpr const char* CLIENT_WATCH_KEY = "luia-client-watch";
 
 gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
     if (g_socket_is_closed(socket)) return G_SOURCE_REMOVE;
@@ -372,14 +372,14 @@ gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
 void watch_connection_after_request(SoupServer*, SoupServerMessage* msg, gpointer) {
     g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer) {
                          GSocket* socket = soup_server_message_get_socket(done);
-                         if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), K_CLIENT_WATCH_KEY))
+                         if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), CLIENT_WATCH_KEY))
                              return;
                          GSource* watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                                                  nullptr);
                          g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), socket, [](gpointer watched) {
-                             g_object_set_data(G_OBJECT(watched), K_CLIENT_WATCH_KEY, nullptr);
+                             g_object_set_data(G_OBJECT(watched), CLIENT_WATCH_KEY, nullptr);
                          });
-                         g_object_set_data(G_OBJECT(socket), K_CLIENT_WATCH_KEY, watch);
+                         g_object_set_data(G_OBJECT(socket), CLIENT_WATCH_KEY, watch);
                          g_source_attach(watch, nullptr);
                          g_source_unref(watch);
                      }),
@@ -392,15 +392,15 @@ void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable
         return respond(msg, 421, "text/plain", "this host answers requests for " + host.authority + " only");
     const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
     const std::string method = soup_server_message_get_method(msg);
-    if (path.starts_with(K_IPC_BASE)) return serve_bridge(host, msg, path);
+    if (path.starts_with(IPC_BASE)) return serve_bridge(host, msg, path);
     if (method != "GET" && method != "HEAD" && !path.starts_with("/__test/"))
         return respond(msg, 405, "text/plain", "method not allowed");
     // The event stream carries what the page is sent; the first listener also gets what came before it.
-    if ((path == K_BRIDGE_SCRIPT_PATH || path == K_EVENTS_PATH || path.starts_with("/__test/")) && !from_own_page(host, msg))
+    if ((path == BRIDGE_SCRIPT_PATH || path == EVENTS_PATH || path.starts_with("/__test/")) && !from_own_page(host, msg))
         return respond(msg, 403, "text/plain", "this route answers the host's own page only");
-    if (path.starts_with(K_FILE_BASE)) return serve_local_file(host, msg, path);
-    if (path == K_EVENTS_PATH) return serve_events(host, msg);
-    if (path == K_BRIDGE_SCRIPT_PATH) return respond(msg, 200, content_type_for(".js"), host.bridge_script);
+    if (path.starts_with(FILE_BASE)) return serve_local_file(host, msg, path);
+    if (path == EVENTS_PATH) return serve_events(host, msg);
+    if (path == BRIDGE_SCRIPT_PATH) return respond(msg, 200, content_type_for(".js"), host.bridge_script);
     if (path.starts_with("/__test/")) return serve_test_route(host, msg, path, method);
     serve_embedded(host, msg, path);
 }
@@ -448,10 +448,10 @@ int run(int argc, char** argv) {
         .invoke_key = draw_invoke_key(), .allowed_origins = {origin}, .permissions = host.context.permissions};
     host.bridge_script = page_bridge_script({
                              .invoke_key = host.guard.invoke_key,
-                             .invoke_url = std::string(K_IPC_BASE),
-                             .file_url = std::string(K_FILE_BASE),
+                             .invoke_url = std::string(IPC_BASE),
+                             .file_url = std::string(FILE_BASE),
                              .message_handler = std::nullopt,
-                             .event_stream_url = std::string(K_EVENTS_PATH),
+                             .event_stream_url = std::string(EVENTS_PATH),
                              .page_origin = origin,
                          }) +
                          link_click_script();

@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string K_DEFAULT_TEXT =
+const std::string DEFAULT_TEXT =
     R"({"exposure":0,"contrast":0,"highlights":0,"shadows":0,"whites":0,"blacks":0,"temperature":0,"tint":0)"
     R"(,"texture":0,"clarity":0,"dehaze":0,"vibrance":0,"saturation":0,"shadowsHue":220,"shadowsSaturation")"
     R"(:0,"midtonesHue":40,"midtonesSaturation":0,"highlightsHue":48,"highlightsSaturation":0,"colorBalance)"
@@ -57,7 +57,7 @@ ManualEditSettings unusual_settings() {
 }
 
 TEST(SerializeManualSettings, WritesEveryKeyInDeclaredOrderCompactly) {
-    EXPECT_EQ(serialize_manual_settings(default_manual_settings()), K_DEFAULT_TEXT);
+    EXPECT_EQ(serialize_manual_settings(default_manual_settings()), DEFAULT_TEXT);
     ManualEditSettings s;
     s.exposure = -12;
     s.enabled.hsl.magenta.luminance = false;
@@ -199,16 +199,16 @@ TEST(ReadManualSettings, ArrayFormFillsFieldsByPosition) {
 }
 
 TEST(ClampManualSettings, BringsEachValueIntoItsRangeAndKeepsFlags) {
-    constexpr auto k_max = std::numeric_limits<std::int64_t>::max();
-    constexpr auto k_min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto largest = std::numeric_limits<std::int64_t>::max();
+    constexpr auto smallest = std::numeric_limits<std::int64_t>::min();
     ManualEditSettings s = unusual_settings();
     s.highlights_hue = -5;
-    s.midtones_saturation = k_max;
+    s.midtones_saturation = largest;
     s.rim_light = -5;
     s.vignette = 300;
     s.temperature = 37;
     s.hsl.blue.luminance = 101;
-    s.hsl.green.hue = k_min;
+    s.hsl.green.hue = smallest;
     s.enabled.vignette = false;
     const ManualEditSettings before = s;
 

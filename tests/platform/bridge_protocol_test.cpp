@@ -7,16 +7,16 @@
 namespace luia {
 namespace {
 
-constexpr std::string_view K_KEY = "0123456789abcdefghij";
-constexpr std::string_view K_ORIGIN = "app://localhost";
+constexpr std::string_view KEY = "0123456789abcdefghij";
+constexpr std::string_view ORIGIN = "app://localhost";
 
-BridgeGuard guard() { return {std::string(K_KEY), {std::string(K_ORIGIN)}, default_permission_set()}; }
+BridgeGuard guard() { return {std::string(KEY), {std::string(ORIGIN)}, default_permission_set()}; }
 
 BridgeRequest request(std::string command, std::string body = "{}") {
     return {.method = "POST",
             .command = command_from_path(command),
-            .origin = std::string(K_ORIGIN),
-            .invoke_key = std::string(K_KEY),
+            .origin = std::string(ORIGIN),
+            .invoke_key = std::string(KEY),
             .content_type = "application/json",
             .body = std::move(body)};
 }
@@ -40,7 +40,7 @@ void expect_refusal(const BridgeDecision& decision, int status, std::string_view
 TEST(BridgeProtocol, CallWithoutThisLaunchsKeyIsDroppedAndLoggedWithoutTheKey) {
     for (std::optional<std::string> key :
          {std::optional<std::string>(), std::optional<std::string>("0123456789abcdefghiJ"),
-          std::optional<std::string>(""), std::optional<std::string>(std::string(K_KEY) + "x")}) {
+          std::optional<std::string>(""), std::optional<std::string>(std::string(KEY) + "x")}) {
         auto call = request("list_accounts");
         call.invoke_key = key;
         ::testing::internal::CaptureStderr();
@@ -48,7 +48,7 @@ TEST(BridgeProtocol, CallWithoutThisLaunchsKeyIsDroppedAndLoggedWithoutTheKey) {
         const std::string logged = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(std::holds_alternative<BridgeDrop>(decision));
         EXPECT_NE(logged.find("list_accounts"), std::string::npos);
-        EXPECT_EQ(logged.find(K_KEY), std::string::npos);
+        EXPECT_EQ(logged.find(KEY), std::string::npos);
         EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1);
     }
 }
@@ -102,7 +102,7 @@ TEST(BridgeProtocol, PreflightIsAnsweredWithoutAKey) {
     ASSERT_TRUE(std::holds_alternative<BridgeReply>(decision));
     const auto& reply = std::get<BridgeReply>(decision);
     EXPECT_EQ(reply.status, 204);
-    EXPECT_NE(header(reply, "Access-Control-Allow-Headers").find(K_INVOKE_KEY_HEADER), std::string::npos);
+    EXPECT_NE(header(reply, "Access-Control-Allow-Headers").find(INVOKE_KEY_HEADER), std::string::npos);
 }
 
 TEST(BridgeProtocol, PluginCommandsNeedAGrant) {

@@ -59,11 +59,11 @@ TEST(PathService, NamesTheDataFolderAfterTheIdentifier) {
     const char* saved_data = std::getenv("XDG_DATA_HOME");
     const std::string restore = saved_data ? saved_data : "";
     ::setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(application_data_dir(K_APP_IDENTIFIER).value(),
+    EXPECT_EQ(application_data_dir(APP_IDENTIFIER).value(),
               std::filesystem::path("/srv/data/br.com.tidewell.luiaphoto"));
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     ::setenv("HOME", "/home/ana", 1);
-    EXPECT_EQ(application_data_dir(K_APP_IDENTIFIER).value(),
+    EXPECT_EQ(application_data_dir(APP_IDENTIFIER).value(),
               std::filesystem::path("/home/ana/.local/share/br.com.tidewell.luiaphoto"));
     saved_data ? ::setenv("XDG_DATA_HOME", restore.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
 }

@@ -11,7 +11,7 @@ namespace luia {
 namespace {
 
 namespace fs = std::filesystem;
-const std::vector<std::string> K_EVERYWHERE = {"**"};
+const std::vector<std::string> EVERYWHERE = {"**"};
 
 TEST(PathPattern, GlobsOverWholePaths) {
     struct Case {
@@ -35,11 +35,11 @@ TEST(PathPattern, GlobsOverWholePaths) {
 }
 
 TEST(LocalFilePath, DecodesTheNamedPathAndRefusesBrokenOnes) {
-    EXPECT_EQ(local_file_path("%2Fhome%2Fana%2FFotos%202024%2FIMG%C3%A9.jpg", K_EVERYWHERE).value(),
+    EXPECT_EQ(local_file_path("%2Fhome%2Fana%2FFotos%202024%2FIMG%C3%A9.jpg", EVERYWHERE).value(),
               fs::path("/home/ana/Fotos 2024/IMG\xC3\xA9.jpg"));
-    EXPECT_EQ(local_file_path("/a/./b/../c.jpg", K_EVERYWHERE).value(), fs::path("/a/c.jpg"));
+    EXPECT_EQ(local_file_path("/a/./b/../c.jpg", EVERYWHERE).value(), fs::path("/a/c.jpg"));
     for (const char* broken : {"relative%2Fx.jpg", "%2Fa%2", "%2Fa%zz", "%2Fa%00b", ""})
-        EXPECT_FALSE(local_file_path(broken, K_EVERYWHERE).has_value()) << broken;
+        EXPECT_FALSE(local_file_path(broken, EVERYWHERE).has_value()) << broken;
 }
 
 TEST(LocalFilePath, ANarrowScopeCannotBeLeftByDotsOrLinks) {
@@ -55,7 +55,7 @@ TEST(LocalFilePath, ANarrowScopeCannotBeLeftByDotsOrLinks) {
     EXPECT_TRUE(local_file_path((inside / "photo.jpg").string(), scope).has_value());
     EXPECT_FALSE(local_file_path((inside / ".." / "outside" / "secret.jpg").string(), scope).has_value());
     EXPECT_FALSE(local_file_path((inside / "link.jpg").string(), scope).has_value());
-    EXPECT_TRUE(local_file_path((inside / "link.jpg").string(), K_EVERYWHERE).has_value());
+    EXPECT_TRUE(local_file_path((inside / "link.jpg").string(), EVERYWHERE).has_value());
 }
 
 TEST(LocalFile, ServesRegularFilesOnly) {

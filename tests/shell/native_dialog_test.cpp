@@ -16,7 +16,7 @@
 namespace luia {
 namespace {
 
-constexpr const char* K_TITLE = "Escolha a pasta das fotos";
+constexpr const char* TITLE = "Escolha a pasta das fotos";
 
 // Runs a shell command line, waiting for it; true when it succeeded.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -71,7 +71,7 @@ TEST(NativeDialogs, FolderPickedInTheGtkDialogReachesTheCommand) {
 
     std::vector<std::string> buttons;
     const auto answer = ask_user<std::optional<std::filesystem::path>>(
-        app, K_TITLE, [&] { return app.pick_folder(K_TITLE); },
+        app, TITLE, [&] { return app.pick_folder(TITLE); },
         [&](unsigned long window) {
             // Open the location field, type the folder, accept.
             return run("xdotool windowfocus --sync " + std::to_string(window)) &&
@@ -108,8 +108,8 @@ TEST(NativeDialogs, AfterTheWindowClosesDialogsAnswerCancelled) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     WindowAppHandle app("test.luia", nullptr, [] { return nullptr; });
     app.close();
-    EXPECT_FALSE(app.pick_folder(K_TITLE).has_value());
-    EXPECT_FALSE(app.pick_files(K_TITLE, {"Fotos", {"jpg"}}).has_value());
+    EXPECT_FALSE(app.pick_folder(TITLE).has_value());
+    EXPECT_FALSE(app.pick_files(TITLE, {"Fotos", {"jpg"}}).has_value());
 }
 
 }  // namespace

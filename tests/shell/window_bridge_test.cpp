@@ -18,7 +18,7 @@
 namespace luia {
 namespace {
 
-constexpr const char* K_CHECKS = R"js(
+constexpr const char* CHECKS = R"js(
 const bridge = window.__LUIA_BRIDGE__;
 const settle = (promise) => promise.then((value) => ["ok", value], (error) => ["error", error]);
 const result = {};
@@ -110,7 +110,7 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
     };
     std::string outcome;
     const std::string key = builder.invoke_key;
-    testing::run_script_once_loaded(builder, K_CHECKS, {{"key", key}, {"icon", LUIA_TEST_ICON}}, outcome);
+    testing::run_script_once_loaded(builder, CHECKS, {{"key", key}, {"icon", LUIA_TEST_ICON}}, outcome);
 
     testing::TempDir data;  // the web view keeps its storage in the data folder
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);

@@ -10,7 +10,7 @@ namespace luia::testing {
 
 using nlohmann::json;
 
-Outcome<std::filesystem::path> WindowDataApp::app_data_dir() const { return application_data_dir(K_APP_IDENTIFIER); }
+Outcome<std::filesystem::path> WindowDataApp::app_data_dir() const { return application_data_dir(APP_IDENTIFIER); }
 
 namespace {
 

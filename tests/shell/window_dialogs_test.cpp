@@ -25,9 +25,9 @@
 namespace luia {
 namespace {
 
-constexpr const char* K_FIRST = "Remover o projeto \"Ana & <Pedro>\" do ZEM Photo Editor?\n\nIsso remove o projeto.";
-constexpr const char* K_SECOND = "Segunda pergunta?";
-constexpr const char* K_ALERT = "Nao consegui importar este preset.";
+constexpr const char* FIRST = "Remover o projeto \"Ana & <Pedro>\" do ZEM Photo Editor?\n\nIsso remove o projeto.";
+constexpr const char* SECOND = "Segunda pergunta?";
+constexpr const char* ALERT = "Nao consegui importar este preset.";
 
 struct SeenDialog {
     std::string title;
@@ -89,7 +89,7 @@ TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
     std::string outcome;
     testing::run_script_once_loaded(
         builder, "const answers = [confirm(first), confirm(second)]; alert(third); return JSON.stringify(answers);",
-        {{"first", K_FIRST}, {"second", K_SECOND}, {"third", K_ALERT}}, outcome);
+        {{"first", FIRST}, {"second", SECOND}, {"third", ALERT}}, outcome);
     const auto run_script = builder.on_page_loaded;
     builder.on_page_loaded = [&user, &sources, run_script](WebKitWebView* view) {
         if (!user.window) {
@@ -116,9 +116,9 @@ TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
 
     EXPECT_EQ(outcome, "[true,false]");
     ASSERT_EQ(user.seen.size(), 3u);
-    EXPECT_EQ(user.seen[0].text, K_FIRST);
-    EXPECT_EQ(user.seen[1].text, K_SECOND);
-    EXPECT_EQ(user.seen[2].text, K_ALERT);
+    EXPECT_EQ(user.seen[0].text, FIRST);
+    EXPECT_EQ(user.seen[1].text, SECOND);
+    EXPECT_EQ(user.seen[2].text, ALERT);
     const auto order = testing::in_desktop_order({"Cancelar", "OK"});
     for (const auto& seen : user.seen) {
         EXPECT_EQ(seen.title, "ZEM Photo Editor");

@@ -32,8 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* K_PRESET_NAME = "casamento_ana_e_pedro_preset.zempreset.json";
-constexpr const char* K_OTHER_NAME = "outro_preset.zempreset.json";
+constexpr const char* PRESET_NAME = "casamento_ana_e_pedro_preset.zempreset.json";
+constexpr const char* OTHER_NAME = "outro_preset.zempreset.json";
 
 // What the page offers: a name and a text of one letter repeated.
 struct Offer {
@@ -43,10 +43,10 @@ struct Offer {
     const char* save_key;  // Return saves, Escape cancels
 };
 
-const std::vector<Offer> K_OFFERS = {
-    {K_PRESET_NAME, 'a', 300000, "Return"},
-    {K_PRESET_NAME, 'b', 200000, "Return"},  // the name is taken now: the user is asked and replaces it
-    {K_OTHER_NAME, 'c', 1000, "Escape"},
+const std::vector<Offer> OFFERS = {
+    {PRESET_NAME, 'a', 300000, "Return"},
+    {PRESET_NAME, 'b', 200000, "Return"},  // the name is taken now: the user is asked and replaces it
+    {OTHER_NAME, 'c', 1000, "Escape"},
 };
 
 struct SeenSave {
@@ -82,7 +82,7 @@ std::string file_text(const fs::path& path) {
 }
 
 void offer(DownloadUser& user) {
-    const Offer& next = K_OFFERS[user.offered++];
+    const Offer& next = OFFERS[user.offered++];
     std::ostringstream script;
     // A block of its own: each offer declares its names again.
     script << "{ const url = URL.createObjectURL(new Blob(['" << next.letter << "'.repeat(" << next.length
@@ -104,7 +104,7 @@ void press(DownloadUser& user, GtkWidget* dialog, const char* key) {
 
 // The offer before the next one is done: its file is whole, or (cancelled) some time has passed.
 bool last_offer_done(DownloadUser& user) {
-    const Offer& last = K_OFFERS[user.offered - 1];
+    const Offer& last = OFFERS[user.offered - 1];
     if (std::string_view(last.save_key) == "Escape") return ++user.idle_ticks > 15;
     return file_text(user.downloads / last.name) == std::string(last.length, last.letter);
 }
@@ -128,7 +128,7 @@ gboolean act_as_user(gpointer data) {
                                   .over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
                                                      gtk_window_get_modal(GTK_WINDOW(widget)),
                                   .buttons = testing::shown_buttons(GTK_DIALOG(widget))});
-            press(user, widget, K_OFFERS[user.answered++].save_key);
+            press(user, widget, OFFERS[user.answered++].save_key);
         } else if (GTK_IS_MESSAGE_DIALOG(widget)) {
             gchar* raw_text = nullptr;
             g_object_get(widget, "text", &raw_text, nullptr);
@@ -139,7 +139,7 @@ gboolean act_as_user(gpointer data) {
     }
     g_list_free(windows);
     if (user.answered == user.offered && last_offer_done(user)) {
-        if (user.offered == K_OFFERS.size()) {
+        if (user.offered == OFFERS.size()) {
             gtk_widget_destroy(GTK_WIDGET(user.window));
             return G_SOURCE_CONTINUE;  // removed with the others once the window is gone
         }
@@ -196,12 +196,12 @@ TEST(WindowDownloads, SavedWhereTheUserChoosesWholeAndNothingWhenCancelled) {
     for (auto& key : user.keys) key.join();
     ASSERT_FALSE(failure.has_value()) << failure->error;
 
-    ASSERT_EQ(user.saves.size(), K_OFFERS.size());
-    for (std::size_t i = 0; i < K_OFFERS.size(); ++i) {
+    ASSERT_EQ(user.saves.size(), OFFERS.size());
+    for (std::size_t i = 0; i < OFFERS.size(); ++i) {
         const SeenSave& seen = user.saves[i];
         EXPECT_EQ(seen.title, "Salvar arquivo");
         EXPECT_EQ(seen.action, GTK_FILE_CHOOSER_ACTION_SAVE);
-        EXPECT_EQ(seen.name, K_OFFERS[i].name);
+        EXPECT_EQ(seen.name, OFFERS[i].name);
         EXPECT_EQ(seen.folder, user.downloads.string()) << "dialog " << i;
         EXPECT_TRUE(seen.asks_before_replacing);
         EXPECT_TRUE(seen.over_the_window);
@@ -209,12 +209,12 @@ TEST(WindowDownloads, SavedWhereTheUserChoosesWholeAndNothingWhenCancelled) {
     }
     ASSERT_EQ(user.questions.size(), 1u);
     EXPECT_EQ(user.questions[0].text,
-              std::string("Ja existe um arquivo chamado \"") + K_PRESET_NAME + "\". Deseja substitui-lo?");
+              std::string("Ja existe um arquivo chamado \"") + PRESET_NAME + "\". Deseja substitui-lo?");
     EXPECT_EQ(user.questions[0].buttons, testing::in_desktop_order({"Cancelar", "Substituir"}));
 
     // The second file replaced the first, whole; the cancelled one is nowhere, nor any temporary file.
-    EXPECT_EQ(file_text(user.downloads / K_PRESET_NAME), std::string(200000, 'b'));
-    EXPECT_EQ(files_under(home), (std::set<std::string>{"Transferencias", std::string("Transferencias/") + K_PRESET_NAME}));
+    EXPECT_EQ(file_text(user.downloads / PRESET_NAME), std::string(200000, 'b'));
+    EXPECT_EQ(files_under(home), (std::set<std::string>{"Transferencias", std::string("Transferencias/") + PRESET_NAME}));
 }
 
 }  // namespace

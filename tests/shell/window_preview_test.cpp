@@ -23,12 +23,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* K_PASSWORD = "senha123";
+constexpr const char* PASSWORD = "senha123";
 
 // Drives the page as a user would: log in, open the pre-edit step, wait for the
 // preview, read it back, then move the vignette slider.
 // Follows the page start of pre_edit_page.js.
-constexpr const char* K_PRE_EDIT_CHECKS = R"js(
+constexpr const char* PRE_EDIT_CHECKS = R"js(
 const result = {};
 const pixelAt = (data, width, x, y) => Array.from(data.slice((y * width + x) * 4, (y * width + x) * 4 + 4));
 function largestDifference(a, b) {
@@ -75,18 +75,18 @@ return JSON.stringify(result);
 
 // Two flat halves, warm on the left and cool on the right, split on a block
 // boundary so that the JPEG keeps them clean.
-constexpr std::size_t K_PHOTO_WIDTH = 960, K_PHOTO_HEIGHT = 640;
-const std::vector<int> K_WARM = {200, 120, 60}, K_COOL = {50, 110, 190};
+constexpr std::size_t PHOTO_WIDTH = 960, PHOTO_HEIGHT = 640;
+const std::vector<int> WARM = {200, 120, 60}, COOL = {50, 110, 190};
 
 void write_photo(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> pixels(K_PHOTO_WIDTH * K_PHOTO_HEIGHT * 4, 255);
-    for (std::size_t y = 0; y < K_PHOTO_HEIGHT; ++y)
-        for (std::size_t x = 0; x < K_PHOTO_WIDTH; ++x) {
-            const auto& color = x < K_PHOTO_WIDTH / 2 ? K_WARM : K_COOL;
-            std::copy(color.begin(), color.end(), pixels.begin() + (y * K_PHOTO_WIDTH + x) * 4);
+    std::vector<std::uint8_t> pixels(PHOTO_WIDTH * PHOTO_HEIGHT * 4, 255);
+    for (std::size_t y = 0; y < PHOTO_HEIGHT; ++y)
+        for (std::size_t x = 0; x < PHOTO_WIDTH; ++x) {
+            const auto& color = x < PHOTO_WIDTH / 2 ? WARM : COOL;
+            std::copy(color.begin(), color.end(), pixels.begin() + (y * PHOTO_WIDTH + x) * 4);
         }
     JpegBuffer buffer;
-    const auto jpeg = encode_jpeg({pixels.data(), K_PHOTO_WIDTH, K_PHOTO_HEIGHT}, 95, buffer);
+    const auto jpeg = encode_jpeg({pixels.data(), PHOTO_WIDTH, PHOTO_HEIGHT}, 95, buffer);
     ASSERT_TRUE(jpeg.has_value()) << jpeg.error();
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
@@ -104,8 +104,8 @@ std::string run_page(const std::string& photo_path) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + K_PRE_EDIT_CHECKS,
-                                    {{"photoPath", photo_path}, {"password", K_PASSWORD}}, outcome);
+    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + PRE_EDIT_CHECKS,
+                                    {{"photoPath", photo_path}, {"password", PASSWORD}}, outcome);
     const auto failure = run_shell(std::move(builder), generated_context());
     if (failure) return "the shell failed: " + failure->error;
     return outcome;
@@ -115,7 +115,7 @@ TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
     testing::WindowDataApp app;
     const auto photo_path = app.root() / "ensaio" / "retrato.jpg";
     write_photo(photo_path);
-    const auto project = testing::prepare_window_catalogue(app, photo_path, K_PASSWORD);
+    const auto project = testing::prepare_window_catalogue(app, photo_path, PASSWORD);
     ASSERT_TRUE(project.has_value()) << project.error();
 
     const std::string outcome = run_page(photo_path.string());
@@ -129,11 +129,11 @@ TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
     EXPECT_EQ(result["filters"], json::array()) << outcome;
 
     // A copy of at most 720 pixels on the long side, holding the photo's own pixels.
-    EXPECT_EQ(result["natural"], json::array({K_PHOTO_WIDTH, K_PHOTO_HEIGHT}));
+    EXPECT_EQ(result["natural"], json::array({PHOTO_WIDTH, PHOTO_HEIGHT}));
     EXPECT_EQ(result["size"], json::array({720, 480}));
     EXPECT_LE(result["defaults"]["largestDifference"].get<int>(), 1) << outcome;
-    expect_near(result["defaults"]["samples"]["left"], K_WARM, 4, "left half");
-    expect_near(result["defaults"]["samples"]["right"], K_COOL, 4, "right half");
+    expect_near(result["defaults"]["samples"]["left"], WARM, 4, "left half");
+    expect_near(result["defaults"]["samples"]["right"], COOL, 4, "right half");
 
     // The vignette darkens the corners and leaves the middle: a position-dependent
     // look that no CSS filter can give.
@@ -147,7 +147,7 @@ TEST(WindowPreview, PreEditShowsThePhotoRenderedPerPixel) {
 
 // Photos that the decoders cannot make a thumbnail of, drawn as the page's
 // tiles draw them.
-constexpr const char* K_REFUSED_THUMBNAILS = R"js(
+constexpr const char* REFUSED_THUMBNAILS = R"js(
 const load = (path) => new Promise((resolve) => {
   const image = new Image();
   image.onload = () => resolve([image.naturalWidth, image.naturalHeight]);
@@ -171,7 +171,7 @@ TEST(WindowPreview, AGifIsStreamedAsItIsAndBytesThatAreNoImageHaveNoThumbnailNei
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, K_REFUSED_THUMBNAILS,
+    testing::run_script_once_loaded(builder, REFUSED_THUMBNAILS,
                                     {{"gifPath", (folder / "a.gif").string()},
                                      {"zerosPath", (folder / "zeros.jpg").string()}},
                                     outcome);

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RgbaImage;
 
-const std::vector<std::string> K_EVERYWHERE = {"**"};
+const std::vector<std::string> EVERYWHERE = {"**"};
 
 // The bytes of the folder's files now; files that go while it counts count as none.
 std::uint64_t folder_bytes(const fs::path& folder) {
@@ -60,12 +60,12 @@ protected:
 };
 
 TEST(LocalFileRequest, AsksForTheFileOrAThumbnailOfOneSize) {
-    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "", K_EVERYWHERE)->thumbnail_size, std::nullopt);
-    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=256", K_EVERYWHERE)->thumbnail_size, 256);
-    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=4096", K_EVERYWHERE)->path, fs::path("/a/b.jpg"));
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "", EVERYWHERE)->thumbnail_size, std::nullopt);
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=256", EVERYWHERE)->thumbnail_size, 256);
+    EXPECT_EQ(local_file_request("%2Fa%2Fb.jpg", "thumbnail=4096", EVERYWHERE)->path, fs::path("/a/b.jpg"));
     for (const char* query : {"thumbnail=0", "thumbnail=4097", "thumbnail=", "thumbnail=12a", "thumbnail=-1",
                               "size=256", "thumbnail=256&x=1"})
-        EXPECT_FALSE(local_file_request("%2Fa%2Fb.jpg", query, K_EVERYWHERE).has_value()) << query;
+        EXPECT_FALSE(local_file_request("%2Fa%2Fb.jpg", query, EVERYWHERE).has_value()) << query;
 }
 
 TEST_F(Thumbnails, AThumbnailOutsideTheScopeIsRefused) {
