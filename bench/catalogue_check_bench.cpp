@@ -22,20 +22,18 @@
 #include "catalogue/database.h"
 #include "catalogue/import_library.h"
 #include "catalogue/photo_store.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using luia::bench::median;
+using luia::bench::load_average;
+
 using luia::bench::BenchApp;
 
 using Clock = std::chrono::steady_clock;
-
-double load_average() {
-    double load[3] = {};
-    getloadavg(load, 3);
-    return load[0];
-}
 
 double timed(const std::function<void()>& work) {
     const auto start = Clock::now();
@@ -71,11 +69,6 @@ void must(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -36,18 +36,21 @@
 #include "export/export_command.h"
 #include "image/image_decoders.h"
 #include "support/image_files.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
 
 namespace {
 
+using luia::bench::load_average;
+
 constexpr std::size_t CRASH_PHOTOS = 12;
 constexpr int KILLS = 10;
 constexpr std::size_t HUGE_SIDE = 16384;
 constexpr std::size_t TWO_PHOTOS = 240;
 
-using bench::BenchApp;
+using luia::bench::BenchApp;
 
 // A data folder of its own, the destination as every folder answer.
 BenchApp bench_app(const fs::path& folder, const fs::path& data = "data") {
@@ -147,12 +150,6 @@ bool whole_jpeg(const fs::path& path) {
     if (!info) return false;
     std::vector<std::uint8_t> rgba(info->width * info->height * 4);
     return decode_image(ImageFormat::jpeg, bytes, *info, rgba.data()).has_value();
-}
-
-double load_average() {
-    double load[3] = {};
-    getloadavg(load, 3);
-    return load[0];
 }
 
 int crash_run(const fs::path& folder) {

@@ -39,20 +39,17 @@
 #include "image/image_decoders.h"
 #include "support/image_files.h"
 #include "thumbnail/thumbnail_service.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
 
 namespace {
 
+using luia::bench::load_average;
+
 constexpr std::size_t SIDE = 16384;
 constexpr int REQUESTS = 8;
-
-double load_average() {
-    double load[3] = {};
-    getloadavg(load, 3);
-    return load[0];
-}
 
 // The child's peak resident memory in MiB, and whether it exited 0.
 struct Peak {

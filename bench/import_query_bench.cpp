@@ -27,10 +27,14 @@
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/timestamp.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using luia::bench::median;
+using luia::bench::load_average;
 
 using luia::bench::add_project;
 using luia::bench::BenchApp;
@@ -79,11 +83,6 @@ Timing timed(const std::function<void()>& work, int who = RUSAGE_SELF) {
     return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), (cpu_seconds(who) - cpu) * 1000};
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The floor's second half: the scanned rows written with one prepared insert
 // in one transaction into a fresh database with the application's schema.
 Timing bare_insert(const fs::path& data, const std::string& project, const std::vector<luia::Photo>& photos) {
@@ -117,15 +116,6 @@ std::uint64_t digest(std::string text, const std::string& tree) {
     std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
     return hash;
-}
-
-double load_average() {
-    double load = 0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
-        std::fclose(file);
-    }
-    return load;
 }
 
 fs::path photo_path(const fs::path& tree, int number) {

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
+
 namespace luia::bench {
 namespace {
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using luia::bench::median;
 
 }  // namespace
 

@@ -39,6 +39,7 @@
 #include "shell/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -47,6 +48,8 @@ using namespace std::chrono_literals;
 
 namespace luia {
 namespace {
+
+using luia::bench::median;
 
 constexpr int ARRIVING_CLICKS = 8;
 constexpr int CLICK_ROUNDS = 24;
@@ -126,21 +129,8 @@ struct Figures {
     }
 };
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double epoch_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string load_average() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 bench::ScreenRect rect_of(const json& box, int dx, int dy) {
@@ -377,7 +367,7 @@ void print_drag(const char* what, const bench::DragTimes& app, const bench::Drag
 int main(int argc, char** argv) {
     using namespace luia;
     const fs::path photos = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/luia-bench-photos-24mp");
-    std::printf("load average at start: %s\n", load_average().c_str());
+    std::printf("load average at start: %s\n", bench::load_averages().c_str());
     bench::make_shoot_photos(photos);
 
     const fs::path scratch = bench::make_scratch_home("luia-culling");
@@ -420,6 +410,6 @@ int main(int argc, char** argv) {
     print_figures("level press, then move, to its pixels:", run.app_press, run.floor_press);
     print_figures("level release to the committed level:", run.app_release, run.floor_release);
     print_drag("level drag step to its pixels:", run.app_drag, run.floor_drag);
-    std::printf("load average at end: %s\n", load_average().c_str());
+    std::printf("load average at end: %s\n", bench::load_averages().c_str());
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "shell/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 
@@ -87,20 +88,13 @@ std::vector<bench::ScreenStep> screen_steps() {
     };
 }
 
-std::string load_average() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 }  // namespace luia
 
 int main(int argc, char** argv) {
     using namespace luia;
     const fs::path photos = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/luia-bench-photos-24mp");
-    std::printf("load average at start: %s\n", load_average().c_str());
+    std::printf("load average at start: %s\n", bench::load_averages().c_str());
     bench::make_shoot_photos(photos);
 
     const fs::path scratch = bench::make_scratch_home("luia-screens");
@@ -132,6 +126,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::print_screens_report(walk, EXPORTED);
-    std::printf("load average at end: %s\n", load_average().c_str());
+    std::printf("load average at end: %s\n", bench::load_averages().c_str());
     return 0;
 }
