@@ -14,7 +14,7 @@
 #include "platform/local_files.h"
 #include "support/image_files.h"
 #include "support/test_app.h"
-#include "image/photo_errors.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_service.h"
 
 namespace luia {
@@ -160,7 +160,7 @@ TEST_F(Thumbnails, AFileWhoseFirstBytesAreNoImageHasNoThumbnail) {
                              photo("text.png", text), photo("empty.webp", {})}) {
         const auto thumbnail = serve_thumbnail(path, 128, cache);
         ASSERT_FALSE(thumbnail.has_value()) << path;
-        EXPECT_EQ(thumbnail.error(), std::string(PREPARE_FAILED) + "the file is not in a known image format")
+        EXPECT_EQ(thumbnail.error(), std::string(THUMBNAIL_PREPARE_FAILED) + "the file is not in a known image format")
             << path;
     }
     EXPECT_EQ(folder_bytes(dir.path() / "thumbnails"), 0u);
