@@ -90,7 +90,8 @@ std::optional<std::string> keep_whole(const DownloadPlace& place) {
 
 // WebKit says only that the load was cancelled when it cannot write the file
 // (it removes it then). A full disk is the usual cause, named when the
-// folder has no room left for the whole file.
+// folder has no room left for the whole file; the lock still holds the
+// removed part, so its room is not free yet.
 std::string failure_reason(WebKitDownload* download, const GError* error, const std::filesystem::path& folder) {
     WebKitURIResponse* response = webkit_download_get_response(download);
     const std::uint64_t length = response ? webkit_uri_response_get_content_length(response) : 0;
