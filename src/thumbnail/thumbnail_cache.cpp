@@ -32,6 +32,7 @@ std::string key_header(const ThumbnailKey& key) {
     std::string header = key.path;
     header += '\0';
     header += std::to_string(key.size) + ' ' + std::to_string(key.modified_ns) + ' ' + std::to_string(key.file_size);
+    if (!key.form.empty()) (header += ' ') += key.form;
     header += '\0';
     return header;
 }

@@ -15,6 +15,8 @@ struct ThumbnailKey {
     int size = 0;
     std::int64_t modified_ns = 0;
     std::uint64_t file_size = 0;
+    // The encoding, when it is not the tiles' first one.
+    std::string_view form;
 };
 
 // Thumbnails kept on disk across runs, one file each, at most `max_bytes` in

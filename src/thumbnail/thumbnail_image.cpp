@@ -51,7 +51,8 @@ Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int sho
     if (!upright.pixels) return fail("out of memory");
     copy_upright_rows(orientation, image.view(), 0, upright);
     JpegBuffer jpeg;
-    const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
+    const ThumbnailEncoding encoding = thumbnail_encoding(short_side);
+    const auto encoded = encode_jpeg(upright, encoding.quality, jpeg, encoding.chroma);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), std::nullopt, "image/jpeg"};
 }
@@ -84,6 +85,11 @@ Outcome<Thumbnail> refused_thumbnail(PhotoFile photo, const std::filesystem::pat
 }
 
 }  // namespace
+
+ThumbnailEncoding thumbnail_encoding(int short_side) {
+    if (short_side < FULL_CHROMA_THUMBNAIL_SIDE) return {};
+    return {FULL_CHROMA_THUMBNAIL_QUALITY, JpegChroma::full, FULL_CHROMA_THUMBNAIL_FORM};
+}
 
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
     return decoded_thumbnail(thumbnail_format(file, name), file, short_side);

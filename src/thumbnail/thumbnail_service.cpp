@@ -21,7 +21,8 @@ Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size,
                                    const AdmitPhoto& admit) {
     auto file = open_photo_file(photo, THUMBNAIL_PHOTO_LEADS);
     if (!file) return fail(file.error());
-    const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size};
+    const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size,
+                           thumbnail_encoding(size).cache_form};
     if (auto cached = cache.find(key)) return Thumbnail{std::move(*cached), std::nullopt, "image/jpeg"};
     auto thumbnail = make_file_thumbnail(std::move(*file), photo, size, admit);
     if (thumbnail && !thumbnail->file) cache.store(key, thumbnail->bytes);

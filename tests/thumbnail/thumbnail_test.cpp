@@ -233,6 +233,36 @@ TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
     EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
 }
 
+// The luma component's sampling factors (h, v) from a baseline JPEG's frame header: (2, 2) with 4:2:0 chroma.
+std::pair<int, int> luma_sampling(const std::string& jpeg) {
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos || frame + 12 > jpeg.size()) return {0, 0};
+    const auto factors = static_cast<unsigned char>(jpeg[frame + 11]);
+    return {factors >> 4, factors & 15};
+}
+
+TEST_F(Thumbnails, TheLargeFormsKeepFullChromaAndNoEarlierEntryOfThemIsServed) {
+    const auto path = photo("edges.jpg", testing::encode_jpeg_file(testing::quadrant_image(2400, 1600)));
+    const auto file = open_photo_file(path);
+    ASSERT_TRUE(file.has_value());
+    // What an earlier run stored for the preview's source, in the tiles' form under the key without one.
+    const auto tile_form = serve_thumbnail(path, 512, cache);
+    ASSERT_TRUE(tile_form.has_value());
+    cache.store(ThumbnailKey{path.string(), 768, file->file.modified_ns, file->file.size}, tile_form->bytes);
+
+    for (const int size : {768, 1024, 1536}) {
+        const auto large = serve_thumbnail(path, size, cache);
+        ASSERT_TRUE(large.has_value()) << size;
+        EXPECT_NE(large->bytes, tile_form->bytes) << size;
+        EXPECT_EQ(luma_sampling(large->bytes), std::make_pair(1, 1)) << size;
+        EXPECT_EQ(decoded(*large).height, static_cast<std::size_t>(size));
+        // Stored under its own form, it is what the cache answers next.
+        EXPECT_EQ(serve_thumbnail(path, size, cache)->bytes, large->bytes) << size;
+    }
+    EXPECT_EQ(luma_sampling(tile_form->bytes), std::make_pair(2, 2));
+    EXPECT_EQ(luma_sampling(serve_thumbnail(path, 384, cache)->bytes), std::make_pair(2, 2));
+}
+
 TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
     ThumbnailCache small(dir.path() / "small", 3500);
     const std::string bytes(1000, 'x');
