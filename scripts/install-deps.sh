@@ -14,7 +14,7 @@ apt-get install -y --no-install-recommends \
   libgtk-3-dev libwebkit2gtk-4.1-dev \
   xvfb xauth xdotool x11-utils libxtst-dev imagemagick \
   chromium \
-  clang-19 libclang-rt-19-dev clang-tidy-19
+  clang-19 libclang-rt-19-dev clang-tidy-19 clang-format-19
 # The machine image brings Node.js 20 with npm; Debian's packages only where it does not.
 if ! command -v npm >/dev/null 2>&1; then
   apt-get install -y --no-install-recommends nodejs npm

@@ -11,6 +11,7 @@
 // single-thread render's.
 // The window's background drift repaints the whole page every frame, which
 // would be counted into every render here; the figures are the preview's own.
+/* global previewBench, pause, waitFor, type, openPreEdit, drawnPhoto, runs, workers -- the bundle's, pre_edit_page.js's, the parameters */
 document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
 
 let inFrame = false;

@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { mkdir, readdir, rm } from "node:fs/promises";
+import { mkdir, readdir } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
 import { createAccount, createProject, errorLine, importFolder, navEntry, openPage, screenshot, useTestHost } from "./support/flows.mjs";

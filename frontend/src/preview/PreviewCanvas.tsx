@@ -71,13 +71,20 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
   const [failed, setFailed] = useState(false);
   const sourceSize = useScaledSourceSize(stackRef, previewSourceSize, photo.previewable && !failed);
   const source = photo.previewable && sourceSize > 0 ? previewSourceUrl(photo.path, sourceSize) : "";
+  // A new source starts its load afresh, in the render that brings it.
+  const [loadSource, setLoadSource] = useState(source);
+  if (source !== loadSource) {
+    setLoadSource(source);
+    if (source) {
+      setFailed(false);
+      setLoading(true);
+      setLoaded(false);
+    }
+  }
 
   useEffect(() => {
     if (!source) return;
     let cancelled = false;
-    setFailed(false);
-    setLoading(true);
-    setLoaded(false);
     imageRef.current = null;
     const giveUp = () => {
       setFailed(true);

@@ -2,9 +2,7 @@ import { describe, expect, it } from "vitest";
 import { defaultSettings, normalizeSettings } from "../settings/settings";
 import { hslToRgb, hueDistance, rgbToHsl, smoothstep, toByte, wrapHue } from "./color";
 import { computeFilterParams, cssFilterApproximation } from "./filterParams";
-import { bandRows } from "./previewRenderer";
-import { renderPreviewPixels, renderPreviewRows } from "./renderPreviewPixels";
-import { everyStage, syntheticPhoto } from "../testing/previewFixture";
+import { renderPreviewPixels } from "./renderPreviewPixels";
 import { averageBandShift, hslBandWeight } from "../testing/previewReference";
 import { buildHslBandShifts, studioMasksAt, VIGNETTE } from "./stages";
 
