@@ -287,15 +287,15 @@ int main(int argc, char** argv) {
     std::printf("(c) / (a) on one worker: %.2f; in CPU seconds (best of three each): %.2f\n",
                 one_worker[2] / one_worker[0], one_worker_cpu[2] / one_worker_cpu[0]);
     print_breakdown(photos[0]);
-    // One photo streams in strips: its file, its encoded output and one strip;
-    // a photo whose rows cannot stream also holds its whole decoded image.
+    // One photo streams in strips, its file read where it lies: its encoded
+    // output and one strip; a photo whose rows cannot stream also holds its
+    // whole decoded image.
     const double mib = 1024.0 * 1024.0;
-    const double file_mb = fs::file_size(photos[0]) / mib;
     const double output_mb = fs::file_size(folder / "out_c1" / photos[0].filename()) / mib;
     const double strip_mb = 6000.0 * STRIP_ROWS * 4 / mib, whole_mb = 4.0 * LARGEST_PIXELS / mib;
-    std::printf("memory per worker, 24 MP: file %.1f + output %.1f + strip %.1f MB; +%.0f MB when turned or "
-                "not streamed; %zu workers streaming: %.0f MB\n",
-                file_mb, output_mb, strip_mb, whole_mb, all, all * (file_mb + output_mb + strip_mb));
+    std::printf("memory per worker, 24 MP: output %.1f + strip %.1f MB (the file of %.1f MB is not held); +%.0f MB "
+                "when turned or not streamed; %zu workers streaming: %.0f MB\n",
+                output_mb, strip_mb, fs::file_size(photos[0]) / mib, whole_mb, all, all * (output_mb + strip_mb));
 
     if (access(PEER, X_OK) == 0 && access(PIN, X_OK) == 0) {
         // The same core for both, the peer on one thread with a tone and

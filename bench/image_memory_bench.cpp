@@ -5,11 +5,13 @@
 //
 // Cases, eight photos asked at once each:
 //   thumbnails of 16384 x 16384 PNG, progressive JPEG (4:4:4 and 4:2:0),
-//     54-byte BMP headers of 16384 x 16384 pixels, a 3 GiB sparse JPEG
-//     with a valid head, and a 90-byte PNG whose one chunk declares 2^31-1
-//     bytes;
+//     54-byte BMP headers of 16384 x 16384 pixels, 1.2 KB run-length BMPs
+//     of 16384 x 16384 pixels, a 3 GiB sparse JPEG with a valid head, 1 GiB
+//     that starts with a JFIF segment and holds no marker after it, and a
+//     90-byte PNG whose one chunk declares 2^31-1 bytes;
 //   the export's workers (its budget, one worker per hardware thread) on
-//     the progressive JPEG 4:4:4, on the 3 GiB sparse JPEG and on that PNG.
+//     the progressive JPEG 4:4:4, the run-length BMP, the 3 GiB sparse
+//     JPEG, the gigabyte after a JFIF segment and that PNG.
 // Floors, in the same run: a child of this process that does nothing, one scaled decode of the progressive JPEG as the
 // thumbnail makes it (libjpeg-turbo, 1/8), and one whole decode of the PNG.
 // Then the export of one 24 MP BMP (6000 x 4000, 24-bit, bottom-up) against
@@ -151,6 +153,24 @@ std::vector<std::uint8_t> png_with_huge_chunk() {
     return bytes;
 }
 
+// A run-length (RLE8) BMP of about 1.2 KB that declares SIDE x SIDE pixels:
+// a few runs, then the end code; the pixels it skips are transparent black.
+std::vector<std::uint8_t> run_length_bmp() {
+    std::vector<std::uint8_t> bmp(54 + 1024);
+    const auto le32 = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) bmp[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    le32(10, 54 + 1024), le32(14, 40), le32(18, SIDE), le32(22, SIDE), bmp[26] = 1, bmp[28] = 8, le32(30, 1),
+        le32(46, 256);
+    for (std::size_t i = 0; i < 256; ++i)
+        bmp[54 + i * 4] = static_cast<std::uint8_t>(i), bmp[55 + i * 4] = static_cast<std::uint8_t>(255 - i);
+    for (int run = 0; run < 60; ++run) bmp.insert(bmp.end(), {0xFF, static_cast<std::uint8_t>(run * 4)});
+    bmp.insert(bmp.end(), {0, 1});
+    le32(2, static_cast<std::uint32_t>(bmp.size())), le32(34, static_cast<std::uint32_t>(bmp.size() - 1078));
+    return bmp;
+}
+
 bool whole_decode(const fs::path& photo, ImageFormat format) {
     const std::vector<std::uint8_t> file = testing::read_file(photo);
     const auto info = read_image_header(format, file);
@@ -177,7 +197,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     const fs::path png = folder / "huge.png", p444 = folder / "progressive444.jpg", p420 = folder / "progressive420.jpg",
                    bmp = folder / "header.bmp", sparse = folder / "sparse.jpg", chunk = folder / "huge-chunk.png",
-                   bmp24 = folder / "photo24.bmp";
+                   bmp24 = folder / "photo24.bmp", runs = folder / "run-length.bmp", junk = folder / "jfif-junk.jpg";
     // The photos are made once, each in a child (some take a few GiB while
     // they are written), so that this process stays small for the children
     // it measures.
@@ -206,6 +226,11 @@ int main(int argc, char** argv) {
         return header;
     });
     make(chunk, png_with_huge_chunk);
+    make(runs, run_length_bmp);
+    if (!fs::exists(junk)) {
+        testing::write_file(junk, {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+        fs::resize_file(junk, std::uintmax_t{1} << 30);
+    }
     if (needs({"export of one 24 MP BMP"}))
         make(bmp24, [] { return testing::encode_bmp_file(testing::photo_like_image(6000, 4000, 5)); });
     if (!fs::exists(sparse)) {
@@ -255,10 +280,14 @@ int main(int argc, char** argv) {
     thumbnail_case("8 thumbnails, progressive JPEG 4:4:4", p444);
     thumbnail_case("8 thumbnails, progressive JPEG 4:2:0", p420);
     thumbnail_case("8 thumbnails, 54-byte BMP headers", bmp);
+    thumbnail_case("8 thumbnails, run-length BMP 16384^2", runs);
     thumbnail_case("8 thumbnails, 3 GiB sparse JPEG", sparse);
+    thumbnail_case("8 thumbnails, 1 GiB after a JFIF segment", junk);
     thumbnail_case("8 thumbnails, PNG chunk of 2^31-1 bytes", chunk);
     export_case("export of 8, progressive JPEG 4:4:4", p444);
+    export_case("export of 8, run-length BMP 16384^2", runs);
     export_case("export of 8, 3 GiB sparse JPEG", sparse);
+    export_case("export of 8, 1 GiB after a JFIF segment", junk);
     export_case("export of 8, PNG chunk of 2^31-1 bytes", chunk);
 
     const char* bmp_case = "export of one 24 MP BMP";

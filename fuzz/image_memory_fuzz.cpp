@@ -3,9 +3,11 @@
 // every byte the process allocates. Checks the memory bounds of both paths:
 // before a photo is admitted only its first bytes may be held; once
 // admitted, no more than the need it was admitted with; and the same file
-// grown (sparsely) to 1.5 GiB is still not read before it is admitted.
-// Photos needing more than this run's budget are left at their admission,
-// as the real budget would run them alone.
+// grown (sparsely) to 1.5 GiB is still not read before it is admitted (it is
+// left there: a JPEG is read from its file, and decoding the zeros after its
+// data would only spend the fuzzer's time). Photos needing more than this
+// run's budget are left at their admission, as the real budget would run
+// them alone.
 #include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
@@ -57,14 +59,14 @@ struct OverBudget {};
 
 // Runs one path with an admission that enforces the bounds.
 template <class Run>
-void check_bounds(Run run) {
+void check_bounds(Run run, bool stop_at_admission) {
     const std::size_t start = held.load();
     peak.store(start);
     std::size_t admitted_at = 0, need = 0;
     bool admitted = false;
     const luia::AdmitPhoto admit = [&](std::size_t bytes) {
         require(peak.load() - start <= BEFORE_ADMISSION, "held before admission", peak.load() - start);
-        if (bytes > BUDGET) throw OverBudget{};
+        if (bytes > BUDGET || stop_at_admission) throw OverBudget{};
         admitted = true, need = bytes, admitted_at = held.load();
         peak.store(admitted_at);
     };
@@ -79,16 +81,16 @@ void check_bounds(Run run) {
         require(peak.load() - start <= BEFORE_ADMISSION, "held without admission", peak.load() - start);
 }
 
-void render_both_ways(const fs::path& path, const fs::path& target) {
+void render_both_ways(const fs::path& path, const fs::path& target, bool stop_at_admission) {
     const luia::Photo photo{.path = path.string(), .extension = "jpg"};
     check_bounds([&](const luia::AdmitPhoto& admit) {
         luia::RenderScratch scratch;
         (void)luia::render_export_photo(photo, luia::ManualEditSettings{}, target, scratch, admit);
-    });
+    }, stop_at_admission);
     check_bounds([&](const luia::AdmitPhoto& admit) {
         auto file = luia::open_photo_file(path, luia::THUMBNAIL_PHOTO_LEADS);
         if (file) (void)luia::make_file_thumbnail(std::move(*file), path, 256, admit);
-    });
+    }, stop_at_admission);
 }
 
 fs::path work_folder() {
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out) return 0;
     std::fwrite(data, 1, size, out);
     std::fclose(out);
-    render_both_ways(path, target);
-    if (::truncate(path.c_str(), static_cast<off_t>(GROWN_FILE_BYTES)) == 0) render_both_ways(path, target);
+    render_both_ways(path, target, false);
+    if (::truncate(path.c_str(), static_cast<off_t>(GROWN_FILE_BYTES)) == 0) render_both_ways(path, target, true);
     return 0;
 }

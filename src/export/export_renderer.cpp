@@ -43,6 +43,20 @@ Outcome<StoredRows> decode_stored_rows(ImageFormat format, FileBytes file, const
     return stored;
 }
 
+// The rows of a decoder that reads them from the file, as they stream, or
+// all read first when the orientation changes their order.
+Outcome<StoredRows> stored_file_rows(std::unique_ptr<RowDecoder> rows, const ImageInfo& info, int orientation,
+                                     RenderScratch& scratch) {
+    StoredRows stored{std::move(rows), {nullptr, info.width, info.height}};
+    if (keeps_row_order(orientation)) return stored;
+    stored.whole.pixels = scratch.decoded.reserve(info.width * info.height * 4);
+    if (!stored.whole.pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
+    if (auto read = stored.rows->read_rows(stored.whole.pixels, info.height); !read)
+        return fail_with(OPEN_FAILED, read.error());
+    stored.rows = nullptr;
+    return stored;
+}
+
 // Steps 6 to 9 and the encoding of step 11, strip by strip: the upright rows
 // of one strip are decoded (or, when the orientation changes the row order,
 // copied from the whole decoded image), rendered and handed to the encoder
@@ -95,12 +109,13 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
 
     const ImageFormat format = opened->format;
     if (reads_rows_from_file(*head)) {
-        // The header and orientation are those of the first bytes; the rows
-        // are read from the file as the strips need them.
+        // The header and orientation are those of the head; the rows are
+        // read from the file as the strips need them.
         auto rows = open_file_row_decoder(format, opened->file, head->bytes, *head->info);
         if (!rows) return fail_with(OPEN_FAILED, rows.error());
-        const StoredRows stored{std::move(*rows), {nullptr, head->info->width, head->info->height}};
-        auto encoded = encode_upright_jpeg(stored, head->orientation, settings, scratch);
+        auto stored = stored_file_rows(std::move(*rows), *head->info, head->orientation, scratch);
+        if (!stored) return std::unexpected(stored.error());
+        auto encoded = encode_upright_jpeg(*stored, head->orientation, settings, scratch);
         if (!encoded) return std::unexpected(encoded.error());
         return write_export_file(target, *encoded);
     }

@@ -11,12 +11,12 @@ std::size_t photo_memory_need(const PhotoFile& photo, const PhotoHead& head) {
     const int orientation = head.orientation;
     const std::size_t pixels = info.width * info.height;
     const std::size_t strip = info.width > info.height ? info.width : info.height;
-    // Only a JPEG, or a photo whose rows are read from the file where they lie
-    // (which then holds only the first bytes of its file), is sure to stream
-    // when its rows keep their order; an interlaced PNG, WebP, a run-length
+    // A photo whose rows are read from the file where they lie holds only
+    // the first bytes of its file. Only those, or a JPEG, are sure to stream
+    // when their rows keep their order; an interlaced PNG, WebP, a run-length
     // coded BMP and every turned photo are decoded whole first.
     const bool from_file = reads_rows_from_file(head);
-    const bool streams = from_file || (format == ImageFormat::jpeg && keeps_row_order(orientation));
+    const bool streams = keeps_row_order(orientation) && (from_file || format == ImageFormat::jpeg);
     const std::size_t file = from_file ? head.bytes.size() : static_cast<std::size_t>(photo.file.size);
     const std::size_t whole = streams ? 0 : pixels * 4;
     // The decoder's own buffers, as its header tells them, and the encoder's

@@ -31,13 +31,18 @@ bool header_above_pixel_limit(ImageFormat format, FileBytes file) {
     return info && info->width > 0 && info->height > 0 && above_pixel_limit(*info);
 }
 
+Status check_pixel_count(const ImageInfo& info) {
+    if (info.width == 0 || info.height == 0) return fail("the image has no pixels");
+    if (above_pixel_limit(info))
+        return fail("the image of " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                    " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
+    return {};
+}
+
 Outcome<ImageInfo> read_image_header(ImageFormat format, FileBytes file) {
     Outcome<ImageInfo> info = read_format_header(format, file);
     if (!info) return info;
-    if (info->width == 0 || info->height == 0) return fail("the image has no pixels");
-    if (above_pixel_limit(*info))
-        return fail("the image of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
-                    " pixels is larger than the limit of " + std::to_string(MAX_IMAGE_PIXELS) + " pixels");
+    if (auto counted = check_pixel_count(*info); !counted) return std::unexpected(counted.error());
     return info;
 }
 
@@ -56,6 +61,7 @@ Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBy
 
 Outcome<std::unique_ptr<RowDecoder>> open_file_row_decoder(ImageFormat format, const RegularFile& file, FileBytes head,
                                                            const ImageInfo& info) {
+    if (format == ImageFormat::jpeg && info.reads_rows_from_file) return open_jpeg_file_rows(file, info);
     if (format == ImageFormat::bmp && info.reads_rows_from_file) return open_bmp_file_rows(file, head, info);
     return fail("the rows of this image cannot be read from the file where they lie");
 }

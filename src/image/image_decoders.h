@@ -22,8 +22,8 @@ struct ImageInfo {
     // No complete file of this image is shorter: a file below it is cut
     // short, or only a header.
     std::size_t min_file_bytes = 0;
-    // The decoder can read the rows from the file itself, where they lie,
-    // so that the file is never held whole (open_file_row_decoder).
+    // The decoder reads the image from the file itself, where it lies, so
+    // that the file is never held whole (open_file_row_decoder).
     bool reads_rows_from_file = false;
 };
 
@@ -57,6 +57,9 @@ public:
     virtual Status read_rows(std::uint8_t* rgba, std::size_t rows) = 0;
 };
 
+// Refuses an image without pixels or above the limit.
+Status check_pixel_count(const ImageInfo& info);
+
 // Whether the file's header reads and gives more pixels than the limit.
 bool header_above_pixel_limit(ImageFormat format, FileBytes file);
 
@@ -79,6 +82,15 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
 // One decoder per format, behind the functions above.
 Outcome<ImageInfo> read_jpeg_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info);
+// A JPEG read from its file as the decoder asks for its bytes, never held
+// whole: the header, and the orientation of its first EXIF block (1 without
+// one). The info says that the rows are read from the file.
+struct JpegFileHeader {
+    ImageInfo info;
+    int orientation = 1;
+};
+Outcome<JpegFileHeader> read_jpeg_file_header(const RegularFile& file);
+Outcome<std::unique_ptr<RowDecoder>> open_jpeg_file_rows(const RegularFile& file, const ImageInfo& info);
 // A JPEG reduced by the IDCT to the strongest of 1/8 .. 8/8 whose image
 // still has a shorter side of at least short_side, for a thumbnail: a
 // damaged stream fails, but warnings (a file cut short, corrupt entropy
@@ -88,6 +100,7 @@ struct ScaledJpegRows {
     ImageSize size;
 };
 Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side);
+Outcome<ScaledJpegRows> open_scaled_jpeg_file_rows(const RegularFile& file, int short_side);
 // The size of open_scaled_jpeg_rows' image of a JPEG of width x height pixels.
 ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side);
 // Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says

@@ -3,22 +3,27 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <variant>
 
+#include "files/regular_file.h"
 #include "image/cmyk_pixels.h"
+#include "image/exif_orientation.h"
 #include "image/image_decoders.h"
+#include "image/jpeg_warnings.h"
 
 namespace luia {
 namespace {
 
-// Warnings (a file cut short, corrupt entropy data) count as failures: the
-// library would otherwise fill the missing part with grey. Stray bytes between
-// segments are the one exception: many cameras write them, and every pixel
-// still decodes exactly.
-void stop_on_warning(j_common_ptr cinfo, int msg_level) {
+// Warnings that lose pixels fail the photo: the library would fill the
+// missing part with grey. The others leave every pixel as stored.
+void stop_on_missing_pixels(j_common_ptr cinfo, int msg_level) {
     const bool warning = msg_level < 0;
-    if (warning && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) stop_with_message(cinfo);
+    if (warning && jpeg_warning_kind(cinfo->err->msg_code) == JpegWarning::pixels_missing) stop_with_message(cinfo);
 }
 
 // What decoded before the damage is kept, the rest grey, as the web view
@@ -26,6 +31,77 @@ void stop_on_warning(j_common_ptr cinfo, int msg_level) {
 void keep_on_warning(j_common_ptr, int) {}
 
 enum class JpegWarnings { stop, keep };
+
+// Where a JPEG is read from: bytes in memory, or its file, read where it
+// lies as the library asks for more.
+using JpegInput = std::variant<FileBytes, const RegularFile*>;
+
+// Bytes of the file read at once; the library asks again when they are used.
+// The library decodes the last few kilobytes of each through its slower path
+// (it wants a whole block row's worst case in the buffer for the fast one).
+constexpr std::size_t FILE_BUFFER_BYTES = std::size_t{256} << 10;
+
+// The segments of a header that the library reads rather than skips (its
+// tables, the first bytes of JFIF and Adobe segments, one EXIF block) are a
+// few kilobytes. Past this, the bytes it reads are junk between markers,
+// which it would otherwise read to the end of the file.
+constexpr std::uint64_t MAX_HEADER_READ_BYTES = std::uint64_t{16} << 20;
+
+struct JpegFileSource {
+    jpeg_source_mgr manager{};  // first, so that the library's pointer leads back here
+    int fd = -1;
+    std::uint64_t offset = 0;  // of the byte after those in the buffer
+    int read_error = 0;
+    // While the header is read: the bytes handed out, less those skipped.
+    bool in_header = false;
+    std::uint64_t header_bytes = 0;
+    bool header_too_long = false;
+    JOCTET buffer[FILE_BUFFER_BYTES];
+};
+
+JpegFileSource& file_source(j_decompress_ptr cinfo) { return *reinterpret_cast<JpegFileSource*>(cinfo->src); }
+
+void start_file_source(j_decompress_ptr) {}
+void end_file_source(j_decompress_ptr) {}
+
+// At the end of the file, as for bytes in memory: a warning, and an end
+// marker in place of the missing data.
+boolean fill_from_file(j_decompress_ptr cinfo) {
+    JpegFileSource& source = file_source(cinfo);
+    if (source.in_header && source.header_bytes > MAX_HEADER_READ_BYTES) {
+        source.header_too_long = true;
+        ERREXIT(cinfo, JERR_FILE_READ);
+    }
+    const ssize_t got = read_file_at(source.fd, source.offset, source.buffer, FILE_BUFFER_BYTES);
+    if (got < 0) {
+        source.read_error = errno;
+        ERREXIT(cinfo, JERR_FILE_READ);
+    }
+    source.manager.next_input_byte = source.buffer;
+    if (got == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        source.manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source.offset += static_cast<std::uint64_t>(got);
+    if (source.in_header) source.header_bytes += static_cast<std::uint64_t>(got);
+    source.manager.bytes_in_buffer = static_cast<std::size_t>(got);
+    return TRUE;
+}
+
+// Skipped bytes beyond the buffer are never read.
+void skip_in_file(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    JpegFileSource& source = file_source(cinfo);
+    const auto skipped = static_cast<std::size_t>(count);
+    const std::size_t held = std::min(skipped, source.manager.bytes_in_buffer);
+    if (source.in_header) source.header_bytes -= held;
+    source.manager.next_input_byte += held;
+    source.manager.bytes_in_buffer -= held;
+    source.offset += skipped - held;
+}
 
 std::size_t scaled_side(std::size_t side, unsigned eighths) { return (side * eighths + 7) / 8; }
 
@@ -46,35 +122,115 @@ unsigned jpeg_scale_eighths(std::size_t width, std::size_t height, int short_sid
     return chosen;
 }
 
+constexpr JOCTET EXIF_PREFIX[] = {'E', 'x', 'i', 'f', 0, 0};
+
 // A decompressor whose errors, and the warnings that matter, jump back to
 // the setjmp on `errors.stop` with the library's text.
 struct JpegDecompressor {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
+    std::unique_ptr<JpegFileSource> source;
+    // The body of the first APP1 segment that holds an EXIF block, after its
+    // prefix, in the library's pool.
+    std::span<const JOCTET> exif;
+    bool saw_exif = false;
 
     explicit JpegDecompressor(JpegWarnings warnings = JpegWarnings::stop) {
         cinfo.err = stopping_errors(errors);
-        errors.library.emit_message = warnings == JpegWarnings::stop ? stop_on_warning : keep_on_warning;
+        cinfo.client_data = this;
+        errors.library.emit_message = warnings == JpegWarnings::stop ? stop_on_missing_pixels : keep_on_warning;
     }
     ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo); }  // also safe before jpeg_create_decompress
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
+    // Made before the setjmp, so that nothing is allocated between it and the library.
+    explicit JpegDecompressor(const JpegInput& input, JpegWarnings warnings = JpegWarnings::stop)
+        : JpegDecompressor(warnings) {
+        if (std::holds_alternative<const RegularFile*>(input)) source = std::make_unique<JpegFileSource>();
+    }
+
     // Only inside the setjmp on `errors.stop`.
-    void read_header(FileBytes file) {
+    void read_header(const JpegInput& input) {
         jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+        if (const auto* bytes = std::get_if<FileBytes>(&input)) {
+            jpeg_mem_src(&cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
+        } else {
+            source->fd = std::get<const RegularFile*>(input)->fd.get();
+            source->manager.init_source = start_file_source;
+            source->manager.fill_input_buffer = fill_from_file;
+            source->manager.skip_input_data = skip_in_file;
+            source->manager.resync_to_restart = jpeg_resync_to_restart;
+            source->manager.term_source = end_file_source;
+            cinfo.src = &source->manager;
+        }
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, keep_exif_segment);
+        if (source) source->in_header = true;
         jpeg_read_header(&cinfo, TRUE);
+        if (source) source->in_header = false;
+    }
+
+    // The library's text, or the system's for a file that could not be read.
+    std::string failure() const {
+        if (source && source->header_too_long)
+            return "the JPEG file holds no image header in its first " + std::to_string(MAX_HEADER_READ_BYTES) +
+                   " bytes of segments";
+        return source && source->read_error != 0 ? errno_text(source->read_error) : std::string(errors.text);
+    }
+
+    int orientation() const { return saw_exif ? tiff_orientation(exif) : 1; }
+
+private:
+    static unsigned next_byte(j_decompress_ptr cinfo) {
+        jpeg_source_mgr& src = *cinfo->src;
+        if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(cinfo);
+        --src.bytes_in_buffer;
+        return *src.next_input_byte++;
+    }
+
+    // Reads an APP1 segment as the library skips it, keeping the body of the
+    // first one that holds an EXIF block.
+    static boolean keep_exif_segment(j_decompress_ptr cinfo) {
+        auto& jpeg = *static_cast<JpegDecompressor*>(cinfo->client_data);
+        long length = static_cast<long>(next_byte(cinfo) << 8);
+        length += static_cast<long>(next_byte(cinfo)) - 2;
+        const long prefix = static_cast<long>(sizeof EXIF_PREFIX);
+        if (jpeg.saw_exif || length < prefix) {
+            (*cinfo->src->skip_input_data)(cinfo, length);
+            return TRUE;
+        }
+        bool is_exif = true;
+        for (const JOCTET expected : EXIF_PREFIX) is_exif = next_byte(cinfo) == expected && is_exif;
+        length -= prefix;
+        if (!is_exif) {
+            (*cinfo->src->skip_input_data)(cinfo, length);
+            return TRUE;
+        }
+        jpeg.saw_exif = true;
+        if (length == 0) return TRUE;
+        auto* body = static_cast<JOCTET*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, static_cast<std::size_t>(length)));
+        for (long i = 0; i < length;) {
+            jpeg_source_mgr& src = *cinfo->src;
+            if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(cinfo);
+            const std::size_t count = std::min(src.bytes_in_buffer, static_cast<std::size_t>(length - i));
+            std::memcpy(body + i, src.next_input_byte, count);
+            src.next_input_byte += count;
+            src.bytes_in_buffer -= count;
+            i += static_cast<long>(count);
+        }
+        jpeg.exif = {body, static_cast<std::size_t>(length)};
+        return TRUE;
     }
 };
 
 class JpegRowDecoder final : public RowDecoder {
 public:
-    explicit JpegRowDecoder(JpegWarnings warnings) : jpeg_(warnings) {}
+    JpegRowDecoder(const JpegInput& input, JpegWarnings warnings) : jpeg_(input, warnings) {}
 
-    Status read_header(FileBytes file) {
-        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
-        jpeg_.read_header(file);
+    Status read_header(const JpegInput& input) {
+        if (setjmp(jpeg_.errors.stop)) return fail(jpeg_.failure());
+        jpeg_.read_header(input);
         // The library turns YCCK into CMYK but neither into RGB.
         cmyk_ = jpeg_.cinfo.jpeg_color_space == JCS_CMYK || jpeg_.cinfo.jpeg_color_space == JCS_YCCK;
         jpeg_.cinfo.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_RGBA;
@@ -87,7 +243,7 @@ public:
     // After read_header: decoding starts at eighths/8 of the image's size, the
     // IDCT doing the scaling; the rows then have the given size.
     Status start(unsigned eighths, ImageSize expected) {
-        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
+        if (setjmp(jpeg_.errors.stop)) return fail(jpeg_.failure());
         jpeg_.cinfo.scale_num = eighths;
         jpeg_.cinfo.scale_denom = 8;
         jpeg_start_decompress(&jpeg_.cinfo);
@@ -98,7 +254,7 @@ public:
 
     Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
         jpeg_decompress_struct& cinfo = jpeg_.cinfo;
-        if (setjmp(jpeg_.errors.stop)) return fail(std::string(jpeg_.errors.text));
+        if (setjmp(jpeg_.errors.stop)) return fail(jpeg_.failure());
         const std::size_t stride = std::size_t{cinfo.output_width} * 4;
         for (std::size_t done = 0; done < rows;) {
             JSAMPROW row[ROWS_PER_CALL];
@@ -143,14 +299,46 @@ ImageInfo jpeg_image_info(const jpeg_decompress_struct& cinfo) {
     return info;
 }
 
+Outcome<JpegFileHeader> read_header_of(const JpegInput& input) {
+    JpegDecompressor jpeg(input);
+    if (setjmp(jpeg.errors.stop)) return fail(jpeg.failure());
+    jpeg.read_header(input);
+    JpegFileHeader header{jpeg_image_info(jpeg.cinfo), jpeg.orientation()};
+    if (jpeg.source) {
+        header.info.reads_rows_from_file = true;
+        header.info.decoder_bytes += sizeof(JpegFileSource);
+    }
+    return header;
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_rows(const JpegInput& input, const ImageInfo& info) {
+    auto decoder = std::make_unique<JpegRowDecoder>(input, JpegWarnings::stop);
+    if (auto read = decoder->read_header(input); !read) return std::unexpected(read.error());
+    if (auto started = decoder->start(8, {info.width, info.height}); !started) return std::unexpected(started.error());
+    return decoder;
+}
+
+Outcome<ScaledJpegRows> open_scaled_rows(const JpegInput& input, int short_side) {
+    auto decoder = std::make_unique<JpegRowDecoder>(input, JpegWarnings::keep);
+    if (auto read = decoder->read_header(input); !read) return std::unexpected(read.error());
+    const std::size_t width = decoder->image_width(), height = decoder->image_height();
+    if (width == 0 || height == 0 || width > MAX_IMAGE_PIXELS / height)
+        return fail(std::string("the image size is out of range"));
+    const ImageSize size = jpeg_scaled_size(width, height, short_side);
+    if (auto started = decoder->start(jpeg_scale_eighths(width, height, short_side), size); !started)
+        return std::unexpected(started.error());
+    return ScaledJpegRows{std::move(decoder), size};
+}
+
 }  // namespace
 
 Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
-    JpegDecompressor jpeg;
-    if (setjmp(jpeg.errors.stop)) return fail(std::string(jpeg.errors.text));
-    jpeg.read_header(file);
-    return jpeg_image_info(jpeg.cinfo);
+    auto header = read_header_of(file);
+    if (!header) return std::unexpected(header.error());
+    return header->info;
 }
+
+Outcome<JpegFileHeader> read_jpeg_file_header(const RegularFile& file) { return read_header_of(&file); }
 
 bool jpeg_inks_inverted(FileBytes file) {
     JpegDecompressor jpeg;
@@ -160,10 +348,11 @@ bool jpeg_inks_inverted(FileBytes file) {
 }
 
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {
-    auto decoder = std::make_unique<JpegRowDecoder>(JpegWarnings::stop);
-    if (auto read = decoder->read_header(file); !read) return std::unexpected(read.error());
-    if (auto started = decoder->start(8, {info.width, info.height}); !started) return std::unexpected(started.error());
-    return decoder;
+    return open_rows(file, info);
+}
+
+Outcome<std::unique_ptr<RowDecoder>> open_jpeg_file_rows(const RegularFile& file, const ImageInfo& info) {
+    return open_rows(&file, info);
 }
 
 ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side) {
@@ -171,16 +360,10 @@ ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side
     return {scaled_side(width, eighths), scaled_side(height, eighths)};
 }
 
-Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) {
-    auto decoder = std::make_unique<JpegRowDecoder>(JpegWarnings::keep);
-    if (auto read = decoder->read_header(file); !read) return std::unexpected(read.error());
-    const std::size_t width = decoder->image_width(), height = decoder->image_height();
-    if (width == 0 || height == 0 || width > MAX_IMAGE_PIXELS / height)
-        return fail(std::string("the image size is out of range"));
-    const ImageSize size = jpeg_scaled_size(width, height, short_side);
-    if (auto started = decoder->start(jpeg_scale_eighths(width, height, short_side), size); !started)
-        return std::unexpected(started.error());
-    return ScaledJpegRows{std::move(decoder), size};
+Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) { return open_scaled_rows(file, short_side); }
+
+Outcome<ScaledJpegRows> open_scaled_jpeg_file_rows(const RegularFile& file, int short_side) {
+    return open_scaled_rows(&file, short_side);
 }
 
 }  // namespace luia

@@ -20,6 +20,17 @@ Outcome<FileBytes> read_first(const PhotoFile& photo, std::size_t count, ByteBuf
     return FileBytes(data, static_cast<std::size_t>(read));
 }
 
+// A JPEG's header and orientation come from its file, read as the decoder
+// asks, wherever they lie: nothing of it is held.
+Outcome<PhotoHead> read_jpeg_head(const PhotoFile& photo) {
+    auto header = read_jpeg_file_header(photo.file);
+    if (!header) return fail_with(PREPARE_FAILED, header.error());
+    if (auto counted = check_pixel_count(header->info); !counted) return fail_with(PREPARE_FAILED, counted.error());
+    if (auto held = check_image_file_size(photo.format, header->info, photo.file.size); !held)
+        return fail_with(OPEN_FAILED, held.error());
+    return PhotoHead{header->info, header->orientation, {}};
+}
+
 }  // namespace
 
 Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path, const PhotoLeads& leads) {
@@ -50,6 +61,7 @@ Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer) 
 
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     if (auto checked = check_photo_file_size(photo); !checked) return std::unexpected(checked.error());
+    if (photo.format == ImageFormat::jpeg) return read_jpeg_head(photo);
     const std::uint64_t size = photo.file.size;
     auto head = read_photo_start(photo, buffer);
     if (!head) return std::unexpected(head.error());
@@ -67,9 +79,7 @@ Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     return PhotoHead{*info, orientation.value_or(6), *head};
 }
 
-bool reads_rows_from_file(const PhotoHead& head) {
-    return head.info && head.info->reads_rows_from_file && keeps_row_order(head.orientation);
-}
+bool reads_rows_from_file(const PhotoHead& head) { return head.info && head.info->reads_rows_from_file; }
 
 Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer) {
     return read_first(photo, static_cast<std::size_t>(photo.file.size), buffer);

@@ -52,10 +52,11 @@ Status check_photo_file_size(const PhotoFile& photo);
 
 // What the first bytes tell of a photo: its header, or none when the
 // header lies beyond them, and its orientation (when the header is known).
+// A JPEG's come from its file as the decoder reads it, wherever they lie.
 struct PhotoHead {
     std::optional<ImageInfo> info;
     int orientation = 1;
-    FileBytes bytes;  // the first bytes, in the buffer they were read into
+    FileBytes bytes;  // the first bytes, in the buffer they were read into; none of a JPEG
 };
 
 // The first bytes that read_photo_head reads, into buffer.
@@ -67,8 +68,8 @@ Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer);
 // file too short for its pixels.
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer);
 
-// Whether the photo's rows are read from its file where they lie, in their
-// upright order: then only its first bytes are ever held.
+// Whether the photo's rows are read from its file where they lie: then only
+// its first bytes are ever held.
 bool reads_rows_from_file(const PhotoHead& head);
 
 // Reads the whole file into buffer.

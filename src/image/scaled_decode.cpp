@@ -6,8 +6,7 @@
 namespace luia {
 namespace {
 
-Outcome<DecodedImage> decode_jpeg_scaled(FileBytes file, int short_side) {
-    auto jpeg = open_scaled_jpeg_rows(file, short_side);
+Outcome<DecodedImage> decoded_rows(Outcome<ScaledJpegRows> jpeg) {
     if (!jpeg) return fail(jpeg.error());
     DecodedImage image;
     image.width = jpeg->size.width;
@@ -37,7 +36,12 @@ Outcome<DecodedImage> decode_whole_image(ImageFormat format, FileBytes file) {
 }
 
 Outcome<DecodedImage> decode_scaled_image(ImageFormat format, FileBytes file, int short_side) {
-    return format == ImageFormat::jpeg ? decode_jpeg_scaled(file, short_side) : decode_whole_image(format, file);
+    if (format == ImageFormat::jpeg) return decoded_rows(open_scaled_jpeg_rows(file, short_side));
+    return decode_whole_image(format, file);
+}
+
+Outcome<DecodedImage> decode_scaled_jpeg_file(const RegularFile& file, int short_side) {
+    return decoded_rows(open_scaled_jpeg_file_rows(file, short_side));
 }
 
 }  // namespace luia

@@ -32,4 +32,7 @@ Outcome<DecodedImage> decode_whole_image(ImageFormat format, FileBytes file);
 // file cut short) keep what decoded, as the web view itself would draw it.
 Outcome<DecodedImage> decode_scaled_image(ImageFormat format, FileBytes file, int short_side);
 
+// decode_scaled_image of a JPEG read from its file as the decoder asks, never held whole.
+Outcome<DecodedImage> decode_scaled_jpeg_file(const RegularFile& file, int short_side);
+
 }  // namespace luia

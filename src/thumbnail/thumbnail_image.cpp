@@ -39,12 +39,9 @@ DecodedImage reduced(DecodedImage image, int short_side) {
     return small;
 }
 
-Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
-    auto decoded = decode_scaled_image(format, file, short_side);
-    if (!decoded) return fail(decoded.error());
-    DecodedImage image = reduced(std::move(*decoded), short_side);
-
-    const int orientation = read_orientation(format, file).value_or(1);
+// The decoded image reduced, turned upright and encoded.
+Outcome<Thumbnail> encoded_thumbnail(DecodedImage decoded, int orientation, int short_side) {
+    DecodedImage image = reduced(std::move(decoded), short_side);
     const RgbaView shape = upright_view(orientation, image.view());
     ByteBuffer spare;
     const RgbaView upright{spare.reserve(shape.width * shape.height * 4), shape.width, shape.height};
@@ -55,6 +52,23 @@ Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int sho
     const auto encoded = encode_jpeg(upright, encoding.quality, jpeg, encoding.chroma);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), std::nullopt, "image/jpeg"};
+}
+
+Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
+    auto decoded = decode_scaled_image(format, file, short_side);
+    if (!decoded) return fail(decoded.error());
+    return encoded_thumbnail(std::move(*decoded), read_orientation(format, file).value_or(1), short_side);
+}
+
+// A JPEG is decoded from its file as the decoder reads it, never held whole.
+bool decodes_from_file(const PhotoFile& photo, const PhotoHead& head) {
+    return photo.format == ImageFormat::jpeg && reads_rows_from_file(head);
+}
+
+Outcome<Thumbnail> file_jpeg_thumbnail(const RegularFile& file, int orientation, int short_side) {
+    auto decoded = decode_scaled_jpeg_file(file, short_side);
+    if (!decoded) return fail(decoded.error());
+    return encoded_thumbnail(std::move(*decoded), orientation, short_side);
 }
 
 bool has_previewable_extension(const std::filesystem::path& name) {
@@ -102,8 +116,8 @@ std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head,
     // The reduced image, its upright copy and the encoder's output (less than
     // the pixels' bytes at this quality).
     const std::size_t copies = small.width * small.height * 4 * 3;
-    return static_cast<std::size_t>(photo.file.size) + decoded.width * decoded.height * 4 + head.info->decoder_bytes +
-           copies;
+    const std::size_t file = decodes_from_file(photo, head) ? 0 : static_cast<std::size_t>(photo.file.size);
+    return file + decoded.width * decoded.height * 4 + head.info->decoder_bytes + copies;
 }
 
 Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::path& name, int short_side,
@@ -119,9 +133,15 @@ Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::p
     auto head = read_photo_head(photo, buffer);
     if (!head) return refused_thumbnail(std::move(photo), name, fail(head.error()), buffer);
     if (admit) admit(thumbnail_memory_need(photo, *head, short_side));
-    const auto bytes = read_photo_bytes(photo, buffer);
-    if (!bytes) return fail(bytes.error());
-    auto thumbnail = decoded_thumbnail(photo.format, *bytes, short_side);
+    const bool from_file = decodes_from_file(photo, *head);
+    FileBytes bytes;
+    if (!from_file) {
+        const auto read = read_photo_bytes(photo, buffer);
+        if (!read) return fail(read.error());
+        bytes = *read;
+    }
+    auto thumbnail = from_file ? file_jpeg_thumbnail(photo.file, head->orientation, short_side)
+                               : decoded_thumbnail(photo.format, bytes, short_side);
     if (thumbnail) return thumbnail;
     return refused_thumbnail(std::move(photo), name, fail_with(THUMBNAIL_OPEN_FAILED, thumbnail.error()), buffer);
 }

@@ -168,6 +168,39 @@ TEST_F(PhotoMemory, OnlyTheFirstBytesAreReadBeforeThePhotoIsAdmitted) {
     EXPECT_LT(run.peak, *run.need + SLACK);
 }
 
+TEST_F(PhotoMemory, AJpegIsReadFromItsFileNeverHeldWhole) {
+    // The same photo with 8 MiB of comment segments before its frame, which
+    // the decoder skips unread: nothing more is held.
+    const std::vector<std::uint8_t> plain = testing::encode_jpeg_file(testing::photo_like_image(1200, 800, 6));
+    const std::vector<std::uint8_t> padded = testing::with_comment_segments(plain, std::size_t{8} << 20);
+    for (const bool turned : {false, true}) {
+        const auto photo = [&](const std::vector<std::uint8_t>& jpeg) {
+            return turned ? testing::with_exif_orientation(jpeg, 6) : jpeg;
+        };
+        const MeasuredRender small = measured_render(write("plain.jpg", photo(plain)), target());
+        const MeasuredRender large = measured_render(write("padded.jpg", photo(padded)), target());
+        ASSERT_TRUE(small.result.has_value()) << small.result.error();
+        ASSERT_TRUE(large.result.has_value()) << large.result.error();
+        EXPECT_EQ(testing::read_file(dir.path() / ("out" + std::to_string(outputs - 1) + ".jpg")),
+                  testing::read_file(dir.path() / ("out" + std::to_string(outputs - 2) + ".jpg")));
+        EXPECT_LT(large.peak, small.peak + SLACK) << "turned " << turned;
+        EXPECT_EQ(*large.need, *small.need) << "turned " << turned;
+    }
+}
+
+TEST_F(PhotoMemory, AGigabyteThatStartsLikeAJpegIsNeverHeld) {
+    for (const auto& [name, start] : {std::pair{"jfif.jpg", testing::jfif_start()},
+                                      std::pair{"junk.jpg", std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0x00, 0x12}}}) {
+        const fs::path path = write(name, start);
+        ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+        const MeasuredRender run = measured_render(path, target());
+        ASSERT_FALSE(run.result.has_value()) << name;
+        EXPECT_EQ(run.result.error().rfind(PREPARE_FAILED, 0), 0u) << run.result.error();
+        EXPECT_FALSE(run.need.has_value()) << name;
+        EXPECT_LT(run.peak, std::size_t{2} << 20) << name;
+    }
+}
+
 TEST_F(PhotoMemory, AChunkBeyondTheFirstBytesIsNotHeldBeforeThePhotoIsAdmitted) {
     // An EXIF chunk of 4 MiB right after the header of a small PNG.
     const std::vector<std::uint8_t> small = testing::encode_png_file(testing::photo_like_image(8, 6, 3), testing::PngLayout::rgb8);

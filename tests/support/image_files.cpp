@@ -13,6 +13,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -167,6 +169,59 @@ std::vector<std::uint8_t> with_extraneous_bytes(std::vector<std::uint8_t> jpeg) 
         at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
     }
     throw std::runtime_error("test JPEG without a frame header");
+}
+
+namespace {
+
+struct WarningRecorder {
+    jpeg_error_mgr library;  // first, so that the library's pointer leads back here
+    std::jmp_buf stop;
+    std::vector<int> codes;
+    std::vector<std::uint8_t> row;
+};
+
+}  // namespace
+
+std::vector<int> jpeg_warning_codes(const std::vector<std::uint8_t>& jpeg) {
+    WarningRecorder recorder;
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&recorder.library);
+    recorder.library.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<WarningRecorder*>(c->err)->stop, 1); };
+    recorder.library.emit_message = [](j_common_ptr c, int level) {
+        if (level < 0) reinterpret_cast<WarningRecorder*>(c->err)->codes.push_back(c->err->msg_code);
+    };
+    if (setjmp(recorder.stop) == 0) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        jpeg_start_decompress(&cinfo);
+        recorder.row.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(cinfo.output_components));
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[] = {recorder.row.data()};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return recorder.codes;
+}
+
+std::vector<std::uint8_t> with_comment_segments(std::vector<std::uint8_t> jpeg, std::size_t bytes) {
+    std::vector<std::uint8_t> comments;
+    comments.reserve(bytes + bytes / 65533 * 4 + 4);
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t body = std::min<std::size_t>(left, 65533);
+        comments.insert(comments.end(), {0xFF, 0xFE, static_cast<std::uint8_t>((body + 2) >> 8),
+                                         static_cast<std::uint8_t>(body + 2)});
+        comments.insert(comments.end(), body, static_cast<std::uint8_t>('c'));
+        left -= body;
+    }
+    jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
+    return jpeg;
+}
+
+std::vector<std::uint8_t> jfif_start() {
+    return {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
 }
 
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation) {

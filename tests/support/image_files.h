@@ -48,6 +48,13 @@ std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const
 // The JPEG with stray bytes between two segments, before its frame header;
 // libjpeg warns of them.
 std::vector<std::uint8_t> with_extraneous_bytes(std::vector<std::uint8_t> jpeg);
+// The codes of the warnings that libjpeg gives while it decodes the whole
+// JPEG, in order, up to its first error if it has one.
+std::vector<int> jpeg_warning_codes(const std::vector<std::uint8_t>& jpeg);
+// The JPEG with comment segments of `bytes` in all right after SOI.
+std::vector<std::uint8_t> with_comment_segments(std::vector<std::uint8_t> jpeg, std::size_t bytes);
+// The start of a JPEG file: SOI and a JFIF segment, nothing after them.
+std::vector<std::uint8_t> jfif_start();
 // The JPEG with an EXIF APP1 segment recording the orientation right after SOI.
 std::vector<std::uint8_t> with_exif_orientation(std::vector<std::uint8_t> jpeg, int orientation);
 

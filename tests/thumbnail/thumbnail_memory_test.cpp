@@ -14,6 +14,7 @@
 
 #include "support/image_files.h"
 #include "image/photo_file.h"
+#include "thumbnail/thumbnail_image.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/allocation_counter.h"
 #include "support/test_app.h"
@@ -88,6 +89,14 @@ TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
     photos.push_back(dir.path() / "tiff.jpg");
     testing::write_file(photos.back(), {'I', 'I', '*', 0, 8, 0, 0, 0});
     ASSERT_EQ(::truncate(photos.back().c_str(), off_t{100} << 20), 0);
+    // A gigabyte that starts like a JPEG, with a JFIF segment or with junk,
+    // and holds no marker after it.
+    for (const auto& [name, start] : {std::pair{"jfif.jpg", testing::jfif_start()},
+                                      std::pair{"junk.jpg", std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0x00, 0x12}}}) {
+        photos.push_back(dir.path() / name);
+        testing::write_file(photos.back(), start);
+        ASSERT_EQ(::truncate(photos.back().c_str(), off_t{1} << 30), 0);
+    }
 
     Answers answers;
     const std::size_t start = held_bytes();
@@ -100,6 +109,29 @@ TEST(ThumbnailMemory, FilesThatCannotHoldAPhotoAreNeverDecoded) {
     EXPECT_EQ(answers.ok, 2);
     EXPECT_EQ(answers.failed, 6);
     EXPECT_LT(peak_bytes() - start, std::size_t{8} << 20);
+}
+
+TEST(ThumbnailMemory, AJpegIsReadFromItsFileNeverHeldWhole) {
+    // The same photo with 8 MiB of comment segments before its frame, which
+    // the decoder skips unread: nothing more is held, and the thumbnail is the same.
+    testing::TempDir dir;
+    const std::vector<std::uint8_t> plain = testing::encode_jpeg_file(testing::photo_like_image(1200, 800, 6));
+    std::size_t peaks[2];
+    std::string bytes[2];
+    for (int padded = 0; padded < 2; ++padded) {
+        const fs::path photo = dir.path() / (padded ? "padded.jpg" : "plain.jpg");
+        testing::write_file(photo, padded ? testing::with_comment_segments(plain, std::size_t{8} << 20) : plain);
+        const std::size_t start = held_bytes();
+        reset_peak();
+        auto file = open_photo_file(photo);
+        ASSERT_TRUE(file.has_value()) << file.error();
+        auto thumbnail = make_file_thumbnail(std::move(*file), photo, 256, [](std::size_t) {});
+        peaks[padded] = peak_bytes() - start;
+        ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();
+        bytes[padded] = thumbnail->bytes;
+    }
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_LT(peaks[1], peaks[0] + (std::size_t{256} << 10));
 }
 
 }  // namespace

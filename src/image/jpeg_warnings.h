@@ -1,0 +1,56 @@
+#pragma once
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <algorithm>
+#include <iterator>
+
+namespace luia {
+
+// What a warning of the JPEG library says of the decoded pixels. Other
+// programs show every file whose warnings leave the pixels whole.
+enum class JpegWarning {
+    pixels_whole,    // the library read past something odd; every pixel decodes as stored
+    pixels_missing,  // part of the image is grey or damaged where the data was missing or broken
+};
+
+struct JpegWarningRow {
+    int code;
+    JpegWarning kind;
+};
+
+// The warnings that the thumbnails and the export both go by.
+inline constexpr JpegWarningRow JPEG_WARNINGS[] = {
+    // A JFIF revision other than 1.x: the segment's fields still read.
+    {JWRN_JFIF_MAJOR, JpegWarning::pixels_whole},
+    // An Adobe transform code the library does not know: it decodes as YCbCr (YCCK for four channels).
+    {JWRN_ADOBE_XFORM, JpegWarning::pixels_whole},
+    // Stray bytes before a marker, skipped (many cameras write them between segments).
+    {JWRN_EXTRANEOUS_DATA, JpegWarning::pixels_whole},
+    // A progressive scan that repeats or skips a step: its bits are still added.
+    {JWRN_BOGUS_PROGRESSION, JpegWarning::pixels_whole},
+    // A sequential scan header with odd spectral fields, which such a scan does not use.
+    {JWRN_NOT_SEQUENTIAL, JpegWarning::pixels_whole},
+    // The file ends before the image does: the rest is grey.
+    {JWRN_JPEG_EOF, JpegWarning::pixels_missing},
+    // A marker inside the entropy-coded data: the rest of the segment is grey.
+    {JWRN_HIT_MARKER, JpegWarning::pixels_missing},
+    // Entropy-coded data that no code table reads.
+    {JWRN_HUFF_BAD_CODE, JpegWarning::pixels_missing},
+    {JWRN_ARITH_BAD_CODE, JpegWarning::pixels_missing},
+    // A restart marker out of sequence: blocks are skipped to resynchronise.
+    {JWRN_MUST_RESYNC, JpegWarning::pixels_missing},
+};
+
+// A warning not in the table counts as one that loses pixels.
+inline JpegWarning jpeg_warning_kind(int code) {
+    const auto row = std::find_if(std::begin(JPEG_WARNINGS), std::end(JPEG_WARNINGS),
+                                  [&](const JpegWarningRow& r) { return r.code == code; });
+    return row == std::end(JPEG_WARNINGS) ? JpegWarning::pixels_missing : row->kind;
+}
+
+}  // namespace luia
