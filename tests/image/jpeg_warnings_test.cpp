@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "image/jpeg_warnings.h"
+#include "export/render_errors.h"
 #include "image/photo_errors.h"
 #include "image/photo_file.h"
 #include "support/export_renderer_fixture.h"
 #include "support/image_files.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 
 namespace luia {
@@ -198,7 +200,7 @@ protected:
         return testing::read_file(target);
     }
     Outcome<Thumbnail> thumbnail(const fs::path& source) {
-        auto file = open_photo_file(source);
+        auto file = open_photo_file(source, THUMBNAIL_PHOTO_LEADS);
         if (!file) return fail(file.error());
         return make_file_thumbnail(std::move(*file), source, 64, {});
     }

@@ -14,6 +14,7 @@
 
 #include "support/image_files.h"
 #include "image/photo_file.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 #include "thumbnail/thumbnail_service.h"
 #include "support/allocation_counter.h"
@@ -123,7 +124,7 @@ TEST(ThumbnailMemory, AJpegIsReadFromItsFileNeverHeldWhole) {
         testing::write_file(photo, padded ? testing::with_comment_segments(plain, std::size_t{8} << 20) : plain);
         const std::size_t start = held_bytes();
         reset_peak();
-        auto file = open_photo_file(photo);
+        auto file = open_photo_file(photo, THUMBNAIL_PHOTO_LEADS);
         ASSERT_TRUE(file.has_value()) << file.error();
         auto thumbnail = make_file_thumbnail(std::move(*file), photo, 256, [](std::size_t) {});
         peaks[padded] = peak_bytes() - start;

@@ -243,7 +243,7 @@ std::pair<int, int> luma_sampling(const std::string& jpeg) {
 
 TEST_F(Thumbnails, TheLargeFormsKeepFullChromaAndNoEarlierEntryOfThemIsServed) {
     const auto path = photo("edges.jpg", testing::encode_jpeg_file(testing::quadrant_image(2400, 1600)));
-    const auto file = open_photo_file(path);
+    const auto file = open_photo_file(path, THUMBNAIL_PHOTO_LEADS);
     ASSERT_TRUE(file.has_value());
     // What an earlier run stored for the preview's source, in the tiles' form under the key without one.
     const auto tile_form = serve_thumbnail(path, 512, cache);
