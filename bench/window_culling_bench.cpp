@@ -36,7 +36,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "input_to_pixels.h"
-#include "shell/page_script.h"
+#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
 #include "bench_stats.h"

@@ -2,8 +2,9 @@
 
 // The figures every benchmark prints beside its own: a median and the load.
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,22 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The one-minute load average.
-inline double load_average() {
-    double load[3] = {};
-    getloadavg(load, 3);
-    return load[0];
+// The one-, five- and fifteen-minute load averages: the one reader of them.
+inline std::array<double, 3> read_load_averages() {
+    std::array<double, 3> load{};
+    getloadavg(load.data(), 3);
+    return load;
 }
 
-// The one-, five- and fifteen-minute load averages, as the kernel writes them.
+// The one-minute load average.
+inline double load_average() { return read_load_averages()[0]; }
+
+// The three load averages as the kernel writes them ("0.52 0.61 0.70").
 inline std::string load_averages() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
+    const auto load = read_load_averages();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
 }
 
 }  // namespace luia::bench
