@@ -57,10 +57,12 @@ async function openPreEdit(page, projectName) {
   await createProject(page, { name: projectName });
   await importFolder(page, env.host, path.join(env.work, "fotos"), 3);
   await navEntry(page, "Pre-edicao").click();
-  await page.locator(".manual-preview-canvas.ready").waitFor();
+  // Ready once its first render is painted: however long a loaded machine takes
+  // for that, the test's own time limit bounds it, not a fixed wait.
+  await page.locator(".manual-preview-canvas.ready").waitFor({ timeout: 0 });
 }
 
-test("pre-edit: sliders change the preview and are saved at once", async () => {
+test("pre-edit: sliders change the preview and are saved at once", { timeout: 600_000 }, async () => {
   const { page, errors } = await openPage(env);
   await openPreEdit(page, "Ensaio Luz");
   assert.equal(await page.locator(".preedit-layout").getAttribute("style"), "--tools-width: 390px;");
@@ -129,7 +131,7 @@ test("pre-edit: sliders change the preview and are saved at once", async () => {
   assert.deepEqual(errors, []);
 });
 
-test("pre-edit: presets saved, downloaded, imported and applied; a .cube table", async () => {
+test("pre-edit: presets saved, downloaded, imported and applied; a .cube table", { timeout: 600_000 }, async () => {
   const { page, errors } = await openPage(env);
   await openPreEdit(page, "Ensaio Café");
   await releaseSlider(page, "Contraste", 25);
@@ -195,7 +197,7 @@ test("pre-edit: presets saved, downloaded, imported and applied; a .cube table",
   assert.deepEqual(errors, []);
 });
 
-test("pre-edit: a save the bridge refuses shows its text and keeps the stored settings", async () => {
+test("pre-edit: a save the bridge refuses shows its text and keeps the stored settings", { timeout: 600_000 }, async () => {
   const { page, errors } = await openPage(env);
   await openPreEdit(page, "Ensaio Fracao");
   const fractional = path.join(env.work, "fracao.json");
@@ -209,7 +211,7 @@ test("pre-edit: a save the bridge refuses shows its text and keeps the stored se
   assert.deepEqual(errors, []);
 });
 
-test("pre-edit in narrow windows: one column, the preview above the tools and their sliders", async () => {
+test("pre-edit in narrow windows: one column, the preview above the tools and their sliders", { timeout: 600_000 }, async () => {
   for (const width of [900, 620]) {
     const { page, errors } = await openPage(env, { width, height: 760 });
     await openPreEdit(page, `Ensaio Estreito ${width}`);

@@ -76,9 +76,10 @@ std::string command_from_path(std::string_view encoded);
 // set for plugin commands.
 BridgeDecision check_bridge_request(const BridgeRequest& request, const BridgeGuard& guard);
 
-// A large body parses into many small blocks that the allocator keeps once
-// they are freed: after a call whose body was large has ended (its arguments
-// gone), they are handed back to the system.
+// A large body parses into many small blocks, and a refused one leaves the
+// copies that were made to read it, which the allocator keeps once they are
+// freed: after a call whose body was large has ended (its arguments gone),
+// they are handed back to the system.
 void release_body_memory(std::size_t body_size);
 
 BridgeReply bridge_reply(const CommandAnswer& answer);

@@ -2,6 +2,7 @@
 
 #include <gio/gunixinputstream.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/asset_serving.h"
@@ -55,7 +56,10 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
 struct RequestBody {
     std::string bytes;
     bool too_large = false;
+    std::size_t offered = 0;  // what the page sent, as far as it was looked at
 };
+
+RequestBody refused_body() { return {{}, true, MAX_BRIDGE_BODY + 1}; }
 
 // Reads the body until it passes the bridge's limit; the rest is never read.
 RequestBody request_body(WebKitURISchemeRequest* request) {
@@ -66,10 +70,25 @@ RequestBody request_body(WebKitURISchemeRequest* request) {
     for (;;) {
         const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
         if (got <= 0) break;
-        if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY) return {{}, true};
+        if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY)
+            return refused_body();
         body.bytes.append(chunk, static_cast<std::size_t>(got));
     }
+    body.offered = body.bytes.size();
     return body;
+}
+
+// The web view frees its own copies of a request once the request is
+// finished; what they leave in the heap goes back on the next idle turn.
+void release_body_memory_when_idle(std::size_t body_size) {
+    auto* size = new std::size_t(body_size);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            release_body_memory(*static_cast<std::size_t*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        size, [](gpointer data) { delete static_cast<std::size_t*>(data); });
 }
 
 // The path of a request on one of our schemes, without its leading slash.
@@ -81,27 +100,27 @@ std::string_view path_after_host(WebKitURISchemeRequest* request) {
 
 // Runs one bridge request: plugin calls at once on the main thread,
 // application commands on the command thread, answered back on the main thread.
-void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request,
+void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, std::size_t body_size,
                              std::function<void(const BridgeReply*)> answer) {
-    const std::size_t body_size = request.body.size();
-    auto decision = check_bridge_request(request, shell.guard);
-    if (!std::holds_alternative<BridgeCall>(decision)) {
-        const auto* reply = std::get_if<BridgeReply>(&decision);
+    const auto answer_and_release = [body_size](const auto& answer, const BridgeReply* reply) {
         answer(reply);
-        return release_body_memory(body_size);
-    }
+        release_body_memory_when_idle(body_size);
+    };
+    auto decision = check_bridge_request(request, shell.guard);
+    if (!std::holds_alternative<BridgeCall>(decision))
+        return answer_and_release(answer, std::get_if<BridgeReply>(&decision));
     auto call = std::get<BridgeCall>(std::move(decision));
     if (call.plugin) {
         const auto reply = bridge_reply(answer_plugin_call(call, shell.plugins));
-        answer(&reply);
         call.args = {};
-        return release_body_memory(body_size);
+        return answer_and_release(answer, &reply);
     }
-    shell.commands.post([&shell, body_size, call = std::move(call), answer = std::move(answer)]() mutable {
+    shell.commands.post([&shell, body_size, answer_and_release, call = std::move(call),
+                         answer = std::move(answer)]() mutable {
         auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
         call.args = {};
         release_body_memory(body_size);
-        run_on_main_loop([answer, reply = std::move(reply)] { answer(&reply); });
+        run_on_main_loop([answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
     });
 }
 
@@ -120,6 +139,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     RequestBody body = request_body(request);
+    const std::size_t offered = body.offered;
     const BridgeRequest bridge_request{
         .method = method ? method : "GET",
         .command = command_from_path(path_after_host(request)),
@@ -130,7 +150,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
         .body_too_large = body.too_large,
     };
     auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
-    dispatch_bridge_request(shell, bridge_request, [held](const BridgeReply* reply) {
+    dispatch_bridge_request(shell, bridge_request, offered, [held](const BridgeReply* reply) {
         if (!reply) return finish_failed(held->get(), G_IO_ERROR_PERMISSION_DENIED, "refused");
         finish_with_bytes(held->get(), reply->status, "application/json", reply->headers, reply->body);
     });
@@ -197,21 +217,33 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
     return std::string(text.get());
 }
 
+// The "length" of a JavaScript array or text, infinite when it has none.
+double array_or_text_length(JSCValue* value) {
+    GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
+    return length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : HUGE_VAL;
+}
+
 // The body of a message: its "bytes" (an array of numbers) when it has them,
 // else its "body" text. An array past the bridge's limit is not read at all.
 RequestBody message_body(JSCValue* message, bool& has_bytes) {
     GObjectPtr<JSCValue> bytes(jsc_value_object_get_property(message, "bytes"));
     has_bytes = bytes && jsc_value_is_array(bytes.get());
     if (!has_bytes) {
-        std::string text = string_property(message, "body").value_or("");
-        if (text.size() > MAX_BRIDGE_BODY) return {{}, true};
-        return {std::move(text), false};
+        GObjectPtr<JSCValue> text(jsc_value_object_get_property(message, "body"));
+        if (!text || !jsc_value_is_string(text.get())) return {};
+        // A text longer than the limit in characters is longer in UTF-8 too: it is refused uncopied.
+        if (!(array_or_text_length(text.get()) <= static_cast<double>(MAX_BRIDGE_BODY))) return refused_body();
+        GCharPtr utf8(jsc_value_to_string(text.get()));
+        std::string body(utf8.get());
+        if (body.size() > MAX_BRIDGE_BODY) return refused_body();
+        const std::size_t size = body.size();
+        return {std::move(body), false, size};
     }
-    GObjectPtr<JSCValue> length(jsc_value_object_get_property(bytes.get(), "length"));
-    if (!length || jsc_value_to_double(length.get()) > static_cast<double>(MAX_BRIDGE_BODY)) return {{}, true};
+    const double length = array_or_text_length(bytes.get());
+    if (!(length <= static_cast<double>(MAX_BRIDGE_BODY))) return refused_body();
     GCharPtr json(jsc_value_to_json(bytes.get(), 0));
     const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
-    RequestBody body;
+    RequestBody body{.bytes = {}, .too_large = false, .offered = static_cast<std::size_t>(length)};
     if (!numbers.is_array()) return body;
     for (const auto& number : numbers)
         body.bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
@@ -224,6 +256,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     if (!jsc_value_is_object(message)) return FALSE;
     bool has_bytes = false;
     RequestBody body = message_body(message, has_bytes);
+    const std::size_t offered = body.offered;
     const BridgeRequest request{
         .method = "POST",
         .command = string_property(message, "command").value_or(""),
@@ -236,7 +269,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     };
     webkit_script_message_reply_ref(reply);
     auto context = std::make_shared<GObjectPtr<JSCContext>>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
-    dispatch_bridge_request(shell, request, [reply, context](const BridgeReply* answer) {
+    dispatch_bridge_request(shell, request, offered, [reply, context](const BridgeReply* answer) {
         if (answer) {
             const std::string json = nlohmann::json{{"ok", answer->status == 200}, {"json", answer->body}}.dump();
             GObjectPtr<JSCValue> value(jsc_value_new_from_json(context->get(), json.c_str()));

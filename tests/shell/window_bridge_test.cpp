@@ -38,15 +38,39 @@ const channel = window.webkit.messageHandlers.luia;
 result.message = await channel.postMessage({ command: "echo", key: key, body: "{\"m\":1}", bytes: null });
 result.messageWithoutKey = await settle(channel.postMessage({ command: "echo", key: "wrong", body: "{}", bytes: null }));
 
-// Bodies past the bridge's limit are refused with a text, through either road;
-// about 100 MB of small objects leave nothing behind.
+// Bodies past the bridge's limit are refused with a text, through either road.
+// The web view hands its freed buffers back on its own schedule, so memory is
+// read until it is within bound of base, or until a deadline.
+const settledMemory = async (base, bound) => {
+  const deadline = Date.now() + 20000;
+  let memory = await bridge.invoke("memory", {});
+  while (memory.rss - base >= bound && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    memory = await bridge.invoke("memory", {});
+  }
+  return memory;
+};
+const limit = 16 * 1024 * 1024;
+const padded = (size) => ({ pad: "x".repeat(size - '{"pad":""}'.length) });  // a body of size bytes
+const message = (body) => channel.postMessage({ command: "echo", key: key, body: JSON.stringify(body), bytes: null });
+const overLimit = padded(limit + 1);
+const hundredMegabytes = padded(100 * 1000 * 1000);
+
+// About 100 MB of small objects are never parsed: they leave nothing behind.
 result.memoryBefore = await bridge.invoke("memory", {});
 result.huge = await settle(bridge.invoke("echo", { projects: new Array(33000000).fill({}) }));
-const pad = "x".repeat(16 * 1024 * 1024);
-result.tooLarge = await settle(bridge.invoke("echo", { pad: pad }));
-result.messageTooLarge = await channel.postMessage({ command: "echo", key: key, body: JSON.stringify({ pad: pad }), bytes: null });
-result.underLimit = await settle(bridge.invoke("echo_size", { pad: pad.slice(0, 1024 * 1024) }));
-result.memoryAfter = await bridge.invoke("memory", {});
+result.tooLarge = await settle(bridge.invoke("echo", overLimit));
+result.messageTooLarge = await message(overLimit);
+result.underLimit = await settle(bridge.invoke("echo_size", { pad: overLimit.pad.slice(0, 1024 * 1024) }));
+result.memoryAfter = await settledMemory(result.memoryBefore.rss, 48);
+
+// Refused bodies, again and again, grow nothing.
+result.repeated = [];
+for (let round = 0; round < 10; round++) {
+  result.repeated.push(await settle(bridge.invoke("echo", overLimit)), await message(overLimit));
+  if (round < 3) result.repeated.push(await settle(bridge.invoke("echo", hundredMegabytes)), await message(hundredMegabytes));
+}
+result.memoryRepeated = await settledMemory(result.memoryAfter.rss, 4);
 
 result.blocked = await new Promise((resolve) => {
   document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true });
@@ -134,10 +158,17 @@ TEST(WindowBridge, PageReachesTheNativeSideThroughTheWebView) {
     EXPECT_EQ(result["tooLarge"], nlohmann::json::array({"error", too_large}));
     EXPECT_EQ(result["messageTooLarge"], nlohmann::json({{"ok", false}, {"json", nlohmann::json(too_large).dump()}}));
     EXPECT_EQ(result["underLimit"], nlohmann::json::array({"ok", 1024 * 1024}));
+    ASSERT_EQ(result["repeated"].size(), 26u);
+    for (std::size_t answer = 0; answer < 26; answer += 2) {
+        EXPECT_EQ(result["repeated"][answer], result["tooLarge"]) << answer;
+        EXPECT_EQ(result["repeated"][answer + 1], result["messageTooLarge"]) << answer;
+    }
     // The refused bodies were never parsed, and what was read went back.
     std::cout << "memory (MiB) before the large bodies " << result["memoryBefore"] << ", after "
-              << result["memoryAfter"] << "\n";
-    EXPECT_LT(result["memoryAfter"]["rss"].get<double>() - result["memoryBefore"]["rss"].get<double>(), 48.0);
+              << result["memoryAfter"] << ", after 26 more " << result["memoryRepeated"] << "\n";
+    const auto rss = [&](const char* when) { return result[when]["rss"].get<double>(); };
+    EXPECT_LT(rss("memoryAfter") - rss("memoryBefore"), 48.0);
+    EXPECT_LT(rss("memoryRepeated") - rss("memoryAfter"), 4.0);
     EXPECT_EQ(result["blocked"], "script-src-elem");
     const std::vector<int> amber = {0xe9, 0xb4, 0x4c, 255};
     ASSERT_EQ(result["pixel"].size(), 4u);
