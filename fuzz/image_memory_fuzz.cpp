@@ -19,6 +19,7 @@
 
 #include "export/export_renderer.h"
 #include "image/photo_file.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 
 namespace {
@@ -85,7 +86,7 @@ void render_both_ways(const fs::path& path, const fs::path& target) {
         (void)luia::render_export_photo(photo, luia::ManualEditSettings{}, target, scratch, admit);
     });
     check_bounds([&](const luia::AdmitPhoto& admit) {
-        auto file = luia::open_photo_file(path);
+        auto file = luia::open_photo_file(path, luia::THUMBNAIL_PHOTO_LEADS);
         if (file) (void)luia::make_file_thumbnail(std::move(*file), path, 256, admit);
     });
 }

@@ -21,7 +21,11 @@ function hslByte(h, s, l) {
   return [r, g, b].map((v) => Math.round((v + l - c / 2) * 255));
 }
 
-/** A hue sweep fading toward pale, a grey ramp, near-whites and saturated discs on a dark ground. */
+/**
+ * A hue sweep fading toward pale, a grey ramp, near-whites, saturated discs on
+ * a dark ground, and under them stripes of green and red 16 pixels wide: hue
+ * edges, where a source with less chroma than the photo mixes the two.
+ */
 function syntheticPhoto() {
   const data = Buffer.alloc(WIDTH * HEIGHT * 4);
   const discs = [0, 30, 60, 120, 180, 240, 280, 320].map((hue, i) => ({ hue, x: 90 + i * 180, y: 900 }));
@@ -34,6 +38,8 @@ function syntheticPhoto() {
         const v = 228 + (x / (WIDTH - 1)) * 27;
         const tint = Math.floor((y - 540) / 45);
         rgb = [v - (tint === 1) * 6, v - (tint === 2) * 6, v - (tint === 3) * 6].map(Math.round);
+      } else if (y >= 990) {
+        rgb = hslByte(Math.floor(x / 16) % 2 ? 0 : 120, 0.85, 0.5);
       } else {
         const disc = discs.find((d) => (x - d.x) ** 2 + (y - d.y) ** 2 < 70 ** 2);
         rgb = disc ? hslByte(disc.hue, 0.85, 0.5) : [40 + (y - 720) / 8, 44 + (y - 720) / 8, 52 + (y - 720) / 8].map(Math.round);

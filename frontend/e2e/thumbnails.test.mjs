@@ -123,7 +123,7 @@ test("a thumbnail the decoders refuse is the file itself, and a file that is no 
 
   const none = await fetch(fileUrl(path.join(env.work, "zeros.jpg"), "?thumbnail=128"), { headers });
   assert.equal(none.status, 404);
-  assert.equal(await none.text(), "Nao consegui preparar uma foto para exportacao: the file is not in a known image format");
+  assert.equal(await none.text(), "Nao consegui preparar uma foto para a miniatura: the file is not in a known image format");
 });
 
 test("a local file's path is decoded once: names with % and escapes are served as they are", async () => {

@@ -46,11 +46,7 @@ bool is_export_temp_name(std::string_view name) {
     return dash != std::string_view::npos && all_digits(ids.substr(0, dash)) && all_digits(ids.substr(dash + 1));
 }
 
-void remove_leftover_export_files(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (is_export_temp_name(it->path().filename().string())) remove_unheld_temp(it->path());
-}
+void remove_leftover_export_files(const fs::path& folder) { remove_unheld_temps(folder, is_export_temp_name); }
 
 void sync_export_folder(const fs::path& folder) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

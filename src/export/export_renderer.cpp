@@ -13,7 +13,6 @@
 #include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"
 #include "export/render_errors.h"
-#include "image/photo_errors.h"
 
 namespace luia {
 namespace {
@@ -87,7 +86,7 @@ Status render_export_photo(const Photo& photo, const ManualEditSettings& setting
     // The stored extension is lower case, as imported.
     if (!is_exportable_photo_extension(photo.extension)) return fail(NOT_EXPORTABLE);
 
-    auto opened = open_photo_file(std::filesystem::path(photo.path));
+    auto opened = open_photo_file(std::filesystem::path(photo.path), EXPORT_PHOTO_LEADS);
     if (!opened) return std::unexpected(opened.error());
     // Only the first bytes are read before the budget admits the photo.
     auto head = read_photo_head(*opened, scratch.file);

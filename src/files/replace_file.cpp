@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace luia {
 namespace {
@@ -22,21 +23,28 @@ bool name_refers_to(const std::filesystem::path& path, int fd) {
     return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && same_file(named, opened);
 }
 
-// Opens (or creates) the temporary file and holds an exclusive lock on it
-// until the descriptor closes. The lock is flock's: it belongs to the open
-// file description, so it holds between threads of one process as between
-// processes, and closing another descriptor of the file (a clean-up looking
-// at it) does not drop it, as it would a process-wide fcntl lock. A clean-up may remove the file between the
-// open and the lock, so the name is looked at again once the lock is held;
-// only then is an earlier file of that name emptied. Where the file system
-// offers no locks the file is written unlocked.
+}  // namespace
+
+// The lock is flock's: it belongs to the open file description, so it holds
+// between threads of one process as between processes, and closing another
+// descriptor of the file (a clean-up looking at it) does not drop it, as it
+// would a process-wide fcntl lock.
+bool lock_named_file(const std::filesystem::path& path, int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return name_refers_to(path, fd);
+}
+
+namespace {
+
+// Opens (or creates) the temporary file, locked. A clean-up may remove the
+// file between the open and the lock, so the name is looked at again once
+// the lock is held; only then is an earlier file of that name emptied.
 UniqueFd open_locked_temp(const std::filesystem::path& temp, mode_t mode) {
     for (int attempt = 0; attempt < MAX_OPEN_ATTEMPTS; ++attempt) {
         UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!file) return file;
-        while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
-        if (!name_refers_to(temp, file.get())) continue;
+        if (!lock_named_file(temp, file.get())) continue;
         if (::ftruncate(file.get(), 0) != 0) return UniqueFd();
         return file;
     }
@@ -87,6 +95,12 @@ void remove_unheld_temp(const std::filesystem::path& temp) {
     // Held by this lock, the file can no longer be renamed or removed by a
     // writer: if the name still refers to it, the removal takes this file.
     if (name_refers_to(temp, file.get())) ::unlink(temp.c_str());
+}
+
+void remove_unheld_temps(const std::filesystem::path& folder, bool (*is_temp_name)(std::string_view)) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (is_temp_name(it->path().filename().native())) remove_unheld_temp(it->path());
 }
 
 }  // namespace luia

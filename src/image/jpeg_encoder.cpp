@@ -62,7 +62,7 @@ JpegStripEncoder::~JpegStripEncoder() {
     if (state_->created) jpeg_destroy_compress(&state_->cinfo);
 }
 
-Status JpegStripEncoder::start(std::size_t width, std::size_t height, int quality) {
+Status JpegStripEncoder::start(std::size_t width, std::size_t height, int quality, JpegChroma chroma) {
     if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return fail("the image is too large for the JPEG encoder");
     // A first guess of the size; the buffer grows when the photo needs more.
@@ -82,7 +82,7 @@ Status JpegStripEncoder::start(std::size_t width, std::size_t height, int qualit
     // would show through the finer quantisation.
     cinfo.dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_IFAST;
     jpeg_set_colorspace(&cinfo, JCS_YCbCr);
-    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
+    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = chroma == JpegChroma::full ? 1 : 2;
     for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, TRUE);
     return {};
@@ -111,9 +111,9 @@ Outcome<std::span<const std::uint8_t>> JpegStripEncoder::finish() {
     return std::span<const std::uint8_t>(state_->out->data(), size);
 }
 
-Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out) {
+Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out, JpegChroma chroma) {
     JpegStripEncoder encoder(out);
-    if (auto started = encoder.start(image.width, image.height, quality); !started)
+    if (auto started = encoder.start(image.width, image.height, quality, chroma); !started)
         return std::unexpected(started.error());
     if (auto written = encoder.write_rows(image); !written) return std::unexpected(written.error());
     return encoder.finish();

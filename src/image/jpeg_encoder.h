@@ -28,9 +28,14 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// How finely the colour is kept: at half the resolution both ways (4:2:0),
+// or at every pixel (4:4:4).
+enum class JpegChroma { half, full };
+
 // Baseline JPEG of the R, G and B bytes (alpha is not read), with 4:2:0
-// chroma and no metadata, from rows handed over a strip at a time from the
-// top. The bytes live in the buffer until it is used again.
+// chroma unless asked for full, and no metadata, from rows handed over a
+// strip at a time from the top. The bytes live in the buffer until it is used
+// again.
 class JpegStripEncoder {
 public:
     explicit JpegStripEncoder(JpegBuffer& out);
@@ -38,7 +43,7 @@ public:
     JpegStripEncoder(const JpegStripEncoder&) = delete;
     JpegStripEncoder& operator=(const JpegStripEncoder&) = delete;
 
-    Status start(std::size_t width, std::size_t height, int quality);
+    Status start(std::size_t width, std::size_t height, int quality, JpegChroma chroma = JpegChroma::half);
     // The next rows.height rows, as wide as the image.
     Status write_rows(RgbaView rows);
     // After the last row: the whole file.
@@ -50,6 +55,7 @@ private:
 };
 
 // The whole image at once, through JpegStripEncoder.
-Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out);
+Outcome<std::span<const std::uint8_t>> encode_jpeg(RgbaView image, int quality, JpegBuffer& out,
+                                                   JpegChroma chroma = JpegChroma::half);
 
 }  // namespace luia

@@ -7,10 +7,11 @@
 #include <limits>
 #include <optional>
 
+#include "files/regular_file.h"
 #include "image/byte_buffer.h"
 #include "image/image_decoders.h"
 #include "image/image_format.h"
-#include "files/regular_file.h"
+#include "image/photo_errors.h"
 #include "model/outcome.h"
 
 namespace luia {
@@ -37,12 +38,14 @@ struct PhotoFile {
     RegularFile file;
     ImageFormat format = ImageFormat::none;
     bool from_signature = false;  // else from the name's extension, or none
+    PhotoLeads leads;             // what its failures' texts say it was read for
 };
 
 // Opens a photo without waiting (a pipe or device at its path is refused,
 // never read) and recognises the format from the first bytes, with the
-// name's extension as fallback.
-Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path);
+// name's extension as fallback. Its failures, and those of the reads below,
+// lead with the texts of leads.
+Outcome<PhotoFile> open_photo_file(const std::filesystem::path& path, const PhotoLeads& leads);
 
 // Refuses a file larger than any photo, from its size alone.
 Status check_photo_file_size(const PhotoFile& photo);

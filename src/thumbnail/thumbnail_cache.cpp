@@ -1,10 +1,13 @@
 #include "thumbnail/thumbnail_cache.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -18,11 +21,18 @@ namespace {
 
 constexpr std::string_view ENTRY_SUFFIX = ".thumb";
 
+// The folder's bytes, its own included, as COUNT_DIGITS decimal digits:
+// read and written only under an flock on this file, so that every process
+// on one data folder keeps to the same bound.
+constexpr std::string_view COUNT_FILE = "bytes.lock";
+constexpr std::size_t COUNT_DIGITS = 20;
+
 // Paths hold no NUL, so the header is unambiguous.
 std::string key_header(const ThumbnailKey& key) {
     std::string header = key.path;
     header += '\0';
     header += std::to_string(key.size) + ' ' + std::to_string(key.modified_ns) + ' ' + std::to_string(key.file_size);
+    if (!key.form.empty()) (header += ' ') += key.form;
     header += '\0';
     return header;
 }
@@ -53,16 +63,52 @@ struct Entry {
     std::uint64_t size;
 };
 
+// Every file but the count: the entries and any temporary file left by a writer that was killed.
 std::vector<Entry> list_entries(const fs::path& folder) {
     std::vector<Entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() == COUNT_FILE) continue;
         std::error_code stat_error;
         const auto size = it->file_size(stat_error);
         const auto used = it->last_write_time(stat_error);
         if (!stat_error && it->is_regular_file(stat_error)) entries.push_back({it->path(), used, size});
     }
     return entries;
+}
+
+std::uint64_t counted_bytes(const std::vector<Entry>& entries) {
+    std::uint64_t total = COUNT_DIGITS;
+    for (const auto& entry : entries) total += entry.size;
+    return total;
+}
+
+// The count file, opened and locked; no lock (a file system without them)
+// leaves the count to this process's threads alone.
+UniqueFd lock_count(const fs::path& folder) {
+    UniqueFd file(::open((folder / COUNT_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file) return file;
+    while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return file;
+}
+
+// The count, or nullopt when the file holds none (new, or not ours).
+std::optional<std::uint64_t> read_count(int fd) {
+    char digits[COUNT_DIGITS + 1];
+    if (read_file_at(fd, 0, digits, sizeof digits) != COUNT_DIGITS) return std::nullopt;
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(digits, digits + COUNT_DIGITS, count);
+    if (error != std::errc() || end != digits + COUNT_DIGITS) return std::nullopt;
+    return count;
+}
+
+// A count not written whole is emptied, so that the next store counts the folder again.
+void write_count(int fd, std::uint64_t count) {
+    char digits[COUNT_DIGITS + 1];
+    std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(count));
+    if (::pwrite(fd, digits, COUNT_DIGITS, 0) == static_cast<ssize_t>(COUNT_DIGITS)) return;
+    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
 }
 
 }  // namespace
@@ -86,43 +132,48 @@ std::optional<std::string> ThumbnailCache::find(const ThumbnailKey& key) const {
     return bytes;
 }
 
-// Under the lock from the first count to the rename, so that the folder,
-// the temporary file included, never holds more than the bound.
+// Under both locks from the count to the rename, so that the folder, the
+// temporary file included, never holds more than the bound. The mutex keeps
+// this process's threads in turn, the count file's flock other processes.
+// The entry is counted before its temporary file is made: a writer killed
+// midway leaves the count too high, never too low, until a trim counts the
+// folder again.
 void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
     const std::string header = key_header(key);
     const std::uint64_t size = header.size() + bytes.size();
-    if (size > max_bytes_) return;
+    if (size + COUNT_DIGITS > max_bytes_) return;
     std::lock_guard lock(mutex_);
     std::error_code error;
     fs::create_directories(folder_, error);
-    if (!total_bytes_) {
-        total_bytes_ = 0;
-        for (const auto& entry : list_entries(folder_)) *total_bytes_ += entry.size;
-    }
-    if (*total_bytes_ + size > max_bytes_) trim(size);
-    if (*total_bytes_ + size > max_bytes_) return;  // files that could not be removed
+    const UniqueFd count = lock_count(folder_);
+    if (!count) return;
+    const auto known = read_count(count.get());
+    std::uint64_t total = known ? *known : counted_bytes(list_entries(folder_));
+    if (total + size > max_bytes_) total = trim(size);
+    if (total + size > max_bytes_) return write_count(count.get(), total);  // files that could not be removed
     const fs::path path = entry_path(key);
     const fs::path temporary = path.string() + "." + std::to_string(::getpid());
     struct stat replaced {};
     const std::uint64_t replaced_size = ::stat(path.c_str(), &replaced) == 0 ? replaced.st_size : 0;
-    if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600)) return;
-    *total_bytes_ = *total_bytes_ + size - std::min(*total_bytes_ + size, replaced_size);
+    write_count(count.get(), total + size);
+    if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600))
+        return write_count(count.get(), total);
+    write_count(count.get(), total + size - std::min(total + size, replaced_size));
 }
 
 // Down to three quarters of the bound beside the incoming entry, so that the
 // next stores do not each scan the folder.
-void ThumbnailCache::trim(std::uint64_t incoming) {
+std::uint64_t ThumbnailCache::trim(std::uint64_t incoming) const {
     auto entries = list_entries(folder_);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    std::uint64_t total = 0;
-    for (const auto& entry : entries) total += entry.size;
+    std::uint64_t total = counted_bytes(entries);
     const std::uint64_t goal = max_bytes_ / 4 * 3 - std::min(max_bytes_ / 4 * 3, incoming);
     for (const auto& entry : entries) {
         if (total <= goal) break;
         std::error_code error;
         if (fs::remove(entry.path, error)) total -= entry.size;
     }
-    total_bytes_ = total;
+    return total;
 }
 
 }  // namespace luia

@@ -15,11 +15,14 @@ struct ThumbnailKey {
     int size = 0;
     std::int64_t modified_ns = 0;
     std::uint64_t file_size = 0;
+    // The encoding, when it is not the tiles' first one.
+    std::string_view form;
 };
 
 // Thumbnails kept on disk across runs, one file each, at most `max_bytes` in
-// all: when a store goes over, the least recently used files go first. Each
-// file starts with its full key, so that a name collision is only a miss.
+// all, whatever number of processes share the folder: when a store goes
+// over, the least recently used files go first. Each file starts with its
+// full key, so that a name collision is only a miss.
 class ThumbnailCache {
 public:
     ThumbnailCache(std::filesystem::path folder, std::uint64_t max_bytes);
@@ -34,12 +37,12 @@ public:
 
 private:
     std::filesystem::path entry_path(const ThumbnailKey& key) const;
-    void trim(std::uint64_t incoming);
+    // Removes the least recently used files; the folder's bytes after.
+    std::uint64_t trim(std::uint64_t incoming) const;
 
     std::filesystem::path folder_;
     std::uint64_t max_bytes_;
     std::mutex mutex_;
-    std::optional<std::uint64_t> total_bytes_;  // counted on the first store, then kept under mutex_
 };
 
 }  // namespace luia

@@ -4,16 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "image/photo_extensions.h"
-#include "image/photo_errors.h"
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
 #include "image/image_format.h"
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
+#include "image/photo_extensions.h"
 #include "image/scaled_decode.h"
 #include "model/ascii_case.h"
 #include "thumbnail/box_reduce.h"
+#include "thumbnail/thumbnail_errors.h"
 
 namespace luia {
 namespace {
@@ -51,7 +51,8 @@ Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int sho
     if (!upright.pixels) return fail("out of memory");
     copy_upright_rows(orientation, image.view(), 0, upright);
     JpegBuffer jpeg;
-    const auto encoded = encode_jpeg(upright, THUMBNAIL_JPEG_QUALITY, jpeg);
+    const ThumbnailEncoding encoding = thumbnail_encoding(short_side);
+    const auto encoded = encode_jpeg(upright, encoding.quality, jpeg, encoding.chroma);
     if (!encoded) return fail(encoded.error());
     return Thumbnail{std::string(encoded->begin(), encoded->end()), std::nullopt, "image/jpeg"};
 }
@@ -85,6 +86,11 @@ Outcome<Thumbnail> refused_thumbnail(PhotoFile photo, const std::filesystem::pat
 
 }  // namespace
 
+ThumbnailEncoding thumbnail_encoding(int short_side) {
+    if (short_side < FULL_CHROMA_THUMBNAIL_SIDE) return {};
+    return {FULL_CHROMA_THUMBNAIL_QUALITY, JpegChroma::full, FULL_CHROMA_THUMBNAIL_FORM};
+}
+
 Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& name, int short_side) {
     return decoded_thumbnail(thumbnail_format(file, name), file, short_side);
 }
@@ -103,10 +109,11 @@ std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head,
 Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::path& name, int short_side,
                                        const AdmitPhoto& admit) {
     if (!photo.from_signature)
-        return fail_with(PREPARE_FAILED, read_image_header(ImageFormat::none, {}).error());
+        return fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::none, {}).error());
     if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
     if (photo.format == ImageFormat::gif)
-        return file_itself(std::move(photo), fail_with(PREPARE_FAILED, read_image_header(ImageFormat::gif, {}).error()));
+        return file_itself(std::move(photo),
+                           fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::gif, {}).error()));
     ByteBuffer buffer;
     // A head the decoders refuse is never decoded: only the file can answer.
     auto head = read_photo_head(photo, buffer);
@@ -116,7 +123,7 @@ Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::p
     if (!bytes) return fail(bytes.error());
     auto thumbnail = decoded_thumbnail(photo.format, *bytes, short_side);
     if (thumbnail) return thumbnail;
-    return refused_thumbnail(std::move(photo), name, fail_with(OPEN_FAILED, thumbnail.error()), buffer);
+    return refused_thumbnail(std::move(photo), name, fail_with(THUMBNAIL_OPEN_FAILED, thumbnail.error()), buffer);
 }
 
 }  // namespace luia

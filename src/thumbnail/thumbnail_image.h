@@ -7,12 +7,34 @@
 #include <string_view>
 
 #include "image/image_decoders.h"
+#include "image/jpeg_encoder.h"
 #include "image/photo_file.h"
 #include "model/outcome.h"
 
 namespace luia {
 
 inline constexpr int THUMBNAIL_JPEG_QUALITY = 80;
+
+// From this shorter side on a thumbnail is one large photo on screen, the
+// pre-edit preview's source among them (at least this size, which holds its
+// 720 pixels; the grid's tiles ask for less): it keeps the colour of every
+// pixel, so that a strong colour band on a hue edge shows in the preview as
+// the export writes it.
+inline constexpr int FULL_CHROMA_THUMBNAIL_SIDE = 768;
+inline constexpr int FULL_CHROMA_THUMBNAIL_QUALITY = 90;
+// The name of that form in the disk cache's keys: a new one with any change of the form.
+inline constexpr std::string_view FULL_CHROMA_THUMBNAIL_FORM = "444q90";
+
+// How a thumbnail of this shorter side is encoded, and the name of that form
+// in the disk cache's key (empty for the tiles' 4:2:0 form, whose entries
+// were stored before there was another).
+struct ThumbnailEncoding {
+    int quality = THUMBNAIL_JPEG_QUALITY;
+    JpegChroma chroma = JpegChroma::half;
+    std::string_view cache_form;
+};
+
+ThumbnailEncoding thumbnail_encoding(int short_side);
 
 // The largest photo that is answered as its own file: no photo that the web
 // view may draw is larger.

@@ -4,6 +4,8 @@
 #include <new>
 #include <thread>
 
+#include "thumbnail/thumbnail_errors.h"
+
 namespace luia {
 namespace {
 
@@ -17,9 +19,10 @@ std::size_t thumbnail_memory_budget() { return quarter_of_memory(MAX_THUMBNAIL_B
 
 Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size, ThumbnailCache& cache,
                                    const AdmitPhoto& admit) {
-    auto file = open_photo_file(photo);
+    auto file = open_photo_file(photo, THUMBNAIL_PHOTO_LEADS);
     if (!file) return fail(file.error());
-    const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size};
+    const ThumbnailKey key{photo.string(), size, file->file.modified_ns, file->file.size,
+                           thumbnail_encoding(size).cache_form};
     if (auto cached = cache.find(key)) return Thumbnail{std::move(*cached), std::nullopt, "image/jpeg"};
     auto thumbnail = make_file_thumbnail(std::move(*file), photo, size, admit);
     if (thumbnail && !thumbnail->file) cache.store(key, thumbnail->bytes);

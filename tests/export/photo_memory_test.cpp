@@ -16,10 +16,11 @@
 
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "support/image_files.h"
-#include "image/photo_errors.h"
+#include "export/render_errors.h"
 #include "support/allocation_counter.h"
+#include "support/image_files.h"
 #include "support/test_app.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 
 namespace luia {
@@ -196,7 +197,7 @@ TEST_F(PhotoMemory, APngChunkCostsNoMoreThanTheBytesThatFollowIt) {
 
         const std::size_t start = held_bytes();
         reset_peak();
-        auto file = open_photo_file(path);
+        auto file = open_photo_file(path, THUMBNAIL_PHOTO_LEADS);
         ASSERT_TRUE(file.has_value()) << type;
         (void)make_file_thumbnail(std::move(*file), path, 256, [](std::size_t) {});
         EXPECT_LT(peak_bytes() - start, std::size_t{2} << 20) << type << " held by the thumbnail";

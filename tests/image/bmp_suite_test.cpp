@@ -10,8 +10,9 @@
 #include "export/export_renderer.h"
 #include "image/image_decoders.h"
 #include "support/image_files.h"
-#include "support/whole_image_export.h"
 #include "support/test_app.h"
+#include "support/whole_image_export.h"
+#include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 
 namespace luia {
@@ -216,7 +217,7 @@ TEST(BmpSuite, EachFileExportsOrIsSkippedWithItsText) {
 
 TEST(BmpSuite, EachFileHasAThumbnailOrIsAnsweredAsItIs) {
     for (const SuiteFile& f : SUITE_FILES) {
-        auto file = open_photo_file(SUITE / f.path);
+        auto file = open_photo_file(SUITE / f.path, THUMBNAIL_PHOTO_LEADS);
         ASSERT_TRUE(file.has_value()) << f.path;
         const auto thumbnail = make_file_thumbnail(std::move(*file), SUITE / f.path, 64, {});
         if (std::string(f.path) == "b/reallybig.bmp") {

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
 
-#include "support/image_files.h"
-#include "image/photo_errors.h"
 #include "files/regular_file.h"
 #include "image/scaled_decode.h"
 #include "platform/local_files.h"
-#include "thumbnail/thumbnail_service.h"
+#include "support/image_files.h"
 #include "support/test_app.h"
+#include "thumbnail/thumbnail_errors.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace luia {
 namespace {
@@ -157,7 +160,8 @@ TEST_F(Thumbnails, AFileWhoseFirstBytesAreNoImageHasNoThumbnail) {
                              photo("text.png", text), photo("empty.webp", {})}) {
         const auto thumbnail = serve_thumbnail(path, 128, cache);
         ASSERT_FALSE(thumbnail.has_value()) << path;
-        EXPECT_EQ(thumbnail.error(), std::string(PREPARE_FAILED) + "the file is not in a known image format") << path;
+        EXPECT_EQ(thumbnail.error(), std::string(THUMBNAIL_PREPARE_FAILED) + "the file is not in a known image format")
+            << path;
     }
     EXPECT_EQ(folder_bytes(dir.path() / "thumbnails"), 0u);
 }
@@ -229,6 +233,36 @@ TEST_F(Thumbnails, TheCacheServesAfterARestartUntilTheFileChanges) {
     EXPECT_FALSE(serve_thumbnail(path, 128, restarted).has_value());
 }
 
+// The luma component's sampling factors (h, v) from a baseline JPEG's frame header: (2, 2) with 4:2:0 chroma.
+std::pair<int, int> luma_sampling(const std::string& jpeg) {
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos || frame + 12 > jpeg.size()) return {0, 0};
+    const auto factors = static_cast<unsigned char>(jpeg[frame + 11]);
+    return {factors >> 4, factors & 15};
+}
+
+TEST_F(Thumbnails, TheLargeFormsKeepFullChromaAndNoEarlierEntryOfThemIsServed) {
+    const auto path = photo("edges.jpg", testing::encode_jpeg_file(testing::quadrant_image(2400, 1600)));
+    const auto file = open_photo_file(path);
+    ASSERT_TRUE(file.has_value());
+    // What an earlier run stored for the preview's source, in the tiles' form under the key without one.
+    const auto tile_form = serve_thumbnail(path, 512, cache);
+    ASSERT_TRUE(tile_form.has_value());
+    cache.store(ThumbnailKey{path.string(), 768, file->file.modified_ns, file->file.size}, tile_form->bytes);
+
+    for (const int size : {768, 1024, 1536}) {
+        const auto large = serve_thumbnail(path, size, cache);
+        ASSERT_TRUE(large.has_value()) << size;
+        EXPECT_NE(large->bytes, tile_form->bytes) << size;
+        EXPECT_EQ(luma_sampling(large->bytes), std::make_pair(1, 1)) << size;
+        EXPECT_EQ(decoded(*large).height, static_cast<std::size_t>(size));
+        // Stored under its own form, it is what the cache answers next.
+        EXPECT_EQ(serve_thumbnail(path, size, cache)->bytes, large->bytes) << size;
+    }
+    EXPECT_EQ(luma_sampling(tile_form->bytes), std::make_pair(2, 2));
+    EXPECT_EQ(luma_sampling(serve_thumbnail(path, 384, cache)->bytes), std::make_pair(2, 2));
+}
+
 TEST_F(Thumbnails, TheCacheDropsTheLeastRecentlyUsedWhenOverItsBound) {
     ThumbnailCache small(dir.path() / "small", 3500);
     const std::string bytes(1000, 'x');
@@ -275,6 +309,44 @@ TEST_F(Thumbnails, TheCacheStaysWithinItsBoundWhileItIsWritten) {
     watcher.join();
     EXPECT_LE(most, bound);
     EXPECT_LE(folder_bytes(dir.path() / "small"), bound);
+}
+
+TEST_F(Thumbnails, TwoProcessesOnOneCacheFolderKeepToOneBound) {
+    constexpr std::uint64_t bound = 20000;
+    const fs::path folder = dir.path() / "shared";
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(start[1]);
+            char go;
+            [[maybe_unused]] const ssize_t closed = ::read(start[0], &go, 1);  // both start together
+            ThumbnailCache cache(folder, bound);
+            for (int i = 0; i < 80; ++i)
+                cache.store(ThumbnailKey{"/" + std::to_string(p) + "-" + std::to_string(i) + ".jpg", 128, 1, 1},
+                            std::string(1000 + 300 * ((p + i) % 11), 'x'));
+            ::_exit(0);
+        }
+        writers.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    std::uint64_t most = 0;
+    for (std::size_t running = writers.size(); running > 0;) {
+        most = std::max(most, folder_bytes(folder));
+        int status = 0;
+        for (const pid_t writer : writers)
+            if (::waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                --running;
+            }
+    }
+    EXPECT_LE(most, bound);
+    EXPECT_LE(folder_bytes(folder), bound);
+    EXPECT_GT(folder_bytes(folder), bound / 2);  // both stored, and kept what fits
 }
 
 }  // namespace

@@ -36,9 +36,14 @@ export function clampZeroTo(x: number, high: number): number {
   return x > 0 ? (x < high ? x : high) : x <= 0 ? 0 : x;
 }
 
+/** The Rec. 709 weights of red, green and blue. */
+export const LUMA_R = 0.2126;
+export const LUMA_G = 0.7152;
+export const LUMA_B = 0.0722;
+
 /** Rec. 709 luma, clamped to 0..1. */
 export function luma709(r: number, g: number, b: number): number {
-  return clampZeroTo(0.2126 * r + 0.7152 * g + 0.0722 * b, 1);
+  return clampZeroTo(LUMA_R * r + LUMA_G * g + LUMA_B * b, 1);
 }
 
 export function smoothstep(a: number, b: number, x: number): number {

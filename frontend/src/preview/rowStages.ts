@@ -6,7 +6,18 @@
 // of stages.ts. A stage per function keeps each loop small
 // enough for the engine to compile with its helpers inlined and the channels
 // unboxed.
-import { clampZeroTo, hslToRgbInto, luma709, rgbToHslInto, smoothstep, wrappedHueDistance, wrapHue } from "./color";
+import {
+  clampZeroTo,
+  hslToRgbInto,
+  luma709,
+  LUMA_B,
+  LUMA_G,
+  LUMA_R,
+  rgbToHslInto,
+  smoothstep,
+  wrappedHueDistance,
+  wrapHue,
+} from "./color";
 import {
   hasStudioEffects,
   RIM_FACTOR,
@@ -18,15 +29,19 @@ import {
   type PreviewLook,
 } from "./stages";
 
-/** A row of colors: the channels of pixel x at r[x], g[x], b[x]. */
+/**
+ * A row of colors: the channels of pixel x at r[x], g[x], b[x]; y[x] is the
+ * luma of the loaded color, which the tone stage weighs by.
+ */
 export interface Row {
   r: Float64Array;
   g: Float64Array;
   b: Float64Array;
+  y: Float64Array;
 }
 
 export function newRow(width: number): Row {
-  return { r: new Float64Array(width), g: new Float64Array(width), b: new Float64Array(width) };
+  return { r: new Float64Array(width), g: new Float64Array(width), b: new Float64Array(width), y: new Float64Array(width) };
 }
 
 const IDENTITY = Float64Array.of(1, 0, 0, 0, 1, 0, 0, 0, 1);
@@ -34,6 +49,8 @@ const IDENTITY = Float64Array.of(1, 0, 0, 0, 1, 0, 0, 0, 1);
 export interface RowLook {
   /** Each byte value / 255, times the brightness. */
   bright: Float64Array;
+  /** The luma terms of each brightened byte: red's at [byte], green's at [256 + byte], blue's at [512 + byte]. */
+  lumaTerms: Float64Array;
   shadowsK: number;
   highlightsK: number;
   whitesK: number;
@@ -51,8 +68,11 @@ export interface RowLook {
   withSepia: boolean;
   /** Every band as (wrapped hue, hue shift, saturation shift, luminance shift). */
   bands: Float64Array;
-  /** Per whole degree of hue, the bands (bit i for band i) that may weigh anything there. */
-  nearBands: Uint8Array;
+  /**
+   * Per whole degree of hue, NEAR_STRIDE entries: how many bands may weigh
+   * anything there, then the offset of each in bands, in band order.
+   */
+  nearBands: Int32Array;
   hslShift: boolean;
   shadowLift: number;
   highlightLift: number;
@@ -71,7 +91,13 @@ export interface RowLook {
 export function buildRowLook(look: PreviewLook, width: number, height: number, firstRow = 0, rows = height): RowLook {
   const { brightness, contrast, saturation } = look.params;
   const bright = new Float64Array(256);
-  for (let i = 0; i < 256; i += 1) bright[i] = (i / 255) * brightness;
+  const lumaTerms = new Float64Array(768);
+  for (let i = 0; i < 256; i += 1) {
+    bright[i] = (i / 255) * brightness;
+    lumaTerms[i] = LUMA_R * bright[i];
+    lumaTerms[256 + i] = LUMA_G * bright[i];
+    lumaTerms[512 + i] = LUMA_B * bright[i];
+  }
   const t = look.temperature;
   const n = look.tint;
   const tones = new Float64Array(12);
@@ -80,6 +106,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
   look.bands.forEach((band, i) => bands.set([band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift], i * 4));
   return {
     bright,
+    lumaTerms,
     shadowsK: look.shadows * 0.42,
     highlightsK: look.highlights * 0.36,
     whitesK: look.whites * 0.34,
@@ -96,7 +123,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     sepia: look.sepiaMatrix ?? IDENTITY,
     withSepia: look.sepiaMatrix !== null,
     bands,
-    nearBands: nearBandMasks(bands),
+    nearBands: nearBandLists(bands),
     hslShift: look.hslShift,
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
@@ -110,43 +137,55 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
   };
 }
 
+const NEAR_STRIDE = 9;
+
 /**
  * For each whole degree k, the bands within 58 degrees of some hue in k..k+1,
  * with a degree to spare; a band visited beyond 58 degrees weighs 0 and is
  * passed over, as it is when all are visited.
  */
-function nearBandMasks(bands: Float64Array): Uint8Array {
-  const masks = new Uint8Array(360);
+function nearBandLists(bands: Float64Array): Int32Array {
+  const count = bands.length / 4;
+  if (count > NEAR_STRIDE - 1) throw new Error("more HSL bands than the near-band lists hold");
+  const lists = new Int32Array(360 * NEAR_STRIDE);
   for (let k = 0; k < 360; k += 1) {
-    for (let i = 0; i < bands.length / 4; i += 1) {
+    const first = k * NEAR_STRIDE;
+    for (let i = 0; i < count; i += 1) {
       const centre = bands[i * 4];
       const inside = centre >= k && centre <= k + 1;
       const nearest = Math.min(wrappedHueDistance(k, centre), wrappedHueDistance((k + 1) % 360, centre));
-      if (inside || nearest <= 59) masks[k] |= 1 << i;
+      if (inside || nearest <= 59) lists[first + 1 + lists[first]++] = i * 4;
     }
   }
-  return masks;
+  return lists;
 }
 
-/** Reads n pixels from byte offset start, brightened. */
+/**
+ * Reads n pixels from byte offset start, brightened, with their luma: the
+ * terms' sum in luma709's order, so the very same double.
+ */
 export function loadRow(row: Row, data: Uint8Array, start: number, n: number, k: RowLook): void {
-  const { r, g, b } = row;
-  const bright = k.bright;
+  const { r, g, b, y } = row;
+  const { bright, lumaTerms } = k;
   for (let x = 0, o = start; x < n; x += 1, o += 4) {
-    r[x] = bright[data[o]];
-    g[x] = bright[data[o + 1]];
-    b[x] = bright[data[o + 2]];
+    const br = data[o];
+    const bg = data[o + 1];
+    const bb = data[o + 2];
+    r[x] = bright[br];
+    g[x] = bright[bg];
+    b[x] = bright[bb];
+    y[x] = clampZeroTo(lumaTerms[br] + lumaTerms[256 + bg] + lumaTerms[512 + bb], 1);
   }
 }
 
 export function toneRow(row: Row, n: number, k: RowLook): void {
-  const { r, g, b } = row;
+  const { r, g, b, y } = row;
   const { shadowsK, highlightsK, whitesK, blacksK } = k;
   for (let x = 0; x < n; x += 1) {
     let cr = r[x];
     let cg = g[x];
     let cb = b[x];
-    const l = luma709(cr, cg, cb);
+    const l = y[x];
     const t =
       shadowsK * (1 - smoothstep(0.16, 0.56, l)) +
       highlightsK * smoothstep(0.42, 0.88, l) +
@@ -210,34 +249,48 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
   }
 }
 
-const hslScratch = new Float64Array(3);
 const rgbScratch = new Float64Array(3);
+const hslScratch = new Float64Array(3);
 
 /**
  * To HSL, shifted by the weighted mean of the bands near the hue, and back;
  * channels outside 0..1 fold through the model, also when nothing shifts.
+ * Each half is a loop of its own, small enough for its helpers to be inlined;
+ * between them the row holds (h, s, l) in place of (r, g, b).
  */
 export function hslRow(row: Row, n: number, k: RowLook): void {
-  if (k.hslShift) shiftedHslRow(row, n, k.bands, k.nearBands);
-  else foldedHslRow(row, n);
+  toHslRow(row, n);
+  if (k.hslShift) shiftHslRow(row, n, k.bands, k.nearBands);
+  else foldHslRow(row, n);
+  fromHslRow(row, n);
 }
 
-function shiftedHslRow(row: Row, n: number, bands: Float64Array, nearBands: Uint8Array): void {
+function toHslRow(row: Row, n: number): void {
   const { r, g, b } = row;
   const hsl = hslScratch;
-  const rgb = rgbScratch;
   for (let x = 0; x < n; x += 1) {
     rgbToHslInto(hsl, r[x], g[x], b[x]);
-    const h = hsl[0];
+    r[x] = hsl[0];
+    g[x] = hsl[1];
+    b[x] = hsl[2];
+  }
+}
+
+/** The hue, saturation and lightness of each pixel moved by the weighted mean of the bands near its hue. */
+function shiftHslRow(row: Row, n: number, bands: Float64Array, nearBands: Int32Array): void {
+  const { r: hues, g: saturations, b: lightnesses } = row;
+  for (let x = 0; x < n; x += 1) {
+    const h = hues[x];
     const hue = wrapHue(h);
     let total = 0;
     let dh = 0;
     let ds = 0;
     let dl = 0;
-    // In band order, lowest bit first; a hue that is not a number visits the
-    // bands of degree 0, where its weights, and so the result, are NaN as well.
-    for (let near = nearBands[hue | 0]; near !== 0; near &= near - 1) {
-      const i = (31 - Math.clz32(near & -near)) * 4;
+    // In band order; a hue that is not a number visits the bands of degree 0,
+    // where its weights, and so the result, are NaN as well.
+    const first = (hue | 0) * NEAR_STRIDE;
+    for (let j = first + 1, last = first + nearBands[first]; j <= last; j += 1) {
+      const i = nearBands[j];
       const e = Math.abs(hue - bands[i]);
       // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
       const distance = e < 360 - e ? e : 360 - e;
@@ -253,23 +306,29 @@ function shiftedHslRow(row: Row, n: number, bands: Float64Array, nearBands: Uint
       ds = ds / total;
       dl = dl / total;
     }
-    hslToRgbInto(rgb, wrapHue(h + dh), clampZeroTo(hsl[1] + ds, 1), clampZeroTo(hsl[2] + dl, 1));
-    r[x] = rgb[0];
-    g[x] = rgb[1];
-    b[x] = rgb[2];
+    hues[x] = wrapHue(h + dh);
+    saturations[x] = clampZeroTo(saturations[x] + ds, 1);
+    lightnesses[x] = clampZeroTo(lightnesses[x] + dl, 1);
   }
 }
 
-/** shiftedHslRow with every shift 0, where each mean is +0 (or NaN with the hue). */
-function foldedHslRow(row: Row, n: number): void {
+/** shiftHslRow with every shift 0, where each mean is +0 (or NaN with the hue). */
+function foldHslRow(row: Row, n: number): void {
+  const { r: hues, g: saturations, b: lightnesses } = row;
+  for (let x = 0; x < n; x += 1) {
+    const h = hues[x];
+    const none = h - h;
+    hues[x] = wrapHue(h + none);
+    saturations[x] = clampZeroTo(saturations[x] + none, 1);
+    lightnesses[x] = clampZeroTo(lightnesses[x] + none, 1);
+  }
+}
+
+function fromHslRow(row: Row, n: number): void {
   const { r, g, b } = row;
-  const hsl = hslScratch;
   const rgb = rgbScratch;
   for (let x = 0; x < n; x += 1) {
-    rgbToHslInto(hsl, r[x], g[x], b[x]);
-    const h = hsl[0];
-    const none = h - h;
-    hslToRgbInto(rgb, wrapHue(h + none), clampZeroTo(hsl[1] + none, 1), clampZeroTo(hsl[2] + none, 1));
+    hslToRgbInto(rgb, r[x], g[x], b[x]);
     r[x] = rgb[0];
     g[x] = rgb[1];
     b[x] = rgb[2];
