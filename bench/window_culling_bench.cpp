@@ -16,6 +16,7 @@
 // come while the thumbnails are still arriving.
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,8 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "input_to_pixels.h"
+#include "process_tree.h"
 #include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
@@ -171,8 +175,24 @@ void raise(const Target& target) {
     });
 }
 
+// Every draw of a view: one for each frame the web process hands to the window.
+struct Draws {
+    std::mutex lock;
+    std::vector<double> at;  // epoch ms
+};
+
+// CPU of the application's web processes by thread name, in clock ticks.
+std::map<std::string, long long> web_ticks(const std::vector<pid_t>& processes) {
+    std::map<std::string, long long> ticks;
+    for (const pid_t pid : processes)
+        for (const auto& [name, value] : bench::thread_cpu_ticks(pid)) ticks[name] += value;
+    return ticks;
+}
+
 struct Run {
     WebKitWebView* app_view = nullptr;
+    Draws app_draws;
+    std::map<std::string, long long> click_ticks;  // of the app's web processes over the timed clicks
     bench::ScreenPointer* pointer = nullptr;
     Figures app_clicks, floor_clicks, arriving_clicks;
     std::vector<double> arriving_at;  // epoch ms of each click while the thumbnails arrive
@@ -234,6 +254,19 @@ bench::DragTimes drag_level(const Target& target) {
     return bench::drag_to_pixels(plan);
 }
 
+void count_draws(WebKitWebView* view, Draws& draws) {
+    on_main([&] {
+        g_signal_connect(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                             auto& draws = *static_cast<Draws*>(data);
+                             const std::lock_guard hold(draws.lock);
+                             draws.at.push_back(epoch_ms());
+                             return FALSE;
+                         }),
+                         &draws);
+        return 0;
+    });
+}
+
 Target open_floor(const Target& app) {
     Target floor;
     floor.view = on_main([&] {
@@ -265,6 +298,11 @@ void drive(Run& run) {
     Target app;
     app.view = run.app_view;
     page(app.view, script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::SHOOT_PASSWORD + "\";\n"));
+    // Before the floor opens, the web processes are the application's.
+    std::vector<pid_t> app_processes;
+    for (const pid_t pid : bench::process_tree(getpid()))
+        if (bench::process_name(pid).starts_with("WebKitWebProces")) app_processes.push_back(pid);
+    count_draws(app.view, run.app_draws);
     // The floor is opened first, so that it waits below the application's window.
     Target floor = open_floor(app);
     raise(app);
@@ -279,6 +317,7 @@ void drive(Run& run) {
     }
     page(app.view, script(page_file("thumbnails_in_sight.js")));
 
+    const auto ticks_before = web_ticks(app_processes);
     auto next = Clock::now();
     for (int i = 0; i < CLICK_ROUNDS; ++i) {
         std::this_thread::sleep_until(next);
@@ -292,6 +331,10 @@ void drive(Run& run) {
         run.click_screen_ms.push_back(ms);
         raise(floor);
         run.floor_clicks.add(click(pointer, floor, button));
+    }
+    for (const auto& [name, value] : web_ticks(app_processes)) {
+        const auto before = ticks_before.find(name);
+        run.click_ticks[name] = value - (before == ticks_before.end() ? 0 : before->second);
     }
     for (int i = 0; i < LEVEL_ROUNDS; ++i) {
         raise(app);
@@ -357,6 +400,32 @@ void print_page_side(const Run& run) {
                 run.arriving_at.size(), during, thumbnails.size());
 }
 
+// Frames the window drew within a second of each timed click, and the CPU
+// of the application's web processes per click, by thread.
+void print_click_cost(Run& run) {
+    std::vector<double> frames;
+    {
+        const std::lock_guard hold(run.app_draws.lock);
+        for (const double at : run.click_at)
+            frames.push_back(double(std::count_if(run.app_draws.at.begin(), run.app_draws.at.end(),
+                                                  [&](double t) { return t >= at && t < at + 1000; })));
+    }
+    const double max_frames = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    std::printf("frames drawn within 1 s of each app click: median %.0f, max %.0f\n", median(frames), max_frames);
+    const double per_click = 1000.0 / double(bench::ticks_per_second()) / double(CLICK_ROUNDS);
+    long long total = 0;
+    std::vector<std::pair<long long, std::string>> by_thread;
+    for (const auto& [name, ticks] : run.click_ticks) {
+        total += ticks;
+        if (ticks > 0) by_thread.emplace_back(ticks, name);
+    }
+    std::sort(by_thread.rbegin(), by_thread.rend());
+    std::printf("app web process CPU per click (with its share of the floor's turn): %.0f ms;", double(total) * per_click);
+    for (std::size_t i = 0; i < by_thread.size() && i < 6; ++i)
+        std::printf(" %s %.0f", by_thread[i].second.c_str(), double(by_thread[i].first) * per_click);
+    std::printf("\n");
+}
+
 void print_drag(const char* what, const bench::DragTimes& app, const bench::DragTimes& floor) {
     print_figures(what, Figures{app.step_ms, app.missed}, Figures{floor.step_ms, floor.missed});
 }
@@ -407,6 +476,7 @@ int main(int argc, char** argv) {
     print_figures("click to the badge, thumbnails arriving:", run.arriving_clicks, Figures{});
     print_figures("click to the badge (select/reject in turn):", run.app_clicks, run.floor_clicks);
     print_page_side(run);
+    print_click_cost(run);
     print_figures("level press, then move, to its pixels:", run.app_press, run.floor_press);
     print_figures("level release to the committed level:", run.app_release, run.floor_release);
     print_drag("level drag step to its pixels:", run.app_drag, run.floor_drag);

@@ -9,10 +9,12 @@
 // progress states the page painted during an export of 24 photos. Run under
 // Xvfb:
 //
-//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench_window_screens [PHOTO_CACHE]
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench_window_screens [PHOTO_CACHE [SCREENSHOTS]]
 //
 // The photos are made once into PHOTO_CACHE (default /tmp/luia-bench-photos-24mp)
 // and reused; the catalogue and the web view's data are made afresh each run.
+// With SCREENSHOTS, a folder, the window's pixels at the end of each screen's
+// rest are saved there, to compare two builds screen by screen.
 // The walk: screen_walk.cpp, its report: screens_report.cpp, the page's side
 // of each step: screens_page/. What a click on a tile takes to reach the
 // screen: bench_window_culling.
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     bench::ScreenWalk walk;
     walk.steps = screen_steps();
     walk.password = bench::SHOOT_PASSWORD;
+    if (argc > 2) walk.screenshots = argv[2];
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = [data = *application_data_dir(APP_IDENTIFIER), exports = scratch / "exports"](
                                   AppHandle& window, std::string_view command, const CommandArguments& arguments) {

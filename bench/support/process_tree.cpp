@@ -14,15 +14,23 @@ namespace fs = std::filesystem;
 namespace luia::bench {
 namespace {
 
-// The fields of /proc/PID/stat after the command name, from the state on.
-std::vector<std::string> stat_fields(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// The fields of /proc/PID/stat (or of a task's stat file under it) after the
+// command name, from the state on.
+std::vector<std::string> stat_fields(const std::string& stat_path) {
+    std::ifstream stat(stat_path);
     std::string line;
     if (!std::getline(stat, line)) return {};
     std::istringstream rest(line.substr(line.rfind(')') + 2));
     std::vector<std::string> fields;
     for (std::string field; rest >> field;) fields.push_back(std::move(field));
     return fields;
+}
+
+std::vector<std::string> stat_fields(pid_t pid) { return stat_fields("/proc/" + std::to_string(pid) + "/stat"); }
+
+// utime and stime are fields 14 and 15 of the line, 12 and 13 after the state.
+long long cpu_ticks(const std::vector<std::string>& fields) {
+    return fields.size() > 12 ? std::stoll(fields[11]) + std::stoll(fields[12]) : 0;
 }
 
 long status_kib(pid_t pid, std::string_view key) {
@@ -70,12 +78,21 @@ long tree_peak_kib(pid_t root) { return sum_status_kib(root, "VmHWM:"); }
 
 long long tree_cpu_ticks(pid_t root) {
     long long total = 0;
-    for (const pid_t pid : process_tree(root)) {
-        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the state.
-        const auto fields = stat_fields(pid);
-        if (fields.size() > 12) total += std::stoll(fields[11]) + std::stoll(fields[12]);
-    }
+    for (const pid_t pid : process_tree(root)) total += cpu_ticks(stat_fields(pid));
     return total;
+}
+
+std::map<std::string, long long> thread_cpu_ticks(pid_t pid) {
+    std::map<std::string, long long> ticks;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        name.erase(name.find_last_not_of("0123456789") + 1);
+        ticks[name] += cpu_ticks(stat_fields((task.path() / "stat").string()));
+    }
+    return ticks;
 }
 
 long ticks_per_second() { return sysconf(_SC_CLK_TCK); }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ long tree_peak_kib(pid_t root);
 
 // User plus system CPU time of the tree, in clock ticks.
 long long tree_cpu_ticks(pid_t root);
+
+// User plus system CPU time of each thread of one process, in clock ticks, by
+// thread name with its trailing digits dropped (llvmpipe-0..7 as "llvmpipe-").
+std::map<std::string, long long> thread_cpu_ticks(pid_t pid);
 long ticks_per_second();
 
 }  // namespace luia::bench

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "process_tree.h"
@@ -27,8 +28,22 @@ std::string short_name(std::string name) {
     return name;
 }
 
+// The window's pixels as the X server holds them.
+void save_screenshot(const ScreenWalk& walk) {
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(walk.view)));
+    GdkPixbuf* pixels =
+        gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
+    if (!pixels) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "%02zu-", walk.at);
+    const std::string path = walk.screenshots + "/" + name + walk.steps[walk.at].screen + ".png";
+    gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixels);
+}
+
 gboolean rest_over(gpointer data) {
     auto& walk = *static_cast<ScreenWalk*>(data);
+    if (!walk.screenshots.empty()) save_screenshot(walk);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - walk.rest_start).count();
     const double cores = static_cast<double>(tree_cpu_ticks(getpid()) - walk.rest_ticks) / ticks_per_second() / seconds;
     json processes = json::object();

@@ -33,6 +33,8 @@ struct ScreenWalk {
     nlohmann::json screens = nlohmann::json::array();
     nlohmann::json measures = nlohmann::json::object();
     std::string failure;  // empty unless a step failed
+    // Set: the window's pixels at the end of each rest are saved there as NN-SCREEN.png.
+    std::string screenshots;
 
     WebKitWebView* view = nullptr;
     std::size_t at = 0;

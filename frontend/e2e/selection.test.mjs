@@ -172,12 +172,18 @@ test("selection: a tile shows its new state before the library query answers", a
     ],
   );
 
-  // A failed update leaves the tile as it was and shows the native text; no query follows.
-  await page.route("**/__luia/ipc/update_photo_selection", (route) =>
-    route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("Disco indisponivel.") }),
-  );
+  // The tile shows the new state at the click; a failed update then puts it
+  // back as it was and shows the native text; no query follows.
+  let fail;
+  const failing = new Promise((resolve) => (fail = resolve));
+  await page.route("**/__luia/ipc/update_photo_selection", async (route) => {
+    await failing;
+    await route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("Disco indisponivel.") });
+  });
   const later = await holdQueries(page);
   await tile(page, "a.jpg").getByRole("button", { name: "Selecionar foto" }).click();
+  await tile(page, "a.jpg").locator(".status-badge", { hasText: "Selecionada" }).waitFor();
+  fail();
   await page.locator(".error-message", { hasText: "Disco indisponivel." }).waitFor();
   assert.equal(await tile(page, "a.jpg").locator(".status-badge").textContent(), "Aguardando IA");
   assert.equal(later.held(), 0);

@@ -38,6 +38,11 @@ export function queryCurrentLibrary(store: ShellStore, projectId: string): Promi
   return queryLibrary(store, projectId, workspace.searchTerm, workspace.extensionFilter, viewStatusFilter(workspace));
 }
 
+// The tile shows the new state at the click, before the command answers; the
+// answer then puts the stored photo in its place, or on failure the photo as it
+// was, unless a later click on that tile has replaced it meanwhile. The query
+// that follows brings the counts and the list, and draws again only the tiles
+// whose photo changed.
 export async function updateSelection(
   store: ShellStore,
   photo: Photo,
@@ -46,20 +51,28 @@ export async function updateSelection(
 ): Promise<void> {
   const projectId = store.get().workspace.activeProjectId;
   if (!projectId) return;
+  const shown: Photo = { ...photo, selectionStatus, rating };
+  const putInPlace = (record: Photo) => {
+    const { library, activeProjectId } = store.get().workspace;
+    if (!library || activeProjectId !== projectId) return;
+    const current = library.photos.find((item) => item.path === photo.path);
+    if (current === shown) store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, record) } });
+  };
   store.patch("workspace", { errorMessage: "" });
+  const { library } = store.get().workspace;
+  if (library?.photos.includes(photo))
+    store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, shown) } });
   let stored: Photo;
   try {
     stored = await invoke<Photo>("update_photo_selection", {
       payload: { projectId, path: photo.path, selectionStatus, rating },
     });
   } catch (error) {
+    putInPlace(photo);
     store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar a selecao da foto.") });
     return;
   }
-  // The tile shows the stored photo at once; the query then brings the counts
-  // and the list, and draws again only the tiles whose photo changed.
-  const { library, activeProjectId } = store.get().workspace;
-  if (library && activeProjectId === projectId)
-    store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, stored) } });
+  putInPlace(stored);
+  const { activeProjectId } = store.get().workspace;
   if (activeProjectId) void queryCurrentLibrary(store, activeProjectId);
 }

@@ -88,9 +88,11 @@ describe("selection grid as a photo is culled", () => {
     expect(host.textContent).not.toContain("Mostrando");
   });
 
-  it("shows the stored photo on its tile before the query answers, and draws no other tile", async () => {
+  it("shows the new state on its tile at the click, and draws no other tile", async () => {
     act(() => tile("foto_007.jpg").querySelector<HTMLButtonElement>('[aria-label="Selecionar foto"]')!.click());
-    expect(drawnTiles).toEqual([]);
+    expect(drawnTiles).toEqual(["foto_007.jpg"]);
+    expect(tile("foto_007.jpg").querySelector(".status-badge")!.textContent).toBe("Selecionada");
+    // The stored photo, alike, draws nothing again.
     const update = await answer("update_photo_selection", photo("foto_007.jpg", { selectionStatus: "selected" }));
     expect(update.args).toEqual({
       payload: { projectId: "p1", path: "/fotos/foto_007.jpg", selectionStatus: "selected", rating: 0 },
@@ -108,15 +110,30 @@ describe("selection grid as a photo is culled", () => {
     expect(store.get().workspace.library?.selectedTotal).toBe(1);
   });
 
-  it("keeps the library and shows the text when the update fails", async () => {
+  it("puts the photo back as it was and shows the text when the update fails", async () => {
     const before = store.get().workspace.library;
     act(() => tile("foto_001.jpg").querySelector<HTMLButtonElement>('[aria-label="Rejeitar foto"]')!.click());
+    expect(tile("foto_001.jpg").querySelector(".status-badge")!.textContent).toBe("Rejeitada");
     await answer("update_photo_selection", "Foto nao encontrada.", true);
-    expect(store.get().workspace.library).toBe(before);
+    expect(store.get().workspace.library).toEqual(before);
+    expect(store.get().workspace.library?.photos[1]).toBe(before?.photos[1]);
     expect(store.get().workspace.errorMessage).toBe("Foto nao encontrada.");
     expect(tile("foto_001.jpg").querySelector(".status-badge")!.textContent).toBe("Aguardando IA");
     expect(bridge.calls).toEqual([]);
-    expect(drawnTiles).toEqual([]);
+    expect(drawnTiles).toEqual(["foto_001.jpg", "foto_001.jpg"]);
+  });
+
+  it("keeps a later click's state when an earlier click's answer comes after it", async () => {
+    const buttons = (name: string, label: string) =>
+      tile(name).querySelector<HTMLButtonElement>(`[aria-label="${label}"]`)!;
+    act(() => buttons("foto_003.jpg", "Selecionar foto").click());
+    act(() => buttons("foto_003.jpg", "Rejeitar foto").click());
+    await answer("update_photo_selection", photo("foto_003.jpg", { selectionStatus: "selected" }));
+    expect(tile("foto_003.jpg").querySelector(".status-badge")!.textContent).toBe("Rejeitada");
+    await answer("update_photo_selection", "Disco indisponivel.", true);
+    // The failed second click puts back what the tile showed before it: the first click's state, stored.
+    expect(tile("foto_003.jpg").querySelector(".status-badge")!.textContent).toBe("Selecionada");
+    expect(store.get().workspace.errorMessage).toBe("Disco indisponivel.");
   });
 
   it("commits a released level on its own tile alone", async () => {
@@ -127,8 +144,9 @@ describe("selection grid as a photo is culled", () => {
     expect(tile("foto_002.jpg").querySelector("output")!.textContent).toBe("60%");
     expect(new Set(drawnTiles)).toEqual(new Set(["foto_002.jpg"]));
     drawnTiles.length = 0;
+    // The tile took the new level at the release: the stored photo, alike, draws nothing again.
     await answer("update_photo_selection", photo("foto_002.jpg", { rating: 60 }));
-    expect(drawnTiles).toEqual(["foto_002.jpg"]);
+    expect(drawnTiles).toEqual([]);
     expect(tile("foto_002.jpg").querySelector("output")!.textContent).toBe("60%");
   });
 });
