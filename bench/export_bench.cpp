@@ -39,6 +39,7 @@
 #include "image/orientation.h"
 #include "export/pixel_pipeline.h"
 #include "image/turbojpeg_handle.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -254,10 +255,8 @@ int main(int argc, char** argv) {
     const std::size_t all = export_worker_count(photos.size());
     const std::string self = fs::canonical("/proc/self/exe").string();
 
-    double load[3] = {};
-    getloadavg(load, 3);
     std::printf("%zu photos, %.0f MP in all; %zu hardware threads; load average %.1f before the run\n",
-                photos.size(), megapixels, all, load[0]);
+                photos.size(), megapixels, all, luia::bench::load_average());
     std::printf("%-34s %8s %10s %10s %9s %9s %9s\n", "phase", "workers", "seconds", "MP/s", "s/photo", "peak MB",
                 "CPU s");
     double one_worker[3] = {}, one_worker_cpu[3] = {};
@@ -319,7 +318,6 @@ int main(int argc, char** argv) {
     } else {
         std::printf("peer %s or %s not installed\n", PEER, PIN);
     }
-    getloadavg(load, 3);
-    std::printf("load average %.1f after the run\n", load[0]);
+    std::printf("load average %.1f after the run\n", luia::bench::load_average());
     return 0;
 }

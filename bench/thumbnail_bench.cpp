@@ -28,6 +28,7 @@
 
 #include "image/scaled_decode.h"
 #include "thumbnail/thumbnail_image.h"
+#include "bench_stats.h"
 #ifdef LUIA_BENCH_VIPS
 #include <vips/vips.h>
 #endif
@@ -121,10 +122,8 @@ int main(int argc, char** argv) {
         if (std::system(make.c_str()) != 0) return 1;
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    double load[3] = {};
-    getloadavg(load, 3);
     std::printf("%s, shorter side %d, %d thumbnails per run; load average %.1f before the run\n",
-                photo.filename().c_str(), SIZE, ROUNDS, load[0]);
+                photo.filename().c_str(), SIZE, ROUNDS, luia::bench::load_average());
     std::printf("%-38s %12s %12s %9s %12s\n", "way", "wall ms/one", "CPU ms/one", "peak MB", "wall vs (a)");
     const char* names[] = {"(a) floor: scaled decode alone", "(b) own: scaled decode + box",
                            "(c) libvips thumbnail"};
@@ -147,7 +146,6 @@ int main(int argc, char** argv) {
         std::printf("%-38s %12.1f %12.1f %9.0f %11.2fx%s\n", names[way - 'a'], m.wall_ms, m.cpu_ms, m.peak_mb,
                     m.wall_ms / best[0].wall_ms, m.ok ? "" : "  (failed)");
     }
-    getloadavg(load, 3);
-    std::printf("load average %.1f after the run\n", load[0]);
+    std::printf("load average %.1f after the run\n", luia::bench::load_average());
     return 0;
 }

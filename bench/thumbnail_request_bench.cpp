@@ -20,6 +20,7 @@
 #include <string>
 
 #include "thumbnail/thumbnail_service.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -47,9 +48,7 @@ int main(int argc, char** argv) {
     const fs::path cache_folder = fs::temp_directory_path() / ("luia-thumbnail-request-" + std::to_string(getpid()));
     ThumbnailCache cache(cache_folder, THUMBNAIL_CACHE_BYTES);
     if (!out.empty()) fs::create_directories(out);
-    double load[3] = {};
-    getloadavg(load, 3);
-    std::printf("shorter side %d; load average %.1f\n", size, load[0]);
+    std::printf("shorter side %d; load average %.1f\n", size, luia::bench::load_average());
     for (int i = first; i < argc; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const auto thumbnail = serve_thumbnail(argv[i], size, cache);

@@ -40,7 +40,7 @@
 #include "config/app_context.h"
 #include "input_to_pixels.h"
 #include "process_tree.h"
-#include "shell/page_script.h"
+#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
 #include "bench_stats.h"

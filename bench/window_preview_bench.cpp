@@ -13,7 +13,7 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "shell/page_script.h"
+#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shell/window_catalogue.h"
 

@@ -35,7 +35,7 @@
 #include "platform/path_service.h"
 #include "screen_walk.h"
 #include "screens_report.h"
-#include "shell/page_script.h"
+#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
 #include "bench_stats.h"

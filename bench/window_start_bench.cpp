@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "process_tree.h"
+#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     }
     std::sort(seconds.begin(), seconds.end());
     std::printf("start to page loaded: median %.3f s, min %.3f s, max %.3f s over %d runs\n",
-                seconds[seconds.size() / 2], seconds.front(), seconds.back(), runs);
+                luia::bench::median(seconds), seconds.front(), seconds.back(), runs);
     std::printf("peak memory of the process tree: %.1f MiB\n", peak_kib / 1024.0);
     return 0;
 }

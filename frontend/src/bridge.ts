@@ -1,26 +1,8 @@
-// The only module that talks to the native side. The shell injects
-// window.__LUIA_BRIDGE__ before the page's own script runs (in the window and
-// in the browser test host alike).
+// The only module that talks to the native side, through the bridge that the
+// shell injects before the page's own script runs (injected/pageBridge.js).
+import type { NativeBridge, NativeEvent, Unlisten } from "./injected/nativeBridge";
 
-export type Unlisten = () => void;
-
-export interface NativeEvent<T> {
-  event: string;
-  payload: T;
-}
-
-interface NativeBridge {
-  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  convertFileSrc(path: string, protocol?: string): string;
-  thumbnailSrc(path: string, size: number): string;
-  listen(event: string, handler: (event: NativeEvent<unknown>) => void): Promise<Unlisten>;
-}
-
-declare global {
-  interface Window {
-    __LUIA_BRIDGE__?: NativeBridge;
-  }
-}
+export type { NativeEvent, Unlisten };
 
 function nativeBridge(): NativeBridge {
   const bridge = window.__LUIA_BRIDGE__;

@@ -11,6 +11,7 @@
 #include "platform/page_bridge_script.h"
 #include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
+#include "shell/message_channel.h"
 #include "shell/window_schemes.h"
 
 namespace luia {

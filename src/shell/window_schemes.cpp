@@ -2,11 +2,9 @@
 
 #include <gio/gunixinputstream.h>
 
-#include <cmath>
-#include <functional>
-
 #include "platform/asset_serving.h"
 #include "platform/content_types.h"
+#include "shell/bridge_dispatch.h"
 #include "shell/glib_handles.h"
 #include "platform/local_files.h"
 #include "thumbnail/thumbnail_service.h"
@@ -53,14 +51,6 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
     return std::string(value);
 }
 
-struct RequestBody {
-    std::string bytes;
-    bool too_large = false;
-    std::size_t offered = 0;  // what the page sent, as far as it was looked at
-};
-
-RequestBody refused_body() { return {{}, true, MAX_BRIDGE_BODY + 1}; }
-
 // Reads the body until it passes the bridge's limit; the rest is never read.
 RequestBody request_body(WebKitURISchemeRequest* request) {
     GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
@@ -78,50 +68,11 @@ RequestBody request_body(WebKitURISchemeRequest* request) {
     return body;
 }
 
-// The web view frees its own copies of a request once the request is
-// finished; what they leave in the heap goes back on the next idle turn.
-void release_body_memory_when_idle(std::size_t body_size) {
-    auto* size = new std::size_t(body_size);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            release_body_memory(*static_cast<std::size_t*>(data));
-            return G_SOURCE_REMOVE;
-        },
-        size, [](gpointer data) { delete static_cast<std::size_t*>(data); });
-}
-
 // The path of a request on one of our schemes, without its leading slash.
 std::string_view path_after_host(WebKitURISchemeRequest* request) {
     std::string_view path = webkit_uri_scheme_request_get_path(request);
     if (path.starts_with('/')) path.remove_prefix(1);
     return path;
-}
-
-// Runs one bridge request: plugin calls at once on the main thread,
-// application commands on the command thread, answered back on the main thread.
-void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, std::size_t body_size,
-                             std::function<void(const BridgeReply*)> answer) {
-    const auto answer_and_release = [body_size](const auto& answer, const BridgeReply* reply) {
-        answer(reply);
-        release_body_memory_when_idle(body_size);
-    };
-    auto decision = check_bridge_request(request, shell.guard);
-    if (!std::holds_alternative<BridgeCall>(decision))
-        return answer_and_release(answer, std::get_if<BridgeReply>(&decision));
-    auto call = std::get<BridgeCall>(std::move(decision));
-    if (call.plugin) {
-        const auto reply = bridge_reply(answer_plugin_call(call, shell.plugins));
-        call.args = {};
-        return answer_and_release(answer, &reply);
-    }
-    shell.commands.post([&shell, body_size, answer_and_release, call = std::move(call),
-                         answer = std::move(answer)]() mutable {
-        auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
-        call.args = {};
-        release_body_memory(body_size);
-        run_on_main_loop([answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
-    });
 }
 
 void serve_app(WebKitURISchemeRequest* request, gpointer data) {
@@ -157,11 +108,10 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 std::string query_of(const char* uri) {
-    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr) : nullptr;
+    const GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr) : nullptr);
     if (!parsed) return {};
-    std::string query = g_uri_get_query(parsed) ? g_uri_get_query(parsed) : "";
-    g_uri_unref(parsed);
-    return query;
+    const char* query = g_uri_get_query(parsed.get());
+    return query ? query : "";
 }
 
 // The preview reads the pixels back from a canvas, which needs CORS.
@@ -200,86 +150,6 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
     finish_with_file(request, file->content_type(), file->release_file());
 }
 
-std::string origin_of(const char* uri) {
-    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-    if (!parsed) return {};
-    std::string origin =
-        std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
-    if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
-    g_uri_unref(parsed);
-    return origin;
-}
-
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
-    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-    GCharPtr text(jsc_value_to_string(value.get()));
-    return std::string(text.get());
-}
-
-// The "length" of a JavaScript array or text, infinite when it has none.
-double array_or_text_length(JSCValue* value) {
-    GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
-    return length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : HUGE_VAL;
-}
-
-// The body of a message: its "bytes" (an array of numbers) when it has them,
-// else its "body" text. An array past the bridge's limit is not read at all.
-RequestBody message_body(JSCValue* message, bool& has_bytes) {
-    GObjectPtr<JSCValue> bytes(jsc_value_object_get_property(message, "bytes"));
-    has_bytes = bytes && jsc_value_is_array(bytes.get());
-    if (!has_bytes) {
-        GObjectPtr<JSCValue> text(jsc_value_object_get_property(message, "body"));
-        if (!text || !jsc_value_is_string(text.get())) return {};
-        // A text longer than the limit in characters is longer in UTF-8 too: it is refused uncopied.
-        if (!(array_or_text_length(text.get()) <= static_cast<double>(MAX_BRIDGE_BODY))) return refused_body();
-        GCharPtr utf8(jsc_value_to_string(text.get()));
-        std::string body(utf8.get());
-        if (body.size() > MAX_BRIDGE_BODY) return refused_body();
-        const std::size_t size = body.size();
-        return {std::move(body), false, size};
-    }
-    const double length = array_or_text_length(bytes.get());
-    if (!(length <= static_cast<double>(MAX_BRIDGE_BODY))) return refused_body();
-    GCharPtr json(jsc_value_to_json(bytes.get(), 0));
-    const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
-    RequestBody body{.bytes = {}, .too_large = false, .offered = static_cast<std::size_t>(length)};
-    if (!numbers.is_array()) return body;
-    for (const auto& number : numbers)
-        body.bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
-    return body;
-}
-
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                           gpointer data) {
-    auto& shell = *static_cast<ShellState*>(data);
-    if (!jsc_value_is_object(message)) return FALSE;
-    bool has_bytes = false;
-    RequestBody body = message_body(message, has_bytes);
-    const std::size_t offered = body.offered;
-    const BridgeRequest request{
-        .method = "POST",
-        .command = string_property(message, "command").value_or(""),
-        // The channel belongs to the window's own page; its origin is the view's.
-        .origin = origin_of(shell.view ? webkit_web_view_get_uri(shell.view) : nullptr),
-        .invoke_key = string_property(message, "key"),
-        .content_type = has_bytes ? "application/octet-stream" : "application/json",
-        .body = std::move(body.bytes),
-        .body_too_large = body.too_large,
-    };
-    webkit_script_message_reply_ref(reply);
-    auto context = std::make_shared<GObjectPtr<JSCContext>>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
-    dispatch_bridge_request(shell, request, offered, [reply, context](const BridgeReply* answer) {
-        if (answer) {
-            const std::string json = nlohmann::json{{"ok", answer->status == 200}, {"json", answer->body}}.dump();
-            GObjectPtr<JSCValue> value(jsc_value_new_from_json(context->get(), json.c_str()));
-            webkit_script_message_reply_return_value(reply, value.get());
-        }
-        webkit_script_message_reply_unref(reply);
-    });
-    return TRUE;
-}
-
 }  // namespace
 
 void register_shell_schemes(WebKitWebContext* context, ShellState& shell) {
@@ -293,12 +163,6 @@ void register_shell_schemes(WebKitWebContext* context, ShellState& shell) {
     webkit_web_context_register_uri_scheme(context, std::string(BRIDGE_SCHEME).c_str(), serve_bridge, &shell, nullptr);
     webkit_web_context_register_uri_scheme(context, std::string(ASSET_SCHEME).c_str(), serve_local_file, &shell,
                                            nullptr);
-}
-
-void register_message_channel(WebKitUserContentManager* manager, ShellState& shell) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, MESSAGE_CHANNEL, nullptr);
-    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + MESSAGE_CHANNEL).c_str(),
-                     G_CALLBACK(on_script_message), &shell);
 }
 
 }  // namespace luia

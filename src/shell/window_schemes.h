@@ -6,13 +6,8 @@
 
 namespace luia {
 
-inline constexpr const char* MESSAGE_CHANNEL = "luia";
-
 // The window's own schemes: the embedded assets (app:), the command bridge
 // (ipc:) and local files (asset:).
 void register_shell_schemes(WebKitWebContext* context, ShellState& shell);
-
-// The fallback channel: the same bridge calls as script messages with a reply.
-void register_message_channel(WebKitUserContentManager* manager, ShellState& shell);
 
 }  // namespace luia

@@ -1,19 +1,23 @@
+// The default record against the table of defaults that the page's settings
+// are checked against too.
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "model/manual_settings.h"
+#include "model/manual_settings_json.h"
 
 namespace luia {
 namespace {
 
-TEST(DefaultManualSettings, HuesAreSetAndEveryFlagIsOn) {
-    const ManualEditSettings s = default_manual_settings();
-    EXPECT_EQ(s.shadows_hue, 220);
-    EXPECT_EQ(s.midtones_hue, 40);
-    EXPECT_EQ(s.highlights_hue, 48);
-    EXPECT_EQ(s.exposure, 0);
-    EXPECT_EQ(s.hsl.magenta.luminance, 0);
-    EXPECT_TRUE(s.enabled.vignette);
-    EXPECT_TRUE(s.enabled.hsl.red.hue);
+TEST(DefaultManualSettings, WriteTheSharedTableOfDefaultsKeyForKey) {
+    std::ifstream in(LUIA_MANUAL_SETTINGS_DEFAULTS);
+    // Read in the file's key order, which is the record's.
+    const nlohmann::ordered_json table = nlohmann::ordered_json::parse(in);
+    EXPECT_EQ(serialize_manual_settings(default_manual_settings()), table.dump());
 }
 
 }  // namespace

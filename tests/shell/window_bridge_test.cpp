@@ -12,7 +12,7 @@
 
 #include "config/app_context.h"
 #include "shell/shell_run.h"
-#include "page_script.h"
+#include "support/page_script.h"
 #include "support/test_app.h"
 
 namespace luia {

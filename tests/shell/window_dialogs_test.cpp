@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/app_context.h"
-#include "page_script.h"
+#include "support/page_script.h"
 #include "shown_buttons.h"
 #include "shell/shell_run.h"
 #include "support/test_app.h"

@@ -14,7 +14,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "image/jpeg_encoder.h"
-#include "shell/page_script.h"
+#include "support/page_script.h"
 #include "shell/window_catalogue.h"
 #include "shell/shell_run.h"
 

@@ -1,5 +1,6 @@
 // The shell's handlers behind the look agent's panel.
-import { shellValues } from "../app/derived";
+import { activeProject, libraryTotals } from "../app/derived";
+import { go } from "../app/navigation";
 import { replaceById } from "../app/listUpdates";
 import type { ShellStore } from "../app/shellStore";
 import { invoke } from "../bridge";
@@ -13,10 +14,6 @@ import type { AgentPreset } from "./agentPresets";
 import { restoredAgentInputs, type AgentState } from "./agentState";
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
-function activeProject(store: ShellStore): Project | null {
-  return shellValues(store.get().workspace).activeProject;
-}
 
 function patchAgent(store: ShellStore, change: Partial<AgentState>): void {
   store.patch("agent", change);
@@ -37,7 +34,7 @@ export function restoreAgent(store: ShellStore, projectId: string): void {
 
 /** Writes the agent's current inputs, with the given changes over them, to the open project's memory. */
 export function saveAgentMemory(store: ShellStore, changes: Partial<AgentMemory>): void {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project) return;
   const agent = store.get().agent;
   writeAgentMemory(project.id, {
@@ -68,7 +65,7 @@ export function changeBatchConsistency(store: ShellStore, batchConsistency: numb
 }
 
 export async function updateWorkflow(store: ShellStore, editMode: EditMode, aiProfile?: AiProfile): Promise<void> {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project) return;
   setError(store, "");
   try {
@@ -91,7 +88,7 @@ export function applyAgentPreset(store: ShellStore, preset: AgentPreset): void {
     agentMessage: `Preset ${preset.label} carregado para o Agente LU.`,
   });
   saveAgentMemory(store, { batchConsistency, presetId: preset.id, prompt, referenceStrength });
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (project && (project.editMode !== "automatic" || project.aiProfile !== preset.profile)) {
     void updateWorkflow(store, "automatic", preset.profile);
   }
@@ -119,9 +116,9 @@ export async function chooseReference(store: ShellStore, file: File | null): Pro
 }
 
 export async function runLookTest(store: ShellStore): Promise<void> {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project) return;
-  if (shellValues(store.get().workspace).libraryTotals.selectedTotal === 0) {
+  if (libraryTotals(store.get().workspace.library).selectedTotal === 0) {
     setError(store, "Selecione pelo menos 1 foto para gerar o teste da IA.");
     return;
   }
@@ -158,7 +155,7 @@ export async function runLookTest(store: ShellStore): Promise<void> {
       agentProgress: 100,
     });
     await wait(260);
-    store.patch("workspace", { view: "preedit" });
+    go(store, "preedit");
   } catch (error) {
     setError(store, errorText(error, "Nao consegui gerar o teste da IA."));
   } finally {

@@ -1,6 +1,7 @@
 // The look agent's inputs remembered per project in the web view's storage.
 // The image itself is never stored; reading or writing never raises.
 import { AGENT_MEMORY_KEY } from "../app/storageKeys";
+import { readJson, updateJsonIfAllowed } from "../app/webStorage";
 import type { ReferenceAnalysis } from "../look/referenceAnalysis";
 import { clamp, roundHalfUp } from "../settings/numbers";
 import {
@@ -23,11 +24,6 @@ export interface AgentMemory {
 
 type StoredMemories = Record<string, unknown>;
 
-function readStored(): StoredMemories {
-  const text = window.localStorage.getItem(AGENT_MEMORY_KEY);
-  return text === null ? {} : (JSON.parse(text) as StoredMemories);
-}
-
 function percentOr(value: unknown, fallback: number): number {
   const number = typeof value === "number" ? value : typeof value === "string" && value.trim() ? Number(value) : NaN;
   return Number.isFinite(number) ? roundHalfUp(clamp(number, 0, 100)) : fallback;
@@ -39,12 +35,8 @@ function textOr(value: unknown, fallback: string): string {
 
 /** The project's memory, cleaned, or null when none can be read. */
 export function readAgentMemory(projectId: string): AgentMemory | null {
-  let entry: unknown;
-  try {
-    entry = readStored()[projectId];
-  } catch {
-    return null;
-  }
+  const memories = readJson(AGENT_MEMORY_KEY) as StoredMemories | null | undefined;
+  const entry = memories?.[projectId];
   if (entry === undefined || entry === null) return null;
   const stored = (typeof entry === "object" ? entry : {}) as Record<string, unknown>;
   const presetId = textOr(stored.presetId, CUSTOM_PRESET_ID);
@@ -59,24 +51,15 @@ export function readAgentMemory(projectId: string): AgentMemory | null {
   };
 }
 
-function updateStored(change: (memories: StoredMemories) => void): void {
-  try {
-    const memories = readStored();
-    change(memories);
-    window.localStorage.setItem(AGENT_MEMORY_KEY, JSON.stringify(memories));
-  } catch {
-    // A full or unreadable storage only costs the remembered inputs.
-  }
-}
-
+// A full or unreadable storage only costs the remembered inputs.
 export function writeAgentMemory(projectId: string, memory: AgentMemory): void {
-  updateStored((memories) => {
+  updateJsonIfAllowed<StoredMemories>(AGENT_MEMORY_KEY, {}, (memories) => {
     memories[projectId] = memory;
   });
 }
 
 export function deleteAgentMemory(projectId: string): void {
-  updateStored((memories) => {
+  updateJsonIfAllowed<StoredMemories>(AGENT_MEMORY_KEY, {}, (memories) => {
     delete memories[projectId];
   });
 }

@@ -4,10 +4,10 @@ import { Sidebar } from "../ui/Sidebar";
 import { Topbar } from "../ui/Topbar";
 import { projectSettings } from "../settings/settingsActions";
 import { loadAccounts, logout } from "../auth/authActions";
-import { shellValues } from "./derived";
+import { activeProject as activeProjectOf, shellValues } from "./derived";
 import { listenExportProgress, loadExportHistory } from "../export/exportActions";
 import { useLibraryQuerySchedule } from "../library/libraryQuerySchedule";
-import { VIEW_TITLES } from "./navigation";
+import { go, VIEW_TITLES } from "./navigation";
 import { AuthRoute } from "./routes/AuthRoute";
 import { DashboardRoute } from "./routes/DashboardRoute";
 import { ExportRoute } from "./routes/ExportRoute";
@@ -19,12 +19,11 @@ import { createShellStore, type ShellStore } from "./shellStore";
 import type { View } from "./workspaceState";
 
 function frameHandlers(store: ShellStore) {
-  const patchWorkspace = store.patch.bind(store, "workspace");
   return {
-    navigate: (next: View) => patchWorkspace({ errorMessage: "", view: next }),
-    openPresets: () => patchWorkspace({ view: "preedit" }),
+    navigate: (next: View) => go(store, next, { errorMessage: "" }),
+    openPresets: () => go(store, "preedit"),
     logout: () => logout(store),
-    newProject: () => patchWorkspace({ errorMessage: "", view: "new-project" }),
+    newProject: () => go(store, "new-project", { errorMessage: "" }),
   };
 }
 
@@ -64,7 +63,7 @@ export function AppShell() {
   // the look agent's inputs follow the open project's memory.
   const activeManualSettings = activeProject?.manualSettings;
   useEffect(() => {
-    store.patch("workspace", { settings: projectSettings(shellValues(store.get().workspace).activeProject) });
+    store.patch("workspace", { settings: projectSettings(activeProjectOf(store.get().workspace)) });
   }, [store, activeProjectId, activeManualSettings]);
   useEffect(() => restoreAgent(store, activeProjectId), [store, activeProjectId]);
 
@@ -90,7 +89,7 @@ export function AppShell() {
         return <DashboardRoute {...route} />;
       case "new-project":
         return <NewProjectRoute {...route} />;
-      case "import":
+      case "projects":
         return <ProjectsRoute {...route} />;
       case "selection":
         return <SelectionRoute {...route} />;

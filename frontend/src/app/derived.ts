@@ -41,16 +41,21 @@ export function libraryTotals(library: PhotoLibrary | null): LibraryTotals {
   };
 }
 
+// The project of the list whose id is the active one; none when the list does not hold it.
+export function activeProject(workspace: Pick<WorkspaceState, "projects" | "activeProjectId">): Project | null {
+  return workspace.projects.find((project) => project.id === workspace.activeProjectId) ?? null;
+}
+
 export function shellValues(workspace: WorkspaceState): ShellValues {
   const { projects, library } = workspace;
-  const activeProject = projects.find((project) => project.id === workspace.activeProjectId) ?? null;
+  const active = activeProject(workspace);
   return {
-    activeProject,
+    activeProject: active,
     readyProjects: projects.filter((project) => project.status === "ready"),
     totalPhotos: projects.reduce((sum, project) => sum + project.photoCount, 0),
     libraryTotals: libraryTotals(library),
-    fullLibraryTotal: library?.total ?? activeProject?.photoCount ?? 0,
+    fullLibraryTotal: library?.total ?? active?.photoCount ?? 0,
     hasLibrary: library !== null && library.total > 0,
-    hasPhotos: activeProject !== null && projectHasPhotos(activeProject),
+    hasPhotos: active !== null && projectHasPhotos(active),
   };
 }

@@ -1,5 +1,28 @@
-// The sidebar's steps and storage bar, and the top bar's titles.
-import type { View } from "./workspaceState";
+// How the page changes its screen, the sidebar's steps and storage bar, and the top bar's titles.
+import type { ShellStore } from "./shellStore";
+import type { View, WorkspaceState } from "./workspaceState";
+
+// Every change of the shown screen, with whatever else changes in the same step.
+// Only the sidebar and the top bar clear the error line as they go; a screen's own
+// buttons leave it standing.
+export function go(store: ShellStore, view: View, change: Partial<WorkspaceState> = {}): void {
+  store.patch("workspace", { ...change, view });
+}
+
+// The search and both filters back to showing everything.
+export const clearedFilters = { searchTerm: "", extensionFilter: "all", statusFilter: "all" } as const;
+
+// The status filter belongs to the selection view: the other library views show every status.
+export function viewStatusFilter(workspace: Pick<WorkspaceState, "view" | "statusFilter">): string {
+  return workspace.view === "selection" ? workspace.statusFilter : "all";
+}
+
+// The filters that the current view shows, back to showing everything.
+export function clearFilters(store: ShellStore): void {
+  const { searchTerm, extensionFilter, statusFilter } = clearedFilters;
+  const isSelection = store.get().workspace.view === "selection";
+  store.patch("workspace", isSelection ? { searchTerm, extensionFilter, statusFilter } : { searchTerm, extensionFilter });
+}
 
 export type NavIcon = "database" | "folder" | "sparkles" | "sliders" | "save";
 
@@ -12,7 +35,7 @@ export interface NavEntry {
 
 export const NAV_ENTRIES: readonly NavEntry[] = [
   { label: "Dashboard", view: "dashboard", icon: "database" },
-  { label: "Projetos", view: "import", icon: "folder" },
+  { label: "Projetos", view: "projects", icon: "folder" },
   { label: "Selecao IA", view: "selection", icon: "sparkles", badge: "IA" },
   { label: "Pre-edicao", view: "preedit", icon: "sliders" },
   { label: "Exportacao", view: "export", icon: "save" },
@@ -26,7 +49,7 @@ export interface NavContext {
 
 export function navEntryEnabled(view: View, context: NavContext): boolean {
   if (view === "dashboard") return true;
-  if (view === "import") return context.hasActiveProject || context.projectCount > 0;
+  if (view === "projects") return context.hasActiveProject || context.projectCount > 0;
   return context.hasPhotos;
 }
 
@@ -36,7 +59,7 @@ export function navEntryActive(entryView: View, currentView: View): boolean {
 
 export const VIEW_TITLES: Record<Exclude<View, "dashboard">, string> = {
   "new-project": "Novo projeto",
-  import: "Projetos",
+  projects: "Projetos",
   selection: "Selecao IA",
   preedit: "Pre-edicao manual",
   export: "Exportacao",

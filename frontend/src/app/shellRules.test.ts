@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { photo, project } from "../testing/records";
 import type { PhotoLibrary } from "../types";
 import { shellValues } from "./derived";
-import { navEntryActive, navEntryEnabled, storageBarPercent } from "./navigation";
+import { clearFilters, go, navEntryActive, navEntryEnabled, storageBarPercent } from "./navigation";
+import { createShellStore } from "./shellStore";
 import { initialWorkspaceState } from "./workspaceState";
 
 describe("shellValues", () => {
@@ -47,8 +48,8 @@ describe("shellValues", () => {
 describe("navigation", () => {
   it.each([
     ["dashboard", { hasActiveProject: false, projectCount: 0, hasPhotos: false }, true],
-    ["import", { hasActiveProject: false, projectCount: 0, hasPhotos: false }, false],
-    ["import", { hasActiveProject: false, projectCount: 2, hasPhotos: false }, true],
+    ["projects", { hasActiveProject: false, projectCount: 0, hasPhotos: false }, false],
+    ["projects", { hasActiveProject: false, projectCount: 2, hasPhotos: false }, true],
     ["selection", { hasActiveProject: true, projectCount: 1, hasPhotos: false }, false],
     ["export", { hasActiveProject: true, projectCount: 1, hasPhotos: true }, true],
   ] as const)("%s with %o is enabled: %s", (view, context, enabled) => {
@@ -57,10 +58,33 @@ describe("navigation", () => {
 
   it("marks the dashboard entry while the new-project form is open", () => {
     expect(navEntryActive("dashboard", "new-project")).toBe(true);
-    expect(navEntryActive("import", "new-project")).toBe(false);
+    expect(navEntryActive("projects", "new-project")).toBe(false);
   });
 
   it("fills the storage bar between 8 and 92 percent", () => {
     expect([0, 300, 5000].map(storageBarPercent)).toEqual([8, 30, 92]);
+  });
+});
+
+describe("changing the view", () => {
+  const filtered = { searchTerm: "noiva", extensionFilter: "jpg", statusFilter: "selected", errorMessage: "falhou" };
+
+  it("leaves the error line unless told to clear it", () => {
+    const store = createShellStore();
+    store.patch("workspace", filtered);
+    go(store, "new-project");
+    expect(store.get().workspace).toMatchObject({ view: "new-project", errorMessage: "falhou" });
+    go(store, "projects", { errorMessage: "" });
+    expect(store.get().workspace).toMatchObject({ view: "projects", errorMessage: "" });
+  });
+
+  it.each([
+    ["projects", "selected"],
+    ["selection", "all"],
+  ] as const)("clears the filters that %s shows (status filter after: %s)", (view, statusFilter) => {
+    const store = createShellStore();
+    store.patch("workspace", { ...filtered, view });
+    clearFilters(store);
+    expect(store.get().workspace).toMatchObject({ searchTerm: "", extensionFilter: "all", statusFilter });
   });
 });

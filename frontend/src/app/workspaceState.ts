@@ -1,7 +1,7 @@
 import { defaultSettings, type ManualEditSettings } from "../settings/settings";
 import type { PhotoLibrary, Project } from "../types";
 
-export type View = "dashboard" | "new-project" | "import" | "selection" | "preedit" | "export";
+export type View = "dashboard" | "new-project" | "projects" | "selection" | "preedit" | "export";
 
 export interface WorkspaceState {
   view: View;
@@ -49,6 +49,3 @@ export const initialWorkspaceState: WorkspaceState = {
   errorMessage: "",
   queryCounter: 0,
 };
-
-// The search and both filters back to showing everything.
-export const clearedFilters = { searchTerm: "", extensionFilter: "all", statusFilter: "all" } as const;

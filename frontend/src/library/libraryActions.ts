@@ -3,6 +3,7 @@ import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
 import { replaceByPath } from "../app/listUpdates";
+import { viewStatusFilter } from "../app/navigation";
 import type { ShellStore } from "../app/shellStore";
 
 // Queries may overlap; only the answer of the newest one is kept.
@@ -31,10 +32,10 @@ export async function queryLibrary(
   }
 }
 
-// The query with the filters of the current view: the status filter belongs to the selection view.
+// The query with the filters of the current view.
 export function queryCurrentLibrary(store: ShellStore, projectId: string): Promise<void> {
-  const { view, searchTerm, extensionFilter, statusFilter } = store.get().workspace;
-  return queryLibrary(store, projectId, searchTerm, extensionFilter, view === "selection" ? statusFilter : "all");
+  const workspace = store.get().workspace;
+  return queryLibrary(store, projectId, workspace.searchTerm, workspace.extensionFilter, viewStatusFilter(workspace));
 }
 
 // The tile shows the new state at the click, before the command answers; the

@@ -1,12 +1,13 @@
 import { useEffect } from "react";
 import type { Project } from "../types";
 import { queryLibrary } from "./libraryActions";
+import { viewStatusFilter } from "../app/navigation";
 import type { ShellStore } from "../app/shellStore";
 import type { View, WorkspaceState } from "../app/workspaceState";
 
 export const LIBRARY_QUERY_DELAY_MS = 220;
 
-const LIBRARY_VIEWS: ReadonlySet<View> = new Set(["import", "selection", "preedit", "export"]);
+const LIBRARY_VIEWS: ReadonlySet<View> = new Set(["projects", "selection", "preedit", "export"]);
 
 // The library views query 220 ms after the last change of view, project or filter.
 export function useLibraryQuerySchedule(
@@ -22,7 +23,7 @@ export function useLibraryQuerySchedule(
   useEffect(() => {
     if (!LIBRARY_VIEWS.has(view) || !hasPhotos) return;
     const timer = window.setTimeout(() => {
-      void queryLibrary(store, projectId, searchTerm, extensionFilter, view === "selection" ? statusFilter : "all");
+      void queryLibrary(store, projectId, searchTerm, extensionFilter, viewStatusFilter({ view, statusFilter }));
     }, LIBRARY_QUERY_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [store, view, projectId, folderPath, photoCount, searchTerm, extensionFilter, statusFilter, hasPhotos]);

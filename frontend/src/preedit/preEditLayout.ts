@@ -1,5 +1,6 @@
 // The pre-edit screen's two stored layout choices: the tool panel's width and the preview frame.
 import { PREEDIT_FRAME_KEY, PREEDIT_TOOLS_WIDTH_KEY } from "../app/storageKeys";
+import { readText, writeTextIfAllowed } from "../app/webStorage";
 import { clamp, roundHalfUp } from "../settings/numbers";
 
 export type PreviewFrame = "auto" | "portrait" | "landscape";
@@ -10,23 +11,15 @@ export const TOOLS_WIDTH_DEFAULT = 390;
 export const TOOLS_WIDTH_STEP = 24;
 
 export function readToolsWidth(): number {
-  try {
-    const stored = window.localStorage.getItem(PREEDIT_TOOLS_WIDTH_KEY);
-    const width = stored === null || stored.trim() === "" ? NaN : Number(stored);
-    return Number.isFinite(width) ? clamp(width, TOOLS_WIDTH_MIN, TOOLS_WIDTH_MAX) : TOOLS_WIDTH_DEFAULT;
-  } catch {
-    return TOOLS_WIDTH_DEFAULT;
-  }
+  const stored = readText(PREEDIT_TOOLS_WIDTH_KEY);
+  const width = stored === null || stored.trim() === "" ? NaN : Number(stored);
+  return Number.isFinite(width) ? clamp(width, TOOLS_WIDTH_MIN, TOOLS_WIDTH_MAX) : TOOLS_WIDTH_DEFAULT;
 }
 
-/** Rounds the width and stores it; returns what was stored. */
+/** Rounds the width and stores it; returns what was stored. A refused write leaves it for this visit. */
 export function storeToolsWidth(width: number): number {
   const rounded = roundHalfUp(width);
-  try {
-    window.localStorage.setItem(PREEDIT_TOOLS_WIDTH_KEY, String(rounded));
-  } catch {
-    // The width still applies for this visit.
-  }
+  writeTextIfAllowed(PREEDIT_TOOLS_WIDTH_KEY, String(rounded));
   return rounded;
 }
 
@@ -37,18 +30,11 @@ export function draggedToolsWidth(boxRight: number, boxWidth: number, pointerX: 
 }
 
 export function readPreviewFrame(): PreviewFrame {
-  try {
-    const stored = window.localStorage.getItem(PREEDIT_FRAME_KEY);
-    return stored === "portrait" || stored === "landscape" || stored === "auto" ? stored : "auto";
-  } catch {
-    return "auto";
-  }
+  const stored = readText(PREEDIT_FRAME_KEY);
+  return stored === "portrait" || stored === "landscape" || stored === "auto" ? stored : "auto";
 }
 
+// A refused write leaves the frame for this visit.
 export function storePreviewFrame(frame: PreviewFrame): void {
-  try {
-    window.localStorage.setItem(PREEDIT_FRAME_KEY, frame);
-  } catch {
-    // The frame still applies for this visit.
-  }
+  writeTextIfAllowed(PREEDIT_FRAME_KEY, frame);
 }

@@ -3,18 +3,14 @@ import { forgetDeletedProject, forgetUnlinkedProject } from "../agent/agentActio
 import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { PhotoLibrary, Project } from "../types";
-import { projectHasPhotos, shellValues } from "../app/derived";
+import { activeProject, projectHasPhotos } from "../app/derived";
 import { clearedExportRun } from "../export/exportState";
 import { queryLibrary } from "../library/libraryActions";
 import { putFirst, replaceById } from "../app/listUpdates";
 import { readLegacyProjects, removeLegacyProjects } from "../auth/localAccountStorage";
 import { deleteQuestion, nextActiveProjectId, replacePhotosQuestion, unlinkQuestion } from "./projectList";
 import type { ShellStore } from "../app/shellStore";
-import { clearedFilters } from "../app/workspaceState";
-
-function activeProject(store: ShellStore): Project | null {
-  return shellValues(store.get().workspace).activeProject;
-}
+import { clearedFilters, go } from "../app/navigation";
 
 // The library and the last export belong to the project that was active before.
 function forgetProjectView(store: ShellStore): void {
@@ -49,7 +45,7 @@ export async function loadProjects(store: ShellStore, preferredProjectId: string
 }
 
 export function openProject(store: ShellStore, project: Project): void {
-  store.patch("workspace", { activeProjectId: project.id, errorMessage: "", view: "import" });
+  go(store, "projects", { activeProjectId: project.id, errorMessage: "" });
   forgetProjectView(store);
   if (projectHasPhotos(project)) void queryLibrary(store, project.id, "", "all", "all");
 }
@@ -72,13 +68,12 @@ export async function createProject(store: ShellStore): Promise<void> {
         shootDate: newProjectShootDate,
       },
     });
-    store.patch("workspace", {
+    go(store, "projects", {
       projects: putFirst(store.get().workspace.projects, project),
       activeProjectId: project.id,
       newProjectName: "",
       newProjectClient: "",
       newProjectShootDate: "",
-      view: "import",
     });
     forgetProjectView(store);
   } catch (error) {
@@ -120,13 +115,13 @@ async function importPhotos(
 }
 
 export function importFolder(store: ShellStore): Promise<void> {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project) return Promise.resolve();
   return importPhotos(store, project, "import_photo_folder", "isImportingFolder", "Importacao cancelada ou indisponivel.");
 }
 
 export function importFiles(store: ShellStore): Promise<void> {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project) return Promise.resolve();
   if (project.photoCount > 0 && !window.confirm(replacePhotosQuestion(project))) return Promise.resolve();
   return importPhotos(
@@ -139,12 +134,15 @@ export function importFiles(store: ShellStore): Promise<void> {
 }
 
 export function reimportFolder(store: ShellStore): Promise<void> {
-  const project = activeProject(store);
+  const project = activeProject(store.get().workspace);
   if (!project?.folderPath) return Promise.resolve();
   return importPhotos(store, project, "reimport_photo_folder", "isReimporting", "Nao consegui reimportar a pasta salva.");
 }
 
-export async function unlinkProject(store: ShellStore, project: Project | null = activeProject(store)): Promise<void> {
+export async function unlinkProject(
+  store: ShellStore,
+  project: Project | null = activeProject(store.get().workspace),
+): Promise<void> {
   if (!project) return;
   if (!window.confirm(unlinkQuestion(project))) return;
   store.patch("workspace", { errorMessage: "", isLibraryLoading: true });
@@ -174,11 +172,11 @@ export async function deleteProject(store: ShellStore, project: Project): Promis
     store.patch("workspace", { projects: remaining, activeProjectId: nextId });
     if (wasActive || remaining.length === 0) forgetProjectView(store);
     if (remaining.length === 0) {
-      store.patch("workspace", { view: "new-project" });
+      go(store, "new-project");
       return;
     }
     if (wasActive) {
-      store.patch("workspace", { view: "import" });
+      go(store, "projects");
       const next = remaining.find((item) => item.id === nextId);
       if (next && projectHasPhotos(next)) void queryLibrary(store, next.id, "", "all", "all");
     }

@@ -9,8 +9,12 @@ export interface AdjustmentControl {
   suffix?: string;
 }
 
+// The pre-edit tabs: "basic" and "color" show groups of sliders, "hsl" its own panel.
+export type ControlTab = "basic" | "hsl" | "color";
+
 export interface AdjustmentGroup {
   title: string;
+  tab: Exclude<ControlTab, "hsl">;
   controls: AdjustmentControl[];
 }
 
@@ -21,6 +25,7 @@ const hue = (key: AdjustmentKey, label: string): AdjustmentControl => ({ key, la
 export const ADJUSTMENT_GROUPS: AdjustmentGroup[] = [
   {
     title: "Luz",
+    tab: "basic",
     controls: [
       signed("exposure", "Exposicao"),
       signed("contrast", "Contraste"),
@@ -32,10 +37,12 @@ export const ADJUSTMENT_GROUPS: AdjustmentGroup[] = [
   },
   {
     title: "Balanco de branco",
+    tab: "basic",
     controls: [signed("temperature", "Temperatura"), signed("tint", "Matiz")],
   },
   {
     title: "Presenca",
+    tab: "basic",
     controls: [
       signed("texture", "Textura"),
       signed("clarity", "Claridade"),
@@ -46,6 +53,7 @@ export const ADJUSTMENT_GROUPS: AdjustmentGroup[] = [
   },
   {
     title: "Color grading",
+    tab: "color",
     controls: [
       hue("shadowsHue", "Sombras - Matiz"),
       amount("shadowsSaturation", "Sombras - Saturacao"),
@@ -58,6 +66,7 @@ export const ADJUSTMENT_GROUPS: AdjustmentGroup[] = [
   },
   {
     title: "Studio IA",
+    tab: "color",
     controls: [
       amount("studioLight", "Luz de estudio"),
       amount("backgroundDepth", "Fundo profundo"),

@@ -1,5 +1,6 @@
 // The user's local presets and the preset file that is downloaded and imported.
 import { MANUAL_PRESETS_KEY } from "../app/storageKeys";
+import { readJson, writeText } from "../app/webStorage";
 import { normalizeSettings, type ManualEditSettings } from "./settings";
 
 export const LOCAL_PRESET_LIMIT = 12;
@@ -14,21 +15,15 @@ export interface LocalPreset {
 
 /** The stored presets, oldest first; an empty list when nothing usable is stored. */
 export function readLocalPresets(): LocalPreset[] {
-  try {
-    const stored = window.localStorage.getItem(MANUAL_PRESETS_KEY);
-    if (stored === null) return [];
-    const parsed: unknown = JSON.parse(stored);
-    // Anything but a list of objects would break the preset selector.
-    if (!Array.isArray(parsed)) return [];
-    return parsed.filter((entry): entry is LocalPreset => typeof entry === "object" && entry !== null);
-  } catch {
-    return [];
-  }
+  const parsed = readJson(MANUAL_PRESETS_KEY);
+  // Anything but a list of objects would break the preset selector.
+  if (!Array.isArray(parsed)) return [];
+  return parsed.filter((entry): entry is LocalPreset => typeof entry === "object" && entry !== null);
 }
 
 /** Stores the list; a refused write reaches the caller. */
 export function writeLocalPresets(presets: LocalPreset[]): void {
-  window.localStorage.setItem(MANUAL_PRESETS_KEY, JSON.stringify(presets));
+  writeText(MANUAL_PRESETS_KEY, JSON.stringify(presets));
 }
 
 export function makeLocalPreset(name: string, settings: unknown, now: Date = new Date()): LocalPreset {

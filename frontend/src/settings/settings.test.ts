@@ -1,24 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { ADJUSTMENT_KEYS, defaultSettings, normalizeSettings, setLinkedSetting } from "./settings";
+import defaults from "../../../tests/manual_settings_defaults.json";
+import { defaultSettings, normalizeSettings, setLinkedSetting } from "./settings";
 
 describe("defaultSettings", () => {
   it("matches the native default record, key order included", () => {
-    expect(JSON.stringify(defaultSettings())).toBe(
-      '{"exposure":0,"contrast":0,"highlights":0,"shadows":0,"whites":0,"blacks":0,"temperature":0,"tint":0,' +
-        '"texture":0,"clarity":0,"dehaze":0,"vibrance":0,"saturation":0,"shadowsHue":220,"shadowsSaturation":0,' +
-        '"midtonesHue":40,"midtonesSaturation":0,"highlightsHue":48,"highlightsSaturation":0,"colorBalance":0,' +
-        '"studioLight":0,"backgroundDepth":0,"subjectFocus":0,"rimLight":0,"vignette":0,"hsl":{' +
-        ["red", "orange", "yellow", "green", "aqua", "blue", "purple", "magenta"]
-          .map((c) => `"${c}":{"hue":0,"saturation":0,"luminance":0}`)
-          .join(",") +
-        '},"enabled":{' +
-        ADJUSTMENT_KEYS.map((k) => `"${k}":true`).join(",") +
-        ',"hsl":{' +
-        ["red", "orange", "yellow", "green", "aqua", "blue", "purple", "magenta"]
-          .map((c) => `"${c}":{"hue":true,"saturation":true,"luminance":true}`)
-          .join(",") +
-        "}}}",
-    );
+    expect(JSON.stringify(defaultSettings())).toBe(JSON.stringify(defaults));
   });
 
   it("hands out a fresh object each time", () => {

@@ -1,6 +1,6 @@
 // The shell's operations on the manual settings being edited. Every committed
 // change is saved at once; each answer replaces the settings on screen.
-import { shellValues } from "../app/derived";
+import { activeProject } from "../app/derived";
 import { replaceById } from "../app/listUpdates";
 import type { ShellStore } from "../app/shellStore";
 import { invoke } from "../bridge";
@@ -37,7 +37,7 @@ export function applySavedProject(store: ShellStore, saved: Project): void {
 }
 
 export async function saveManualSettings(store: ShellStore, object: unknown): Promise<void> {
-  const project = shellValues(store.get().workspace).activeProject;
+  const project = activeProject(store.get().workspace);
   if (!project) return;
   const settings = normalizeSettings(object);
   store.patch("workspace", { isSettingsSaving: true, errorMessage: "" });

@@ -1,11 +1,11 @@
 import { DashboardScreen } from "../../projects/DashboardScreen";
 import { logout } from "../../auth/authActions";
 import { openProject } from "../../projects/projectActions";
-import { toNewProjectView, type RouteProps } from "./routeProps";
+import { go } from "../navigation";
+import type { RouteProps } from "./routeProps";
 
 export function DashboardRoute({ store, state: { auth, workspace }, values }: RouteProps) {
   const { activeProject, libraryTotals: totals } = values;
-  const patchWorkspace = store.patch.bind(store, "workspace");
   return (
     <DashboardScreen
       activeAccount={auth.activeAccount}
@@ -19,13 +19,11 @@ export function DashboardRoute({ store, state: { auth, workspace }, values }: Ro
       selectedCount={totals.selectedTotal}
       totalPhotos={values.totalPhotos}
       unreviewedCount={totals.unreviewedTotal}
-      onImport={() => patchWorkspace({ view: activeProject ? "import" : "new-project" })}
+      onImport={() => go(store, activeProject ? "projects" : "new-project")}
       onLogout={() => logout(store)}
-      onNewProject={() => toNewProjectView(store)}
+      onNewProject={() => go(store, "new-project")}
       onOpenProject={(project) => openProject(store, project)}
-      onSelection={() =>
-        patchWorkspace({ view: values.hasPhotos ? "selection" : activeProject ? "import" : "new-project" })
-      }
+      onSelection={() => go(store, values.hasPhotos ? "selection" : activeProject ? "projects" : "new-project")}
     />
   );
 }

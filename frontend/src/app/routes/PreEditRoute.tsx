@@ -16,6 +16,7 @@ import {
   toggleHslColor,
   toggleSetting,
 } from "../../settings/settingsActions";
+import { go } from "../navigation";
 import type { ShellStore } from "../shellStore";
 import type { RouteProps } from "./routeProps";
 
@@ -32,7 +33,7 @@ function preEditActions(store: ShellStore) {
     onHslColorToggle: (color: HslColorKey, flag: boolean) => toggleHslColor(store, color, flag),
     onReset: () => void replaceSettings(store, defaultSettings()),
     onSettingsReplace: (settings: ManualEditSettings) => void replaceSettings(store, settings),
-    onContinue: () => store.patch("workspace", { view: "export" }),
+    onContinue: () => go(store, "export"),
   };
 }
 

@@ -10,12 +10,12 @@ import {
 import { AgentPanel } from "../../agent/AgentPanel";
 import { SelectionScreen } from "../../selection/SelectionScreen";
 import { updateSelection } from "../../library/libraryActions";
+import { go } from "../navigation";
 import { filterHandlers, type RouteProps } from "./routeProps";
 
 export function SelectionRoute({ store, state: { workspace, agent }, values }: RouteProps) {
   const { activeProject, libraryTotals: totals } = values;
   if (!activeProject) return null;
-  const patchWorkspace = store.patch.bind(store, "workspace");
   return (
     <SelectionScreen
       project={activeProject}
@@ -26,8 +26,7 @@ export function SelectionRoute({ store, state: { workspace, agent }, values }: R
       searchTerm={workspace.searchTerm}
       extensionFilter={workspace.extensionFilter}
       statusFilter={workspace.statusFilter}
-      onStatusChange={(statusFilter) => patchWorkspace({ statusFilter })}
-      onClearFilters={() => patchWorkspace({ searchTerm: "", extensionFilter: "all", statusFilter: "all" })}
+      onStatusChange={(statusFilter) => store.patch("workspace", { statusFilter })}
       onUpdateSelection={(photo, status, rating) => void updateSelection(store, photo, status, rating)}
       {...filterHandlers(store)}
       agentPanel={
@@ -45,7 +44,7 @@ export function SelectionRoute({ store, state: { workspace, agent }, values }: R
           onReferenceStrengthChange={(value) => changeReferenceStrength(store, value)}
           onBatchConsistencyChange={(value) => changeBatchConsistency(store, value)}
           onRunLookTest={() => void runLookTest(store)}
-          onContinue={() => patchWorkspace({ view: "preedit" })}
+          onContinue={() => go(store, "preedit")}
         />
       }
     />

@@ -1,4 +1,5 @@
 import type { ShellValues } from "../derived";
+import { clearFilters } from "../navigation";
 import type { ShellState, ShellStore } from "../shellStore";
 
 // What the shell hands the screen of the current view: the store, to bind the
@@ -9,11 +10,10 @@ export interface RouteProps {
   values: ShellValues;
 }
 
-export const toNewProjectView = (store: ShellStore) => store.patch("workspace", { view: "new-project" });
-
 export function filterHandlers(store: ShellStore) {
   return {
     onSearchChange: (searchTerm: string) => store.patch("workspace", { searchTerm }),
     onExtensionChange: (extensionFilter: string) => store.patch("workspace", { extensionFilter }),
+    onClearFilters: () => clearFilters(store),
   };
 }

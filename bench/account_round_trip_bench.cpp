@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_app.h"
+#include "bench_stats.h"
 #include "catalogue/account_commands.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         double sum = 0;
         for (double v : ms) sum += v;
         std::printf("%-14s mean %7.2f ms  median %7.2f ms  min %7.2f ms  max %7.2f ms\n", what, sum / ms.size(),
-                    ms[ms.size() / 2], ms.front(), ms.back());
+                    luia::bench::median(ms), ms.front(), ms.back());
     };
     std::printf("%d rounds\n", rounds);
     report("create_account", create_ms);

@@ -1,4 +1,4 @@
-#include "shell/page_script.h"
+#include "support/page_script.h"
 
 #include <fstream>
 #include <memory>
