@@ -8,7 +8,7 @@
 /** @typedef {import("./nativeBridge").NativeEvent<unknown>} NativeEvent */
 
 /** @param {BridgeConfig} config */
-// eslint-disable-next-line no-unused-vars, @typescript-eslint/no-unused-vars -- the native side calls it
+// eslint-disable-next-line @typescript-eslint/no-unused-vars -- the native side calls it
 function installBridge(config) {
   "use strict";
   if (window.__LUIA_BRIDGE__ || window.location.origin !== config.pageOrigin) return;
