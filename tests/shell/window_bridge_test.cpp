@@ -62,7 +62,7 @@ result.huge = await settle(bridge.invoke("echo", { projects: new Array(33000000)
 result.tooLarge = await settle(bridge.invoke("echo", overLimit));
 result.messageTooLarge = await message(overLimit);
 result.underLimit = await settle(bridge.invoke("echo_size", { pad: overLimit.pad.slice(0, 1024 * 1024) }));
-result.memoryAfter = await settledMemory(result.memoryBefore.rss, 48);
+result.memoryAfter = await settledMemory(result.memoryBefore.rss, 4);
 
 // Refused bodies, again and again, grow nothing.
 result.repeated = [];
