@@ -287,8 +287,12 @@ function shiftHslRow(row: Row, n: number, bands: Float64Array, nearBands: Int32A
       const e = Math.abs(hue - bands[i]);
       // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
       const distance = e < 360 - e ? e : 360 - e;
-      const w = distance > 58 ? 0 : 1 - distance / 58;
-      if (w <= 0) continue;
+      // distance / 58 rounds to 1 or more exactly from 58 on (the double below
+      // 58 divides to 1 - 2^-53), so the weight is above 0 below 58 and NaN
+      // goes on with a NaN weight, as a weight of 0 at 58 and beyond would
+      // be passed over.
+      if (distance >= 58) continue;
+      const w = 1 - distance / 58;
       total += w;
       dh += bands[i + 1] * w;
       ds += bands[i + 2] * w;
