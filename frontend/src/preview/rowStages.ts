@@ -333,7 +333,11 @@ export function gradingRow(row: Row, n: number, k: RowLook): void {
     let cg = g[x];
     let cb = b[x];
     const y = luma709(cr, cg, cb);
-    let a = clampZeroTo(shadowAmount * (clampZeroTo((0.58 - y) / 0.58, 1) * shadowLift) * 0.36, 0.42);
+    // Each tone's weight is 0 on the far side of its edge, whatever the
+    // quotient's rounding, so the division is left out there.
+    const shadow = y >= 0.58 ? 0 : clampZeroTo((0.58 - y) / 0.58, 1);
+    const highlight = y <= 0.42 ? 0 : clampZeroTo((y - 0.42) / 0.58, 1);
+    let a = clampZeroTo(shadowAmount * (shadow * shadowLift) * 0.36, 0.42);
     if (!(a <= 0)) {
       cr = cr * (1 - a) + shadowR * a;
       cg = cg * (1 - a) + shadowG * a;
@@ -345,7 +349,7 @@ export function gradingRow(row: Row, n: number, k: RowLook): void {
       cg = cg * (1 - a) + midG * a;
       cb = cb * (1 - a) + midB * a;
     }
-    a = clampZeroTo(highAmount * (clampZeroTo((y - 0.42) / 0.58, 1) * highlightLift) * 0.36, 0.42);
+    a = clampZeroTo(highAmount * (highlight * highlightLift) * 0.36, 0.42);
     if (!(a <= 0)) {
       cr = cr * (1 - a) + highR * a;
       cg = cg * (1 - a) + highG * a;
