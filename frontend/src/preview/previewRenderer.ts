@@ -49,39 +49,29 @@ export function bandRows(height: number, count: number): [number, number][] {
 
 /** Every how many renders the path not taken is measured again. */
 const PROBE_EVERY = 12;
-/**
- * How many timed renders the workers take before they are compared: each
- * worker compiles the stages afresh for its short band, which takes the
- * engine a few renders, where the page's thread has its long loop compiled
- * within its first.
- */
-const WORKERS_WARM_UP = 3;
-/** A path's time is the least of its last few, as one render may lose its cores to the machine. */
-const KEPT_TIMES = 3;
 
 export type RenderPath = "workers" | "thread";
 
 /**
- * Picks the path of the next render from the last times each path took; the
+ * Picks the path of the next render from the last time each path took; the
  * path not taken is tried again every PROBE_EVERY renders, as the machine's
  * load changes.
  */
 export function createPathChooser() {
-  const measured: Record<RenderPath, number[]> = { workers: [], thread: [] };
+  const measured: Record<RenderPath, number | null> = { workers: null, thread: null };
   let sinceProbe = 0;
   return {
     next(): RenderPath {
-      if (measured.workers.length < WORKERS_WARM_UP) return "workers";
-      if (measured.thread.length === 0) return "thread";
-      const faster: RenderPath = Math.min(...measured.workers) <= Math.min(...measured.thread) ? "workers" : "thread";
+      if (measured.workers === null) return "workers";
+      if (measured.thread === null) return "thread";
+      const faster: RenderPath = measured.workers <= measured.thread ? "workers" : "thread";
       sinceProbe += 1;
       if (sinceProbe < PROBE_EVERY) return faster;
       sinceProbe = 0;
       return faster === "workers" ? "thread" : "workers";
     },
     took(path: RenderPath, ms: number): void {
-      measured[path].push(ms);
-      if (measured[path].length > KEPT_TIMES) measured[path].shift();
+      measured[path] = ms;
     },
   };
 }
