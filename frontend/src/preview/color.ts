@@ -63,29 +63,51 @@ export function toByte(c: number): number {
 
 /** Writes (h, s, l) of the color into out. A grey has hue 0; l is not clamped. */
 export function rgbToHslInto(out: Triple, r: number, g: number, b: number): Triple {
-  const mx = Math.max(r, g, b);
-  const mn = Math.min(r, g, b);
-  const l = (mx + mn) / 2;
-  const d = mx - mn;
-  if (d <= EPSILON) {
-    out[0] = 0;
-    out[1] = 0;
-    out[2] = l;
-    return out;
-  }
-  const s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-  let hue: number;
-  if (Math.abs(mx - r) <= EPSILON) {
-    // (g - b) / d lies within -1..1 here, where the remainder by 6 is the value itself.
-    const q = (g - b) / d;
-    hue = 60 * (q > -6 && q < 6 ? q : q % 6);
-  }
-  else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
-  else hue = 60 * ((r - g) / d + 4);
-  out[0] = wrapHue(hue);
-  out[1] = clampZeroTo(s, 1);
-  out[2] = l;
+  return convertTriple(out, r, g, b, rgbToHslPlanes);
+}
+
+/** Puts (a, b, c) into out and converts it there: a triple is one color in planes of stride 1. */
+function convertTriple(out: Triple, a: number, b: number, c: number, convert: typeof rgbToHslPlanes): Triple {
+  out[0] = a;
+  out[1] = b;
+  out[2] = c;
+  convert(out, 1, 1);
   return out;
+}
+
+/**
+ * rgbToHslInto in place for n colors whose channels lie in planes of stride
+ * values: color x's red at planes[x], green at planes[x + stride], blue at
+ * planes[x + 2 * stride].
+ */
+export function rgbToHslPlanes(planes: Float64Array, stride: number, n: number): void {
+  for (let x = 0; x < n; x += 1) {
+    const r = planes[x];
+    const g = planes[x + stride];
+    const b = planes[x + 2 * stride];
+    const mx = Math.max(r, g, b);
+    const mn = Math.min(r, g, b);
+    const l = (mx + mn) / 2;
+    const d = mx - mn;
+    if (d <= EPSILON) {
+      planes[x] = 0;
+      planes[x + stride] = 0;
+      planes[x + 2 * stride] = l;
+      continue;
+    }
+    const s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+    let hue: number;
+    if (Math.abs(mx - r) <= EPSILON) {
+      // (g - b) / d lies within -1..1 here, where the remainder by 6 is the value itself.
+      const q = (g - b) / d;
+      hue = 60 * (q > -6 && q < 6 ? q : q % 6);
+    }
+    else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
+    else hue = 60 * ((r - g) / d + 4);
+    planes[x] = wrapHue(hue);
+    planes[x + stride] = clampZeroTo(s, 1);
+    planes[x + 2 * stride] = l;
+  }
 }
 
 export function rgbToHsl(r: number, g: number, b: number): Triple {
@@ -102,8 +124,15 @@ function remainder2(hp: number): number {
 
 /** Writes (r, g, b) of the HSL color into out, each channel clamped to 0..1. */
 export function hslToRgbInto(out: Triple, h: number, s: number, l: number): Triple {
-  const hp = wrapHue(h) / 60;
-  return sectorToRgbInto(out, hp, sectorFactor(hp), s, l);
+  return convertTriple(out, h, s, l, hslToRgbPlanes);
+}
+
+/** hslToRgbInto in place for n colors in planes of stride values, as rgbToHslPlanes. */
+export function hslToRgbPlanes(planes: Float64Array, stride: number, n: number): void {
+  for (let x = 0; x < n; x += 1) {
+    const hp = wrapHue(planes[x]) / 60;
+    sectorToRgbAt(planes, x, stride, hp, sectorFactor(hp), planes[x + stride], planes[x + 2 * stride]);
+  }
 }
 
 /** 1 - |hp mod 2 - 1|: how far a sector position hp lies between two primaries. */
@@ -113,6 +142,11 @@ export function sectorFactor(hp: number): number {
 
 /** The second half of hslToRgbInto, for callers that fix the hue once (hp = hue / 60). */
 export function sectorToRgbInto(out: Triple, hp: number, factor: number, s: number, l: number): Triple {
+  sectorToRgbAt(out, 0, 1, hp, factor, s, l);
+  return out;
+}
+
+function sectorToRgbAt(out: Float64Array, o: number, stride: number, hp: number, factor: number, s: number, l: number): void {
   const c = (1 - Math.abs(2 * l - 1)) * s;
   const x = c * factor;
   let r = 0;
@@ -138,10 +172,9 @@ export function sectorToRgbInto(out: Triple, hp: number, factor: number, s: numb
     b = x;
   }
   const m = l - c / 2;
-  out[0] = clampZeroTo(r + m, 1);
-  out[1] = clampZeroTo(g + m, 1);
-  out[2] = clampZeroTo(b + m, 1);
-  return out;
+  out[o] = clampZeroTo(r + m, 1);
+  out[o + stride] = clampZeroTo(g + m, 1);
+  out[o + 2 * stride] = clampZeroTo(b + m, 1);
 }
 
 export function hslToRgb(h: number, s: number, l: number): Triple {

@@ -94,11 +94,11 @@ describe("bandRows", () => {
 });
 
 describe("createPathChooser", () => {
-  it("measures both paths, takes the faster and tries the other now and then", () => {
+  it("warms the workers up, measures both paths, takes the faster and tries the other now and then", () => {
     const chooser = createPathChooser();
     const taken: string[] = [];
     const times = { workers: 30, thread: 20 };
-    for (let n = 0; n < 39; n += 1) {
+    for (let n = 0; n < 41; n += 1) {
       const path = chooser.next();
       taken.push(path);
       chooser.took(path, times[path]);
@@ -106,11 +106,11 @@ describe("createPathChooser", () => {
       if (n === 19) times.workers = 10;
     }
     const w = "workers", t = "thread";
-    expect(taken.slice(0, 2)).toEqual([w, t]);
+    expect(taken.slice(0, 4)).toEqual([w, w, w, t]);
     // Thread while faster, the workers tried every 12th render; then the workers.
-    expect(taken.slice(2, 14)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
-    expect(taken.slice(14, 26)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
-    expect(taken.slice(26)).toEqual([w, w, w, w, w, w, w, w, w, w, w, t, w]);
+    expect(taken.slice(4, 16)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(16, 28)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
+    expect(taken.slice(28)).toEqual([w, w, w, w, w, w, w, w, w, w, w, t, w]);
   });
 });
 

@@ -49,6 +49,13 @@ export function bandRows(height: number, count: number): [number, number][] {
 
 /** Every how many renders the path not taken is measured again. */
 const PROBE_EVERY = 12;
+/**
+ * How many timed renders the workers take before they are compared: each
+ * worker compiles the stages afresh for its short band, which takes the
+ * engine a few renders, where the page's thread has its long loop compiled
+ * within its first.
+ */
+const WORKERS_WARM_UP = 3;
 
 export type RenderPath = "workers" | "thread";
 
@@ -59,18 +66,21 @@ export type RenderPath = "workers" | "thread";
  */
 export function createPathChooser() {
   const measured: Record<RenderPath, number | null> = { workers: null, thread: null };
+  let workerRenders = 0;
   let sinceProbe = 0;
   return {
     next(): RenderPath {
-      if (measured.workers === null) return "workers";
-      if (measured.thread === null) return "thread";
-      const faster: RenderPath = measured.workers <= measured.thread ? "workers" : "thread";
+      const { workers, thread } = measured;
+      if (workers === null || workerRenders < WORKERS_WARM_UP) return "workers";
+      if (thread === null) return "thread";
+      const faster: RenderPath = workers <= thread ? "workers" : "thread";
       sinceProbe += 1;
       if (sinceProbe < PROBE_EVERY) return faster;
       sinceProbe = 0;
       return faster === "workers" ? "thread" : "workers";
     },
     took(path: RenderPath, ms: number): void {
+      if (path === "workers") workerRenders += 1;
       measured[path] = ms;
     },
   };

@@ -8,12 +8,12 @@
 // unboxed.
 import {
   clampZeroTo,
-  hslToRgbInto,
+  hslToRgbPlanes,
   luma709,
   LUMA_B,
   LUMA_G,
   LUMA_R,
-  rgbToHslInto,
+  rgbToHslPlanes,
   smoothstep,
   wrappedHueDistance,
   wrapHue,
@@ -31,17 +31,23 @@ import {
 
 /**
  * A row of colors: the channels of pixel x at r[x], g[x], b[x]; y[x] is the
- * luma of the loaded color, which the tone stage weighs by.
+ * luma of the loaded color, which the tone stage weighs by. The four are
+ * consecutive planes of stride values in planes, where the color primitives
+ * write a pixel's three channels in place.
  */
 export interface Row {
   r: Float64Array;
   g: Float64Array;
   b: Float64Array;
   y: Float64Array;
+  planes: Float64Array;
+  stride: number;
 }
 
 export function newRow(width: number): Row {
-  return { r: new Float64Array(width), g: new Float64Array(width), b: new Float64Array(width), y: new Float64Array(width) };
+  const planes = new Float64Array(width * 4);
+  const plane = (i: number) => planes.subarray(i * width, (i + 1) * width);
+  return { r: plane(0), g: plane(1), b: plane(2), y: plane(3), planes, stride: width };
 }
 
 const IDENTITY = Float64Array.of(1, 0, 0, 0, 1, 0, 0, 0, 1);
@@ -249,31 +255,18 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
   }
 }
 
-const rgbScratch = new Float64Array(3);
-const hslScratch = new Float64Array(3);
-
 /**
  * To HSL, shifted by the weighted mean of the bands near the hue, and back;
  * channels outside 0..1 fold through the model, also when nothing shifts.
- * Each half is a loop of its own, small enough for its helpers to be inlined;
- * between them the row holds (h, s, l) in place of (r, g, b).
+ * Each step is a loop of its own, small enough for its helpers to be inlined
+ * (the conversions' loops are the color primitives themselves); between them
+ * the row holds (h, s, l) in place of (r, g, b).
  */
 export function hslRow(row: Row, n: number, k: RowLook): void {
-  toHslRow(row, n);
+  rgbToHslPlanes(row.planes, row.stride, n);
   if (k.hslShift) shiftHslRow(row, n, k.bands, k.nearBands);
   else foldHslRow(row, n);
-  fromHslRow(row, n);
-}
-
-function toHslRow(row: Row, n: number): void {
-  const { r, g, b } = row;
-  const hsl = hslScratch;
-  for (let x = 0; x < n; x += 1) {
-    rgbToHslInto(hsl, r[x], g[x], b[x]);
-    r[x] = hsl[0];
-    g[x] = hsl[1];
-    b[x] = hsl[2];
-  }
+  hslToRgbPlanes(row.planes, row.stride, n);
 }
 
 /** The hue, saturation and lightness of each pixel moved by the weighted mean of the bands near its hue. */
@@ -294,8 +287,12 @@ function shiftHslRow(row: Row, n: number, bands: Float64Array, nearBands: Int32A
       const e = Math.abs(hue - bands[i]);
       // Math.min(e, 360 - e): e is +0 or more, or NaN, where the comparison gives the same.
       const distance = e < 360 - e ? e : 360 - e;
-      const w = distance > 58 ? 0 : 1 - distance / 58;
-      if (w <= 0) continue;
+      // distance / 58 rounds to 1 or more exactly from 58 on (the double below
+      // 58 divides to 1 - 2^-53), so the weight is above 0 below 58 and NaN
+      // goes on with a NaN weight, as a weight of 0 at 58 and beyond would
+      // be passed over.
+      if (distance >= 58) continue;
+      const w = 1 - distance / 58;
       total += w;
       dh += bands[i + 1] * w;
       ds += bands[i + 2] * w;
@@ -324,17 +321,6 @@ function foldHslRow(row: Row, n: number): void {
   }
 }
 
-function fromHslRow(row: Row, n: number): void {
-  const { r, g, b } = row;
-  const rgb = rgbScratch;
-  for (let x = 0; x < n; x += 1) {
-    hslToRgbInto(rgb, r[x], g[x], b[x]);
-    r[x] = rgb[0];
-    g[x] = rgb[1];
-    b[x] = rgb[2];
-  }
-}
-
 /** Mixes toward the three grading tints by weights from the luma before any tint. */
 export function gradingRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
@@ -347,7 +333,11 @@ export function gradingRow(row: Row, n: number, k: RowLook): void {
     let cg = g[x];
     let cb = b[x];
     const y = luma709(cr, cg, cb);
-    let a = clampZeroTo(shadowAmount * (clampZeroTo((0.58 - y) / 0.58, 1) * shadowLift) * 0.36, 0.42);
+    // Each tone's weight is 0 on the far side of its edge, whatever the
+    // quotient's rounding, so the division is left out there.
+    const shadow = y >= 0.58 ? 0 : clampZeroTo((0.58 - y) / 0.58, 1);
+    const highlight = y <= 0.42 ? 0 : clampZeroTo((y - 0.42) / 0.58, 1);
+    let a = clampZeroTo(shadowAmount * (shadow * shadowLift) * 0.36, 0.42);
     if (!(a <= 0)) {
       cr = cr * (1 - a) + shadowR * a;
       cg = cg * (1 - a) + shadowG * a;
@@ -359,7 +349,7 @@ export function gradingRow(row: Row, n: number, k: RowLook): void {
       cg = cg * (1 - a) + midG * a;
       cb = cb * (1 - a) + midB * a;
     }
-    a = clampZeroTo(highAmount * (clampZeroTo((y - 0.42) / 0.58, 1) * highlightLift) * 0.36, 0.42);
+    a = clampZeroTo(highAmount * (highlight * highlightLift) * 0.36, 0.42);
     if (!(a <= 0)) {
       cr = cr * (1 - a) + highR * a;
       cg = cg * (1 - a) + highG * a;
