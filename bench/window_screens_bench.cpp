@@ -1,9 +1,10 @@
 // The real window at shoot size: a catalogue of 240 photos of 24 MP, the real
-// page driven by a script through login, dashboard, library, selection,
-// pre-edit, export, the library again, and the library after an export. For
-// each screen: the resident memory of the process tree (this program and its
-// web-view processes) and its CPU over 10 s of rest; then the time to the
-// first thumbnail of the library, the time from each step of a real pointer's
+// page driven by a script through login, dashboard, library, selection (its
+// look agent's panel also scrolled a little and to its end), pre-edit, export,
+// the library again, and the library after an export. For each screen: the
+// resident memory of the process tree (this program and its web-view
+// processes) and its CPU over 10 s of rest; then the time to the first
+// thumbnail of the library, the time from each step of a real pointer's
 // drag of a pre-edit slider to the screen's pixels showing its preview (in turn
 // with the same drag on a bare canvas page in the same window), and how many
 // progress states the page painted during an export of 24 photos. Run under
@@ -69,11 +70,16 @@ std::vector<bench::ScreenStep> screen_steps() {
     const auto step = [&](const char* screen, const char* file, const char* drags = nullptr) {
         return bench::ScreenStep{screen, prelude + testing::read_page_script(folder / file), drags};
     };
+    const auto agent_step = [&](const char* screen, const std::string& scroll) {
+        return bench::ScreenStep{screen, prelude + scroll + testing::read_page_script(folder / "agent_scroll.js")};
+    };
     return {
         step("login", "login.js"),
         step("dashboard", "dashboard.js"),
         step("library", "library.js"),
         step("selection", "selection.js"),
+        agent_step("agent scrolled", "const AGENT_SCROLL = 120;\n"),
+        agent_step("agent at end", "const AGENT_SCROLL = null;\n"),
         step("pre-edit", "pre_edit.js"),
         step("", "preview_drag.js", "dragStepMs"),
         step("", "preview_drag_times.js"),
