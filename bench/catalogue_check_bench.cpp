@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "bench_app.h"
+#include "bench_stats.h"
 #include "catalogue/database.h"
 #include "catalogue/import_library.h"
 #include "catalogue/photo_store.h"
-#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using luia::bench::median;
 using luia::bench::load_average;
+using luia::bench::median;
 
 using luia::bench::BenchApp;
 
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < photos; ++i) {
             luia::Photo photo;
             photo.name = "IMG_" + std::to_string(i) + ".jpg";
-            photo.path = "/shoot/day" + std::to_string(i / 10000) + "/card" + std::to_string(i / 1000 % 10) + "/" +
-                         photo.name;
+            photo.path =
+                "/shoot/day" + std::to_string(i / 10000) + "/card" + std::to_string(i / 1000 % 10) + "/" + photo.name;
             photo.extension = "jpg";
             photo.size_bytes = 24000000 + i;
             photo.previewable = true;

@@ -52,8 +52,11 @@ std::pair<fs::path, Culling> click(const fs::path& tree, int run, int n) {
     for (int n = 0; n < CLICKS; ++n) {
         const auto [path, culling] = click(tree, run, n);
         call(app, "update_photo_selection",
-             {{"payload", {{"projectId", PROJECT}, {"path", path.string()}, {"selectionStatus", culling.status},
-                           {"rating", culling.rating}}}});
+             {{"payload",
+               {{"projectId", PROJECT},
+                {"path", path.string()},
+                {"selectionStatus", culling.status},
+                {"rating", culling.rating}}}});
         (void)!::write(report, "U", 1);
     }
     ::_exit(0);
@@ -78,7 +81,8 @@ int main() {
         luia::bench::make_file(stable_photo(tree, number), "0123456789");
     }
     fs::create_directories(tree / "extra");
-    for (int i = 0; i < EXTRA_PHOTOS; ++i) luia::bench::make_file(tree / "extra" / ("X_" + std::to_string(i) + ".png"), "x");
+    for (int i = 0; i < EXTRA_PHOTOS; ++i)
+        luia::bench::make_file(tree / "extra" / ("X_" + std::to_string(i) + ".png"), "x");
 
     BenchApp app(data, tree);
     luia::bench::add_project(app, PROJECT);
@@ -88,14 +92,19 @@ int main() {
     for (int n = 0; n < 200; ++n) {
         const auto [path, culling] = click(tree, RUNS, n);
         call(app, "update_photo_selection",
-             {{"payload", {{"projectId", PROJECT}, {"path", path.string()}, {"selectionStatus", culling.status},
-                           {"rating", culling.rating}}}});
+             {{"payload",
+               {{"projectId", PROJECT},
+                {"path", path.string()},
+                {"selectionStatus", culling.status},
+                {"rating", culling.rating}}}});
         expected[path.string()] = culling;
     }
-    const double clicks_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    const double clicks_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     const auto timed = std::chrono::steady_clock::now();
     call(app, "reimport_photo_folder", {{"projectId", PROJECT}});
-    const double import_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - timed).count();
+    const double import_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - timed).count();
     std::printf("re-import %.0f ms, 200 clicks %.0f ms; kills fall in the first %.0f ms of each run\n", import_ms,
                 clicks_ms, 2 * import_ms + clicks_ms);
 
@@ -133,8 +142,8 @@ int main() {
         if (text_of(*db, "PRAGMA integrity_check") != "ok") faults.push_back("integrity_check");
         if (text_of(*db, "SELECT COUNT(*) FROM pragma_foreign_key_check") != "0") faults.push_back("foreign keys");
         const std::string rows = text_of(*db, "SELECT COUNT(*) FROM photos WHERE project_id = '" + PROJECT + "'");
-        const std::string extra_rows =
-            text_of(*db, "SELECT COUNT(*) FROM photos WHERE project_id = '" + PROJECT + "' AND name LIKE 'X\\_%' ESCAPE '\\'");
+        const std::string extra_rows = text_of(
+            *db, "SELECT COUNT(*) FROM photos WHERE project_id = '" + PROJECT + "' AND name LIKE 'X\\_%' ESCAPE '\\'");
         const int stable = FOLDERS * PHOTOS_PER_FOLDER;
         const bool old_state = rows == std::to_string(with_extra ? stable : stable + EXTRA_PHOTOS) &&
                                extra_rows == (with_extra ? "0" : std::to_string(EXTRA_PHOTOS));
@@ -143,10 +152,12 @@ int main() {
         if (!(new_state || (old_state && !imported))) faults.push_back("rows " + rows + " (extra " + extra_rows + ")");
         if (text_of(*db, "SELECT photo_count FROM projects WHERE id = '" + PROJECT + "'") != rows)
             faults.push_back("photo_count");
-        const std::string kept = text_of(*db,
+        const std::string kept = text_of(
+            *db,
             "SELECT ifnull(group_concat(k, ' '), '') FROM (SELECT extension || selection_status || previewable || "
             "'=' || photos AS k FROM photo_counts WHERE photos > 0 ORDER BY 1)");
-        const std::string grouped = text_of(*db,
+        const std::string grouped = text_of(
+            *db,
             "SELECT ifnull(group_concat(k, ' '), '') FROM (SELECT extension || selection_status || (previewable <> 0) "
             "|| '=' || COUNT(*) AS k FROM photos GROUP BY extension, selection_status, previewable <> 0 ORDER BY 1)");
         if (kept != grouped) faults.push_back("counts");
@@ -182,8 +193,8 @@ int main() {
         std::string fault_text;
         for (const std::string& fault : faults) fault_text += " " + fault;
         std::printf("run %2d: killed after %4d ms, import %s, %3d clicks answered: %s%s\n", run, wait_ms,
-                    imported ? "answered" : "in flight", answered, faults.empty() ? "consistent" : "FAULT:",
-                    fault_text.c_str());
+                    imported ? "answered" : "in flight", answered,
+                    faults.empty() ? "consistent" : "FAULT:", fault_text.c_str());
     }
     std::printf("%d of %d runs left the catalogue consistent\n", consistent, RUNS);
     fs::remove_all(root);

@@ -31,15 +31,15 @@
 #include <thread>
 #include <vector>
 
-#include "image/image_decoders.h"
-#include "support/image_files.h"
+#include "bench_stats.h"
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
+#include "export/pixel_pipeline.h"
+#include "image/image_decoders.h"
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
-#include "export/pixel_pipeline.h"
 #include "image/turbojpeg_handle.h"
-#include "bench_stats.h"
+#include "support/image_files.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -87,8 +87,8 @@ std::vector<std::uint8_t> camera_like_jpeg(std::size_t width, std::size_t height
     TjHandle tj(tjInitCompress());
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(tj.get(), rgb.data(), static_cast<int>(width), 0, static_cast<int>(height), TJPF_RGB, &out,
-                    &size, TJSAMP_420, 95, 0) != 0)
+    if (tjCompress2(tj.get(), rgb.data(), static_cast<int>(width), 0, static_cast<int>(height), TJPF_RGB, &out, &size,
+                    TJSAMP_420, 95, 0) != 0)
         std::exit(1);
     std::vector<std::uint8_t> bytes(out, out + size);
     tjFree(out);
@@ -181,14 +181,16 @@ void print_breakdown(const fs::path& photo) {
         return best * 1e3;
     };
     std::printf("one %zu x %zu photo on one thread, ms:", info->width, info->height);
-    std::printf(" decode %.0f,", best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
+    std::printf(" decode %.0f,",
+                best_of_three([&] { (void)decode_image(ImageFormat::jpeg, file, *info, image.pixels); }));
     std::printf(" encode %.0f,", best_of_three([&] { (void)encode_jpeg(image, EXPORT_JPEG_QUALITY, scratch.jpeg); }));
     std::printf(" quarter turn into strips %.0f,", best_of_three([&] {
-        const RgbaView upright = upright_view(6, image);
-        std::uint8_t* strip = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
-        for (std::size_t y = 0; y < upright.height; y += STRIP_ROWS)
-            copy_upright_rows(6, image, y, {strip, upright.width, std::min(STRIP_ROWS, upright.height - y)});
-    }));
+                    const RgbaView upright = upright_view(6, image);
+                    std::uint8_t* strip = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
+                    for (std::size_t y = 0; y < upright.height; y += STRIP_ROWS)
+                        copy_upright_rows(6, image, y,
+                                          {strip, upright.width, std::min(STRIP_ROWS, upright.height - y)});
+                }));
     std::printf(" pixels default %.0f,", best_of_three([&] { render_export_pixels(image, plain); }));
     ManualEditSettings vignette = plain, bands = plain;
     vignette.vignette = 35;
@@ -199,9 +201,9 @@ void print_breakdown(const fs::path& photo) {
 }
 
 struct Measured {
-    double seconds = 0;          // the child process as a whole, start-up included
-    double phase_seconds = 0;    // the phase alone, as the child timed it
-    double cpu_seconds = 0;  // user + system time of the child, which other programs' load inflates less
+    double seconds = 0;        // the child process as a whole, start-up included
+    double phase_seconds = 0;  // the phase alone, as the child timed it
+    double cpu_seconds = 0;    // user + system time of the child, which other programs' load inflates less
     std::size_t failures = 0;
     double peak_mb = 0;
 };
@@ -232,7 +234,8 @@ Measured run_child(const std::vector<std::string>& args, bool parse_output) {
     Measured m;
     m.seconds = seconds_since(start);
     m.peak_mb = usage.ru_maxrss / 1024.0;
-    m.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.cpu_seconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (parse_output) std::sscanf(output.c_str(), "%lf %zu", &m.phase_seconds, &m.failures);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.failures = static_cast<std::size_t>(-1);
     return m;
@@ -255,8 +258,8 @@ int main(int argc, char** argv) {
     const std::size_t all = export_worker_count(photos.size());
     const std::string self = fs::canonical("/proc/self/exe").string();
 
-    std::printf("%zu photos, %.0f MP in all; %zu hardware threads; load average %.1f before the run\n",
-                photos.size(), megapixels, all, luia::bench::load_average());
+    std::printf("%zu photos, %.0f MP in all; %zu hardware threads; load average %.1f before the run\n", photos.size(),
+                megapixels, all, luia::bench::load_average());
     std::printf("%-34s %8s %10s %10s %9s %9s %9s\n", "phase", "workers", "seconds", "MP/s", "s/photo", "peak MB",
                 "CPU s");
     double one_worker[3] = {}, one_worker_cpu[3] = {};
@@ -279,8 +282,10 @@ int main(int argc, char** argv) {
             std::printf("%-34s %8zu %10.2f %10.1f %9.3f %9.0f %9.2f%s\n", name, workers, m.phase_seconds,
                         megapixels / m.phase_seconds, m.phase_seconds / photos.size(), m.peak_mb, m.cpu_seconds,
                         m.failures ? "  FAILURES" : "");
-            if (workers == 1) one_worker[phase - 'a'] = m.phase_seconds;
-            else std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.phase_seconds);
+            if (workers == 1)
+                one_worker[phase - 'a'] = m.phase_seconds;
+            else
+                std::printf("%-34s %8s %10s %9.1fx\n", "", "", "speed-up", one_worker[phase - 'a'] / m.phase_seconds);
         }
     }
     std::printf("(c) / (a) on one worker: %.2f; in CPU seconds (best of three each): %.2f\n",
@@ -292,9 +297,10 @@ int main(int argc, char** argv) {
     const double mib = 1024.0 * 1024.0;
     const double output_mb = fs::file_size(folder / "out_c1" / photos[0].filename()) / mib;
     const double strip_mb = 6000.0 * STRIP_ROWS * 4 / mib, whole_mb = 4.0 * LARGEST_PIXELS / mib;
-    std::printf("memory per worker, 24 MP: output %.1f + strip %.1f MB (the file of %.1f MB is not held); +%.0f MB "
-                "when turned or not streamed; %zu workers streaming: %.0f MB\n",
-                output_mb, strip_mb, fs::file_size(photos[0]) / mib, whole_mb, all, all * (output_mb + strip_mb));
+    std::printf(
+        "memory per worker, 24 MP: output %.1f + strip %.1f MB (the file of %.1f MB is not held); +%.0f MB "
+        "when turned or not streamed; %zu workers streaming: %.0f MB\n",
+        output_mb, strip_mb, fs::file_size(photos[0]) / mib, whole_mb, all, all * (output_mb + strip_mb));
 
     if (access(PEER, X_OK) == 0 && access(PIN, X_OK) == 0) {
         // The same core for both, the peer on one thread with a tone and
@@ -309,12 +315,14 @@ int main(int argc, char** argv) {
                                              "92", (folder / "peer.jpg").string()},
                                             false)
                                       .seconds);
-            own = std::min(own, run_child({PIN, "-c", core, self, "--phase", "c", "1", folder.string(), "1"}, true)
-                                    .seconds);
+            own = std::min(own,
+                           run_child({PIN, "-c", core, self, "--phase", "c", "1", folder.string(), "1"}, true).seconds);
         }
-        std::printf("one 24 MP photo on core %s, whole processes: peer %s (contrast + saturation, one thread) %.3f s; (c) %.3f s = "
-                    "%.2fx the peer\n",
-                    core.c_str(), PEER, peer, own, own / peer);
+        std::printf(
+            "one 24 MP photo on core %s, whole processes: peer %s (contrast + saturation, one thread) %.3f s; (c) %.3f "
+            "s = "
+            "%.2fx the peer\n",
+            core.c_str(), PEER, peer, own, own / peer);
     } else {
         std::printf("peer %s or %s not installed\n", PEER, PIN);
     }

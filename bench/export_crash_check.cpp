@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench_stats.h"
 #include "catalogue/database.h"
 #include "export/export_command.h"
-#include "support/image_files.h"
-#include "bench_stats.h"
 #include "export_runs.h"
+#include "support/image_files.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -104,8 +104,8 @@ int crash_run(const fs::path& folder) {
         for (const fs::path& name : names) broken += whole_jpeg(name) ? 0 : 1;
         for (const auto& entry : fs::directory_iterator(exported))
             temporary += entry.path().filename().string().starts_with(".") ? 1 : 0;
-        std::printf("  kill %2d at %.2f s: %d of %zu final names broken, %d temporary files\n", kill + 1, delay,
-                    broken, names.size(), temporary);
+        std::printf("  kill %2d at %.2f s: %d of %zu final names broken, %d temporary files\n", kill + 1, delay, broken,
+                    names.size(), temporary);
         broken_total += broken;
         kills_with_damage += broken ? 1 : 0;
     }

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/image_files.h"
 #include "bench_stats.h"
 #include "export_runs.h"
+#include "support/image_files.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -78,11 +78,12 @@ int memory_run(std::size_t count, bool rotated, const fs::path& folder) {
     std::size_t written = 0;
     for (const auto& entry : fs::directory_iterator(folder / "out" / "Bench_LU_EXPORT"))
         written += whole_jpeg(entry.path()) ? 1 : 0;
-    std::printf("memory: %zu photos of %zu x %zu%s, %zu hardware threads: peak %.0f MB, %.1f s, %zu of %zu written; "
-                "load %.1f before, %.1f after\n",
-                count, HUGE_SIDE, HUGE_SIDE, rotated ? " turned a quarter" : "",
-                static_cast<std::size_t>(std::thread::hardware_concurrency()), f.peak_mb, f.seconds, written, count,
-                load_before, load_average());
+    std::printf(
+        "memory: %zu photos of %zu x %zu%s, %zu hardware threads: peak %.0f MB, %.1f s, %zu of %zu written; "
+        "load %.1f before, %.1f after\n",
+        count, HUGE_SIDE, HUGE_SIDE, rotated ? " turned a quarter" : "",
+        static_cast<std::size_t>(std::thread::hardware_concurrency()), f.peak_mb, f.seconds, written, count,
+        load_before, load_average());
     return f.status == 0 ? 0 : 1;
 }
 

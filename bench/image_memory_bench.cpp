@@ -36,12 +36,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "image/image_decoders.h"
 #include "support/image_files.h"
 #include "thumbnail/thumbnail_service.h"
-#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -162,7 +162,7 @@ std::vector<std::uint8_t> run_length_bmp() {
     };
     bmp[0] = 'B', bmp[1] = 'M';
     le32(10, 54 + 1024), le32(14, 40), le32(18, SIDE), le32(22, SIDE), bmp[26] = 1, bmp[28] = 8, le32(30, 1),
-        le32(46, 256);
+                                                                       le32(46, 256);
     for (std::size_t i = 0; i < 256; ++i)
         bmp[54 + i * 4] = static_cast<std::uint8_t>(i), bmp[55 + i * 4] = static_cast<std::uint8_t>(255 - i);
     for (int run = 0; run < 60; ++run) bmp.insert(bmp.end(), {0xFF, static_cast<std::uint8_t>(run * 4)});
@@ -193,19 +193,23 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-image-memory-bench";
     const std::string only = argc > 2 ? argv[2] : "";
-    const auto wanted = [&](const char* name) { return only.empty() || std::string(name).find(only) != std::string::npos; };
+    const auto wanted = [&](const char* name) {
+        return only.empty() || std::string(name).find(only) != std::string::npos;
+    };
     fs::create_directories(folder);
-    const fs::path png = folder / "huge.png", p444 = folder / "progressive444.jpg", p420 = folder / "progressive420.jpg",
-                   bmp = folder / "header.bmp", sparse = folder / "sparse.jpg", chunk = folder / "huge-chunk.png",
-                   bmp24 = folder / "photo24.bmp", runs = folder / "run-length.bmp", junk = folder / "jfif-junk.jpg";
+    const fs::path png = folder / "huge.png", p444 = folder / "progressive444.jpg",
+                   p420 = folder / "progressive420.jpg", bmp = folder / "header.bmp", sparse = folder / "sparse.jpg",
+                   chunk = folder / "huge-chunk.png", bmp24 = folder / "photo24.bmp", runs = folder / "run-length.bmp",
+                   junk = folder / "jfif-junk.jpg";
     // The photos are made once, each in a child (some take a few GiB while
     // they are written), so that this process stays small for the children
     // it measures.
     const auto make = [&](const fs::path& path, const std::function<std::vector<std::uint8_t>()>& bytes) {
-        if (!fs::exists(path)) in_child([&] {
-            write_if_missing(path, bytes);
-            return true;
-        });
+        if (!fs::exists(path))
+            in_child([&] {
+                write_if_missing(path, bytes);
+                return true;
+            });
     };
     const auto needs = [&](std::initializer_list<const char*> names) {
         for (const char* name : names)
@@ -213,12 +217,16 @@ int main(int argc, char** argv) {
         return false;
     };
     if (needs({"floor: one whole decode, PNG", "8 thumbnails, PNG 16384^2"}))
-        make(png, [] { return testing::encode_png_file(testing::photo_like_image(SIDE, SIDE, 1), testing::PngLayout::rgb8); });
+        make(png, [] {
+            return testing::encode_png_file(testing::photo_like_image(SIDE, SIDE, 1), testing::PngLayout::rgb8);
+        });
     if (needs({"floor: one 1/8 decode, progressive 4:4:4", "8 thumbnails, progressive JPEG 4:4:4",
                "export of 8, progressive JPEG 4:4:4"}))
-        make(p444, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 2), true); });
+        make(p444,
+             [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 2), true); });
     if (needs({"floor: one 1/8 decode, progressive 4:2:0", "8 thumbnails, progressive JPEG 4:2:0"}))
-        make(p420, [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 3), false); });
+        make(p420,
+             [] { return testing::encode_progressive_jpeg_file(testing::photo_like_image(SIDE, SIDE, 3), false); });
     make(bmp, [] {
         std::vector<std::uint8_t> header = testing::encode_bmp_file(testing::solid_image(4, 4, 1, 2, 3));
         header.resize(54);
@@ -238,10 +246,11 @@ int main(int argc, char** argv) {
         fs::resize_file(sparse, std::uintmax_t{3} << 30);
     }
     const auto mib_of = [](const fs::path& path) { return fs::exists(path) ? fs::file_size(path) / 1048576.0 : 0.0; };
-    std::printf("files: PNG %.0f MiB, progressive 4:4:4 %.0f MiB, 4:2:0 %.0f MiB, BMP %ju bytes, sparse %.1f GiB, "
-                "PNG chunk %ju bytes, 24 MP BMP %.0f MiB\n",
-                mib_of(png), mib_of(p444), mib_of(p420), fs::file_size(bmp), fs::file_size(sparse) / 1073741824.0,
-                fs::file_size(chunk), mib_of(bmp24));
+    std::printf(
+        "files: PNG %.0f MiB, progressive 4:4:4 %.0f MiB, 4:2:0 %.0f MiB, BMP %ju bytes, sparse %.1f GiB, "
+        "PNG chunk %ju bytes, 24 MP BMP %.0f MiB\n",
+        mib_of(png), mib_of(p444), mib_of(p420), fs::file_size(bmp), fs::file_size(sparse) / 1073741824.0,
+        fs::file_size(chunk), mib_of(bmp24));
 
     std::printf("%-44s %10s %8s %s\n", "case", "peak MiB", "load", "result");
     const auto report = [](const char* name, const Peak& peak, const std::string& result) {
@@ -297,8 +306,8 @@ int main(int argc, char** argv) {
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         double own = 0, peer = 0;
         for (int round = 0; round < 3; ++round) {
-            const Peak a = exec_pinned(core, {self, "--export-one", bmp24.string(), (folder / "bmp24.jpg").string()},
-                                       "/dev/null");
+            const Peak a =
+                exec_pinned(core, {self, "--export-one", bmp24.string(), (folder / "bmp24.jpg").string()}, "/dev/null");
             report("export of one 24 MP BMP, one core", a, a.ok ? "" : "FAILED");
             if (access(cjpeg, X_OK) != 0) {
                 std::printf("peer %s not installed\n", cjpeg);

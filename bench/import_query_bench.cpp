@@ -23,18 +23,18 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_app.h"
+#include "bench_stats.h"
 #include "catalogue/database.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/timestamp.h"
-#include "bench_stats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using luia::bench::median;
 using luia::bench::load_average;
+using luia::bench::median;
 
 using luia::bench::add_project;
 using luia::bench::BenchApp;
@@ -49,8 +49,8 @@ constexpr const char* EXTENSIONS[] = {"JPG", "CR2", "jpg", "NEF", "png", "ARW", 
 void make_tree(const fs::path& tree, int cards) {
     int number = 0;
     for (int card = 0; card < cards; ++card) {
-        const fs::path folder = tree / ("day" + std::to_string(card / CARDS_PER_DAY)) /
-                                ("card" + std::to_string(card % CARDS_PER_DAY));
+        const fs::path folder =
+            tree / ("day" + std::to_string(card / CARDS_PER_DAY)) / ("card" + std::to_string(card % CARDS_PER_DAY));
         fs::create_directories(folder);
         char name[64];
         for (int i = 0; i < PHOTOS_PER_CARD; ++i, ++number) {
@@ -184,8 +184,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i)
         call(app, "update_photo_selection",
              {{"payload",
-               {{"projectId", project}, {"path", photo_path(tree, i * (photos / 1000)).string()},
-                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
+               {{"projectId", project},
+                {"path", photo_path(tree, i * (photos / 1000)).string()},
+                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"},
+                {"rating", 80}}}});
 
     std::vector<double> again_ms;
     std::uint64_t again_digest = 0;
@@ -202,8 +204,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i)
         call(app, "update_photo_selection",
              {{"payload",
-               {{"projectId", project}, {"path", photo_path(tree, i * (photos / 1000)).string()},
-                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"}, {"rating", 80}}}});
+               {{"projectId", project},
+                {"path", photo_path(tree, i * (photos / 1000)).string()},
+                {"selectionStatus", i % 10 == 0 ? "rejected" : "selected"},
+                {"rating", 80}}}});
 
     struct Query {
         const char* what;
@@ -228,8 +232,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 21; ++i) {
             const Timing t = timed([&] {
                 answer = digest(call(app, "query_project_photos",
-                                     {{"projectId", project}, {"searchTerm", query.search},
-                                      {"extensionFilter", query.extension}, {"statusFilter", query.status}})
+                                     {{"projectId", project},
+                                      {"searchTerm", query.search},
+                                      {"extensionFilter", query.extension},
+                                      {"statusFilter", query.status}})
                                     .json,
                                 tree.string());
             });
@@ -246,17 +252,21 @@ int main(int argc, char** argv) {
         const fs::path path = photo_path(tree, photos / 100 * 42 + 10 + i);
         const Timing t = timed([&] {
             answers ^= digest(call(app, "update_photo_selection",
-                                   {{"payload", {{"projectId", project}, {"path", path.string()},
-                                                 {"selectionStatus", "rejected"}, {"rating", i}}}})
+                                   {{"payload",
+                                     {{"projectId", project},
+                                      {"path", path.string()},
+                                      {"selectionStatus", "rejected"},
+                                      {"rating", i}}}})
                                   .json,
                               tree.string());
         });
         wall.push_back(t.wall_ms);
         cpu.push_back(t.cpu_ms);
     }
-    std::printf("update_photo_selection                       median %6.2f ms wall %6.2f ms cpu (target <= 2 ms)  "
-                "digest %016llx\n",
-                median(wall), median(cpu), static_cast<unsigned long long>(answers));
+    std::printf(
+        "update_photo_selection                       median %6.2f ms wall %6.2f ms cpu (target <= 2 ms)  "
+        "digest %016llx\n",
+        median(wall), median(cpu), static_cast<unsigned long long>(answers));
     std::printf("load average %.1f at the end\n", load_average());
 
     fs::remove_all(root);

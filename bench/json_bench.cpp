@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/manual_settings_json.h"
 #include "model/json_reader.h"
+#include "model/manual_settings_json.h"
 #include "model/payload_fields.h"
 #include "model/record_json.h"
 
@@ -40,8 +40,8 @@ void write_photo_page(benchmark::State& state) {
     library.folder_path = "/home/fotografo/Ensaios/Casamento Ana e Rui";
     for (int i = 0; i < 240; ++i) {
         const std::string name = "IMG_" + std::to_string(1000 + i) + ".jpg";
-        library.photos.push_back({name, library.folder_path + "/" + name, "jpg", 8'500'000 + i, true, "unreviewed",
-                                  std::nullopt, 0});
+        library.photos.push_back(
+            {name, library.folder_path + "/" + name, "jpg", 8'500'000 + i, true, "unreviewed", std::nullopt, 0});
     }
     library.extension_counts = {{"cr2", 12}, {"jpg", 240}};
     std::size_t bytes = 0;

@@ -52,21 +52,22 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     fs::path photo = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-thumbnail-bench.jpg";
     if (argc <= 1 && !fs::exists(photo)) {
-        const std::string make = "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
-                                 "-quality 92 -sampling-factor 2x2 '" + photo.string() + "'";
+        const std::string make =
+            "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
+            "-quality 92 -sampling-factor 2x2 '" +
+            photo.string() + "'";
         if (std::system(make.c_str()) != 0) return 1;
     }
     const Form forms[] = {{"4:2:0 q80 (tiles)", THUMBNAIL_JPEG_QUALITY, JpegChroma::half},
                           {"4:4:4 (preview source)", FULL_CHROMA_THUMBNAIL_QUALITY, JpegChroma::full}};
     std::printf("%s; load %s before the run\n", photo.filename().c_str(), bench::load_averages().c_str());
-    std::printf("%-6s %-24s %10s %12s %12s %14s\n", "side", "form", "bytes", "encode ms", "decode ms",
-                "decode vs 420");
+    std::printf("%-6s %-24s %10s %12s %12s %14s\n", "side", "form", "bytes", "encode ms", "decode ms", "decode vs 420");
     for (const int side : {768, 1024}) {
         const fs::path reduced = fs::temp_directory_path() / ("luia-preview-source-" + std::to_string(side) + ".rgba");
         const std::string reduce = "/usr/bin/convert '" + photo.string() + "' -resize 'x" + std::to_string(side) +
                                    "^' -depth 8 rgba:'" + reduced.string() + "'";
-        const std::string size_of = "/usr/bin/convert '" + photo.string() + "' -resize 'x" + std::to_string(side) +
-                                    "^' -format '%w %h' info:";
+        const std::string size_of =
+            "/usr/bin/convert '" + photo.string() + "' -resize 'x" + std::to_string(side) + "^' -format '%w %h' info:";
         if (std::system(reduce.c_str()) != 0) return 1;
         FILE* pipe = popen(size_of.c_str(), "r");
         std::size_t width = 0, height = 0;

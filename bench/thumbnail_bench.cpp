@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "image/scaled_decode.h"
 #include "thumbnail/thumbnail_image.h"
-#include "bench_stats.h"
 #ifdef LUIA_BENCH_VIPS
 #include <vips/vips.h>
 #endif
@@ -117,16 +117,17 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--way") == 0) return run_way(argv[2][0], argv[3]);
     fs::path photo = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-thumbnail-bench.jpg";
     if (argc <= 1 && !fs::exists(photo)) {
-        const std::string make = "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
-                                 "-quality 92 -sampling-factor 2x2 '" + photo.string() + "'";
+        const std::string make =
+            "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
+            "-quality 92 -sampling-factor 2x2 '" +
+            photo.string() + "'";
         if (std::system(make.c_str()) != 0) return 1;
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf("%s, shorter side %d, %d thumbnails per run; load average %.1f before the run\n",
                 photo.filename().c_str(), SIZE, ROUNDS, luia::bench::load_average());
     std::printf("%-38s %12s %12s %9s %12s\n", "way", "wall ms/one", "CPU ms/one", "peak MB", "wall vs (a)");
-    const char* names[] = {"(a) floor: scaled decode alone", "(b) own: scaled decode + box",
-                           "(c) libvips thumbnail"};
+    const char* names[] = {"(a) floor: scaled decode alone", "(b) own: scaled decode + box", "(c) libvips thumbnail"};
 #ifdef LUIA_BENCH_VIPS
     const std::string ways = "abc";
 #else

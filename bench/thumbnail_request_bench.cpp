@@ -19,8 +19,8 @@
 #include <fstream>
 #include <string>
 
-#include "thumbnail/thumbnail_service.h"
 #include "bench_stats.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace fs = std::filesystem;
 using namespace luia;
@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
     fs::path out;
     int first = 1;
     for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
-        if (std::strcmp(argv[first], "--size") == 0) size = std::atoi(argv[first + 1]);
-        else if (std::strcmp(argv[first], "--out") == 0) out = argv[first + 1];
+        if (std::strcmp(argv[first], "--size") == 0)
+            size = std::atoi(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--out") == 0)
+            out = argv[first + 1];
     }
     const fs::path cache_folder = fs::temp_directory_path() / ("luia-thumbnail-request-" + std::to_string(getpid()));
     ThumbnailCache cache(cache_folder, THUMBNAIL_CACHE_BYTES);
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
         } else {
             answer = "made, " + std::string(thumbnail->content_type);
             bytes = thumbnail->bytes.size();
-            if (!out.empty()) std::ofstream(out / (std::to_string(i - first) + ".jpg"), std::ios::binary) << thumbnail->bytes;
+            if (!out.empty())
+                std::ofstream(out / (std::to_string(i - first) + ".jpg"), std::ios::binary) << thumbnail->bytes;
         }
         std::printf("%s: %s; %llu bytes, cache %llu bytes, %.1f ms\n", argv[i], answer.c_str(),
                     static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(folder_bytes(cache_folder)),

@@ -36,14 +36,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench_stats.h"
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "input_to_pixels.h"
 #include "process_tree.h"
-#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
-#include "bench_stats.h"
+#include "support/page_script.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -297,7 +297,8 @@ void drive(Run& run) {
     if (!pointer.failure().empty()) throw std::runtime_error(pointer.failure());
     Target app;
     app.view = run.app_view;
-    page(app.view, script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::SHOOT_PASSWORD + "\";\n"));
+    page(app.view,
+         script(page_file("login.js")).insert(0, std::string("const password = \"") + bench::SHOOT_PASSWORD + "\";\n"));
     // Before the floor opens, the web processes are the application's.
     std::vector<pid_t> app_processes;
     for (const pid_t pid : bench::process_tree(getpid()))
@@ -356,16 +357,19 @@ void drive(Run& run) {
 }
 
 void print_figures(const char* what, const Figures& app, const Figures& floor) {
-    const auto max = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    const auto max = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
     if (floor.ms.empty() && floor.missed == 0) {
-        std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown)\n", what, median(app.ms), max(app.ms),
-                    app.ms.size(), app.missed);
+        std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown)\n", what, median(app.ms),
+                    max(app.ms), app.ms.size(), app.missed);
         return;
     }
-    std::printf("%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown) | floor median %6.1f ms, max %6.1f ms "
-                "(%zu, %d never shown) | app/floor median %.2f\n",
-                what, median(app.ms), max(app.ms), app.ms.size(), app.missed, median(floor.ms), max(floor.ms),
-                floor.ms.size(), floor.missed, median(floor.ms) > 0 ? median(app.ms) / median(floor.ms) : 0.0);
+    std::printf(
+        "%-44s app median %6.1f ms, max %6.1f ms (%zu, %d never shown) | floor median %6.1f ms, max %6.1f ms "
+        "(%zu, %d never shown) | app/floor median %.2f\n",
+        what, median(app.ms), max(app.ms), app.ms.size(), app.missed, median(floor.ms), max(floor.ms), floor.ms.size(),
+        floor.missed, median(floor.ms) > 0 ? median(app.ms) / median(floor.ms) : 0.0);
 }
 
 // Of each click: from the X event to the page's pointerdown, and from there to the badge's new text.
@@ -386,18 +390,20 @@ void print_page_side(const Run& run) {
         to_frame.push_back(*frame - *text);
         frame_to_screen.push_back(shown - *frame);
     }
-    std::printf("of each app click: X event to the page's pointerdown median %.1f ms; pointerdown to the badge's new "
-                "text median %.1f ms; to the next animation frame median %.1f ms; from there to the screen median "
-                "%.1f ms\n",
-                median(to_down), median(to_text), median(to_frame), median(frame_to_screen));
+    std::printf(
+        "of each app click: X event to the page's pointerdown median %.1f ms; pointerdown to the badge's new "
+        "text median %.1f ms; to the next animation frame median %.1f ms; from there to the screen median "
+        "%.1f ms\n",
+        median(to_down), median(to_text), median(to_frame), median(frame_to_screen));
     const auto thumbnails = run.app_log["thumbnails"].get<std::vector<double>>();
     int during = 0;
     for (std::size_t i = 0; i < run.arriving_at.size(); ++i)
         if (std::any_of(thumbnails.begin(), thumbnails.end(), [&](double t) { return t >= run.arriving_at[i]; }))
             ++during;
-    std::printf("the first %zu clicks came with %d of them before the last thumbnail in sight arrived (%zu thumbnails "
-                "loaded in all)\n",
-                run.arriving_at.size(), during, thumbnails.size());
+    std::printf(
+        "the first %zu clicks came with %d of them before the last thumbnail in sight arrived (%zu thumbnails "
+        "loaded in all)\n",
+        run.arriving_at.size(), during, thumbnails.size());
 }
 
 // Frames the window drew within a second of each timed click, and the CPU
@@ -420,7 +426,8 @@ void print_click_cost(Run& run) {
         if (ticks > 0) by_thread.emplace_back(ticks, name);
     }
     std::sort(by_thread.rbegin(), by_thread.rend());
-    std::printf("app web process CPU per click (with its share of the floor's turn): %.0f ms;", double(total) * per_click);
+    std::printf("app web process CPU per click (with its share of the floor's turn): %.0f ms;",
+                double(total) * per_click);
     for (std::size_t i = 0; i < by_thread.size() && i < 6; ++i)
         std::printf(" %s %.0f", by_thread[i].second.c_str(), double(by_thread[i].first) * per_click);
     std::printf("\n");

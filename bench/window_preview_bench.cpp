@@ -13,9 +13,9 @@
 
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
-#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shell/window_catalogue.h"
+#include "support/page_script.h"
 
 int main(int argc, char** argv) {
     using namespace luia;
@@ -42,10 +42,9 @@ int main(int argc, char** argv) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, testing::read_page_script(argv[1]),
-                                    {{"password", password}, {"photoPath", photo.string()}, {"runs", argv[4]},
-                                     {"workers", argv[5]}},
-                                    outcome);
+    testing::run_script_once_loaded(
+        builder, testing::read_page_script(argv[1]),
+        {{"password", password}, {"photoPath", photo.string()}, {"runs", argv[4]}, {"workers", argv[5]}}, outcome);
     if (const auto failure = run_shell(std::move(builder), generated_context())) {
         std::cerr << "the shell failed: " << failure->error << "\n";
         return 1;

@@ -31,15 +31,15 @@
 #include <vector>
 
 #include "bench_app.h"
+#include "bench_stats.h"
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "platform/path_service.h"
 #include "screen_walk.h"
 #include "screens_report.h"
-#include "support/page_script.h"
 #include "shell/shell_run.h"
 #include "shoot_photos.h"
-#include "bench_stats.h"
+#include "support/page_script.h"
 
 namespace fs = std::filesystem;
 

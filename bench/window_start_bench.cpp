@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "process_tree.h"
 #include "bench_stats.h"
+#include "process_tree.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

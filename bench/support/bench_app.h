@@ -21,7 +21,7 @@ namespace luia::bench {
 
 // The events the commands emit go to events when it is set (a window's handle).
 class BenchApp : public AppHandle {
-public:
+  public:
     BenchApp(std::filesystem::path data, std::filesystem::path folder, AppHandle* events = nullptr)
         : data_(std::move(data)), folder_(std::move(folder)), events_(events) {}
     Outcome<std::filesystem::path> app_data_dir() const override { return data_; }
@@ -33,7 +33,7 @@ public:
         if (events_) events_->emit_event(event, std::move(payload));
     }
 
-private:
+  private:
     std::filesystem::path data_, folder_;
     AppHandle* events_;
 };

@@ -25,15 +25,16 @@ struct DisplayClose {
 };
 
 class Probe {
-public:
+  public:
     Probe(Display* display, ScreenRect rect) : display_(display), rect_(rect) {}
 
     std::vector<char> read() const {
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect_.x, rect_.y,
-                                  static_cast<unsigned>(rect_.width), static_cast<unsigned>(rect_.height), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), rect_.x, rect_.y, static_cast<unsigned>(rect_.width),
+                      static_cast<unsigned>(rect_.height), AllPlanes, ZPixmap);
         if (!image) return {};
-        std::vector<char> pixels(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
+        std::vector<char> pixels(image->data,
+                                 image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
         XDestroyImage(image);
         return pixels;
     }
@@ -61,7 +62,7 @@ public:
         }
     }
 
-private:
+  private:
     Display* display_;
     ScreenRect rect_;
 };

@@ -35,7 +35,7 @@ DragTimes drag_to_pixels(const DragPlan& plan);
 // The real pointer's left button and the screen's pixels, step by step, for
 // measures that are more than one drag. Used from one thread only.
 class ScreenPointer {
-public:
+  public:
     ScreenPointer();
     ~ScreenPointer();
     // Empty when the display can be driven.
@@ -51,7 +51,7 @@ public:
     // Waits until rect stays unchanged for a while.
     void settle(const ScreenRect& rect) const;
 
-private:
+  private:
     std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> display_;
     std::string failure_;
 };

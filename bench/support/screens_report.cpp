@@ -15,7 +15,8 @@ using luia::bench::median;
 }  // namespace
 
 void print_screens_report(const ScreenWalk& walk, int exported) {
-    constexpr double memory_target_mib = 1024, rest_target_cores = 0.10, thumbnail_target_ms = 1000, drag_target_ms = 33;
+    constexpr double memory_target_mib = 1024, rest_target_cores = 0.10, thumbnail_target_ms = 1000,
+                     drag_target_ms = 33;
     const double login_mib = walk.screens.at(0)["rssMiB"];
     std::printf("\n%-14s %10s %8s %10s %12s %10s   %s\n", "screen", "RSS MiB", "/login", "/1 GiB", "rest cores",
                 "/0.10", "RSS MiB of each process");
@@ -30,23 +31,25 @@ void print_screens_report(const ScreenWalk& walk, int exported) {
     const auto drag = walk.measures["dragStepMs"].get<std::vector<double>>();
     const auto bare = walk.measures["bareDragStepMs"].get<std::vector<double>>();
     if (!drag.empty() && !bare.empty())
-        std::printf("\nslider drag step to the painted preview: median %.1f ms, max %.1f ms over %zu steps, %d never "
-                    "shown (median %.2f x the 33 ms target); steps %s\n"
-                    "the same drag on a bare canvas page of the preview's size in this window, in turn with it: median "
-                    "%.1f ms, max %.1f ms over %zu steps, %d never shown; the preview's median %.2f x the bare page's\n",
-                    median(drag), *std::max_element(drag.begin(), drag.end()), drag.size(),
-                    walk.measures["dragStepMsMissed"].get<int>(), median(drag) / drag_target_ms,
-                    walk.measures["dragStepMs"].dump().c_str(), median(bare), *std::max_element(bare.begin(), bare.end()),
-                    bare.size(), walk.measures["bareDragStepMsMissed"].get<int>(), median(drag) / median(bare));
+        std::printf(
+            "\nslider drag step to the painted preview: median %.1f ms, max %.1f ms over %zu steps, %d never "
+            "shown (median %.2f x the 33 ms target); steps %s\n"
+            "the same drag on a bare canvas page of the preview's size in this window, in turn with it: median "
+            "%.1f ms, max %.1f ms over %zu steps, %d never shown; the preview's median %.2f x the bare page's\n",
+            median(drag), *std::max_element(drag.begin(), drag.end()), drag.size(),
+            walk.measures["dragStepMsMissed"].get<int>(), median(drag) / drag_target_ms,
+            walk.measures["dragStepMs"].dump().c_str(), median(bare), *std::max_element(bare.begin(), bare.end()),
+            bare.size(), walk.measures["bareDragStepMsMissed"].get<int>(), median(drag) / median(bare));
     else
         std::printf("\nslider drag: no step shown (%d missed on the preview, %d on the bare page)\n",
                     walk.measures["dragStepMsMissed"].get<int>(), walk.measures["bareDragStepMsMissed"].get<int>());
     const auto page = walk.measures["inputToCanvasMs"].get<std::vector<double>>();
     const auto start = walk.measures["inputToRenderMs"].get<std::vector<double>>();
     if (!page.empty())
-        std::printf("of which in the page, from the input event to the canvas's new pixels: median %.1f ms over %zu "
-                    "inputs (to the render's start in the workers: median %.1f ms)\n",
-                    median(page), page.size(), start.empty() ? 0.0 : median(start));
+        std::printf(
+            "of which in the page, from the input event to the canvas's new pixels: median %.1f ms over %zu "
+            "inputs (to the render's start in the workers: median %.1f ms)\n",
+            median(page), page.size(), start.empty() ? 0.0 : median(start));
     const double thumbnail = walk.measures["firstThumbnailMs"];
     std::printf("\nfirst thumbnail after opening the library: %.0f ms (%.2f x the 1 s target)\n", thumbnail,
                 thumbnail / thumbnail_target_ms);
@@ -55,10 +58,11 @@ void print_screens_report(const ScreenWalk& walk, int exported) {
     int seen = 0;
     for (const int processed : events)
         if (std::find(painted.begin(), painted.end(), processed) != painted.end()) ++seen;
-    std::printf("export of %d photos (result card: %s): %.1f s; %zu progress events, %d of them painted; painted "
-                "values %s\n",
-                exported, walk.measures["exportResult"].get<std::string>().c_str(),
-                walk.measures["exportMs"].get<double>() / 1000, events.size(), seen, painted.dump().c_str());
+    std::printf(
+        "export of %d photos (result card: %s): %.1f s; %zu progress events, %d of them painted; painted "
+        "values %s\n",
+        exported, walk.measures["exportResult"].get<std::string>().c_str(),
+        walk.measures["exportMs"].get<double>() / 1000, events.size(), seen, painted.dump().c_str());
 }
 
 }  // namespace luia::bench

@@ -12,8 +12,8 @@
 
 #include "bench_app.h"
 #include "config/app_context.h"
-#include "support/image_files.h"
 #include "platform/path_service.h"
+#include "support/image_files.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -74,14 +74,13 @@ json make_shoot_catalogue(const fs::path& photos) {
         std::exit(1);
     }
     BenchApp app(*data, photos);
-    const json account = call_json(
-        app, "create_account",
-        {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", SHOOT_PASSWORD}}}});
-    const json project = call_json(app, "create_project", {{"payload",
-                                                            {{"accountId", account["id"]},
-                                                             {"name", "Casamento"},
-                                                             {"client", "Estudio"},
-                                                             {"shootDate", "2026-12-01"}}}});
+    const json account =
+        call_json(app, "create_account",
+                  {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", SHOOT_PASSWORD}}}});
+    const json project = call_json(
+        app, "create_project",
+        {{"payload",
+          {{"accountId", account["id"]}, {"name", "Casamento"}, {"client", "Estudio"}, {"shootDate", "2026-12-01"}}}});
     json library = call_json(app, "import_photo_folder", {{"projectId", project["id"]}});
     if (library["previewableTotal"] != SHOOT_PHOTO_COUNT) {
         std::cerr << "the import found " << library["previewableTotal"] << " photos\n";

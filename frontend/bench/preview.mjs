@@ -67,7 +67,9 @@ async function inChromium(workers) {
     });
     await host.setDialogAnswers([photos]);
     await invoke("import_photo_folder", { projectId: project.id });
-    await invoke("update_project_manual_settings", { payload: { projectId: project.id, settings: fixture.everyStage } });
+    await invoke("update_project_manual_settings", {
+      payload: { projectId: project.id, settings: fixture.everyStage },
+    });
     await page.reload();
     const text = await page.evaluate(
       `(async (password, photoPath, runs, workers) => {\n${script}\n})(${JSON.stringify([password, photo, String(runs), workers]).slice(1, -1)})`,

@@ -53,9 +53,14 @@ test("look agent: preset, reference image and look test up to the pre-edit view"
   assert.match(await panel(page).locator("textarea").inputValue(), /^Look editorial premium/);
 
   // The reference image is read through a canvas and remembered for the project.
-  await panel(page).locator(".ai-reference-drop input[type=file]").setInputFiles(path.join(env.work, "referencias", "referencia.jpg"));
+  await panel(page)
+    .locator(".ai-reference-drop input[type=file]")
+    .setInputFiles(path.join(env.work, "referencias", "referencia.jpg"));
   await panel(page).locator(".ai-reference-card", { hasText: "DNA da referencia salvo" }).waitFor();
-  assert.match(await panel(page).locator(".ai-agent-message").textContent(), /^Referencia lida: .+, paleta capturada\.$/);
+  assert.match(
+    await panel(page).locator(".ai-agent-message").textContent(),
+    /^Referencia lida: .+, paleta capturada\.$/,
+  );
   const memory = await storedMemory(page, project.id);
   assert.equal(memory.referenceName, "referencia.jpg");
   assert.equal(memory.presetId, "editorial-premium");
@@ -84,7 +89,9 @@ test("look agent: preset, reference image and look test up to the pre-edit view"
   assert.equal((await storedMemory(page, project.id)).referenceName, "");
 
   // A file that is no image: the analysis's own text, and no reference kept.
-  await panel(page).locator(".ai-reference-drop input[type=file]").setInputFiles(path.join(env.work, "referencias", "nao-imagem.txt"));
+  await panel(page)
+    .locator(".ai-reference-drop input[type=file]")
+    .setInputFiles(path.join(env.work, "referencias", "nao-imagem.txt"));
   await page.locator(".error-message", { hasText: "Nao consegui abrir a referencia." }).waitFor();
   await panel(page).locator(".ai-reference-drop strong", { hasText: "Referencia visual" }).waitFor();
   assert.deepEqual(

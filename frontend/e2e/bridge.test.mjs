@@ -68,7 +68,11 @@ function hostMemory() {
 test("a body past the bridge's limit is refused with a text and its memory is not kept", async (t) => {
   const before = hostMemory();
   const outcome = await page.evaluate(async () => {
-    const settle = (promise) => promise.then((value) => ["ok", value], (error) => ["error", error]);
+    const settle = (promise) =>
+      promise.then(
+        (value) => ["ok", value],
+        (error) => ["error", error],
+      );
     // About 100 MB of small objects, and one just past 16 MiB.
     const many = { projects: new Array(33_000_000).fill({}) };
     const huge = await settle(window.__LUIA_BRIDGE__.invoke("list_accounts", many));

@@ -2,10 +2,22 @@ import assert from "node:assert/strict";
 import { mkdir, readdir } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
-import { createAccount, createProject, errorLine, importFolder, navEntry, openPage, screenshot, useTestHost } from "./support/flows.mjs";
+import {
+  createAccount,
+  createProject,
+  errorLine,
+  importFolder,
+  navEntry,
+  openPage,
+  screenshot,
+  useTestHost,
+} from "./support/flows.mjs";
 import { makePhotoFolder } from "./support/photos.mjs";
 
-const PHOTO_NAMES = [...Array.from({ length: 12 }, (_, i) => `IMG_${String(i + 1).padStart(4, "0")}.jpg`), "RAW_0001.CR2"];
+const PHOTO_NAMES = [
+  ...Array.from({ length: 12 }, (_, i) => `IMG_${String(i + 1).padStart(4, "0")}.jpg`),
+  "RAW_0001.CR2",
+];
 
 const env = useTestHost((work) => {
   makePhotoFolder(path.join(work, "fotos"), PHOTO_NAMES);
@@ -59,13 +71,23 @@ test("export: cancel, live progress, result, history and update mode", async () 
 
   // Progress events reached the screen while the export ran.
   const seen = await page.evaluate(() => window.__progressSeen);
-  const percents = seen.map((line) => /^(\d+)% - /.exec(line)?.[1]).filter(Boolean).map(Number);
-  assert.ok(percents.some((value) => value > 0 && value < 100), `no progress between 0 and 100 in ${JSON.stringify(seen)}`);
+  const percents = seen
+    .map((line) => /^(\d+)% - /.exec(line)?.[1])
+    .filter(Boolean)
+    .map(Number);
+  assert.ok(
+    percents.some((value) => value > 0 && value < 100),
+    `no progress between 0 and 100 in ${JSON.stringify(seen)}`,
+  );
   assert.equal(seen.at(-1), "100% - 12 exportadas, 0 puladas");
 
   const folder = path.join(destination, "Ensaio_Praia_LU_EXPORT");
   const result = page.locator(".export-result");
-  assert.deepEqual(await result.locator(".export-counts div").allTextContents(), ["12Origem", "12Exportadas", "0Puladas"]);
+  assert.deepEqual(await result.locator(".export-counts div").allTextContents(), [
+    "12Origem",
+    "12Exportadas",
+    "0Puladas",
+  ]);
   assert.equal(await result.locator(".folder-path").textContent(), folder);
   assert.equal((await readdir(folder)).filter((name) => name.endsWith("_LU.jpg")).length, 12);
   assert.equal(await processTitle(page).textContent(), "Concluido");

@@ -1,6 +1,14 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { createAccount, createProject, importFolder, navEntry, openPage, screenshot, useTestHost } from "./support/flows.mjs";
+import {
+  createAccount,
+  createProject,
+  importFolder,
+  navEntry,
+  openPage,
+  screenshot,
+  useTestHost,
+} from "./support/flows.mjs";
 import { makePhotoFolder } from "./support/photos.mjs";
 
 const env = useTestHost((work) =>

@@ -19,7 +19,8 @@ import { makePhotoFolder } from "./support/photos.mjs";
 
 const env = useTestHost((work) => makePhotoFolder(path.join(work, "fotos"), ["a.jpg", "b.jpg", "c.png"]));
 
-const slider = (page, label) => page.locator(".adjustment-slider", { has: page.getByRole("slider", { name: label, exact: true }) });
+const slider = (page, label) =>
+  page.locator(".adjustment-slider", { has: page.getByRole("slider", { name: label, exact: true }) });
 const savedPill = (page) => page.locator(".manual-save-status", { hasText: "Salvo" });
 const storedSettings = async (page, name) => (await storedProject(page, name)).manualSettings;
 
@@ -28,13 +29,10 @@ const previewPixels = (page) =>
   page.evaluate(() => document.querySelector(".manual-preview-canvas.ready")?.toDataURL() ?? "");
 
 async function waitForNewPreview(page, before) {
-  await page.waitForFunction(
-    (previous) => {
-      const canvas = document.querySelector(".manual-preview-canvas.ready");
-      return canvas && canvas.toDataURL() !== previous;
-    },
-    before,
-  );
+  await page.waitForFunction((previous) => {
+    const canvas = document.querySelector(".manual-preview-canvas.ready");
+    return canvas && canvas.toDataURL() !== previous;
+  }, before);
 }
 
 const saveDone = (page) => page.waitForFunction(() => !document.querySelector(".manual-save-status .spin"));
@@ -139,7 +137,10 @@ test("pre-edit: presets saved, downloaded, imported and applied; a .cube table",
 
   await page.getByRole("button", { name: "Salvar preset" }).click();
   await page.getByLabel("Aplicar preset").locator("option", { hasText: "Preset 1" }).waitFor({ state: "attached" });
-  assert.deepEqual(await page.getByLabel("Aplicar preset").locator("option").allTextContents(), ["Presets", "Preset 1"]);
+  assert.deepEqual(await page.getByLabel("Aplicar preset").locator("option").allTextContents(), [
+    "Presets",
+    "Preset 1",
+  ]);
 
   // The download: named after the project, slugged, two-space indented.
   const downloading = page.waitForEvent("download");
@@ -197,47 +198,58 @@ test("pre-edit: presets saved, downloaded, imported and applied; a .cube table",
   assert.deepEqual(errors, []);
 });
 
-test("pre-edit: a save the bridge refuses shows its text and keeps the stored settings", { timeout: 600_000 }, async () => {
-  const { page, errors } = await openPage(env);
-  await openPreEdit(page, "Ensaio Fracao");
-  const fractional = path.join(env.work, "fracao.json");
-  await writeFile(fractional, JSON.stringify({ exposure: 12.5 }));
-  await page.locator(".manual-preset-bar input[type=file]").setInputFiles(fractional);
-  await errorLine(page).waitFor();
-  assert.match(await errorLine(page).textContent(), /floating point `12\.5`/);
-  await slider(page, "Exposicao").locator("output", { hasText: "+13" }).waitFor();
-  assert.equal((await storedSettings(page, "Ensaio Fracao")).exposure, 0);
-  await screenshot(page, "preedit-save-refused");
-  assert.deepEqual(errors, []);
-});
-
-test("pre-edit in narrow windows: one column, the preview above the tools and their sliders", { timeout: 600_000 }, async () => {
-  for (const width of [900, 620]) {
-    const { page, errors } = await openPage(env, { width, height: 760 });
-    await openPreEdit(page, `Ensaio Estreito ${width}`);
-    const box = async (selector) => {
-      const found = await page.locator(selector).first().boundingBox();
-      assert.ok(found, `${selector} at ${width} px is not shown`);
-      return found;
-    };
-    const preview = await box(".manual-preview-panel");
-    const stage = await box(".manual-preview-stage");
-    const tools = await box(".manual-tools-panel");
-    const list = await box(".manual-scroll-panel");
-    assert.ok(stage.height >= 300, `the stage at ${width} px is ${stage.height} px high`);
-    assert.ok(preview.y + preview.height <= tools.y, `the preview at ${width} px covers the tools`);
-    assert.ok(Math.abs(preview.x - tools.x) < 1 && Math.abs(preview.width - tools.width) < 1, `two columns at ${width} px`);
-    assert.ok(list.height > 200, `the slider list at ${width} px is ${list.height} px high`);
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
-
-    // Every slider of the tab can be reached by scrolling the page, and it still works.
-    const last = page.getByRole("slider", { name: "Saturacao", exact: true });
-    await last.scrollIntoViewIfNeeded();
-    assert.ok(await last.isVisible());
-    await releaseSlider(page, "Saturacao", 25);
-    assert.equal((await storedSettings(page, `Ensaio Estreito ${width}`)).saturation, 25);
-    await screenshot(page, `preedit-narrow-${width}`);
+test(
+  "pre-edit: a save the bridge refuses shows its text and keeps the stored settings",
+  { timeout: 600_000 },
+  async () => {
+    const { page, errors } = await openPage(env);
+    await openPreEdit(page, "Ensaio Fracao");
+    const fractional = path.join(env.work, "fracao.json");
+    await writeFile(fractional, JSON.stringify({ exposure: 12.5 }));
+    await page.locator(".manual-preset-bar input[type=file]").setInputFiles(fractional);
+    await errorLine(page).waitFor();
+    assert.match(await errorLine(page).textContent(), /floating point `12\.5`/);
+    await slider(page, "Exposicao").locator("output", { hasText: "+13" }).waitFor();
+    assert.equal((await storedSettings(page, "Ensaio Fracao")).exposure, 0);
+    await screenshot(page, "preedit-save-refused");
     assert.deepEqual(errors, []);
-    await page.context().close();
-  }
-});
+  },
+);
+
+test(
+  "pre-edit in narrow windows: one column, the preview above the tools and their sliders",
+  { timeout: 600_000 },
+  async () => {
+    for (const width of [900, 620]) {
+      const { page, errors } = await openPage(env, { width, height: 760 });
+      await openPreEdit(page, `Ensaio Estreito ${width}`);
+      const box = async (selector) => {
+        const found = await page.locator(selector).first().boundingBox();
+        assert.ok(found, `${selector} at ${width} px is not shown`);
+        return found;
+      };
+      const preview = await box(".manual-preview-panel");
+      const stage = await box(".manual-preview-stage");
+      const tools = await box(".manual-tools-panel");
+      const list = await box(".manual-scroll-panel");
+      assert.ok(stage.height >= 300, `the stage at ${width} px is ${stage.height} px high`);
+      assert.ok(preview.y + preview.height <= tools.y, `the preview at ${width} px covers the tools`);
+      assert.ok(
+        Math.abs(preview.x - tools.x) < 1 && Math.abs(preview.width - tools.width) < 1,
+        `two columns at ${width} px`,
+      );
+      assert.ok(list.height > 200, `the slider list at ${width} px is ${list.height} px high`);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
+
+      // Every slider of the tab can be reached by scrolling the page, and it still works.
+      const last = page.getByRole("slider", { name: "Saturacao", exact: true });
+      await last.scrollIntoViewIfNeeded();
+      assert.ok(await last.isVisible());
+      await releaseSlider(page, "Saturacao", 25);
+      assert.equal((await storedSettings(page, `Ensaio Estreito ${width}`)).saturation, 25);
+      await screenshot(page, `preedit-narrow-${width}`);
+      assert.deepEqual(errors, []);
+      await page.context().close();
+    }
+  },
+);

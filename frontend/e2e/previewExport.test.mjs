@@ -8,7 +8,16 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { createAccount, createProject, importFolder, invoke, navEntry, openPage, storedProject, useTestHost } from "./support/flows.mjs";
+import {
+  createAccount,
+  createProject,
+  importFolder,
+  invoke,
+  navEntry,
+  openPage,
+  storedProject,
+  useTestHost,
+} from "./support/flows.mjs";
 
 const MAGICK = "/usr/bin/convert";
 const [WIDTH, HEIGHT] = [1440, 1080];
@@ -17,7 +26,18 @@ const BLOCK = 16;
 function hslByte(h, s, l) {
   const c = (1 - Math.abs(2 * l - 1)) * s;
   const x = c * (1 - Math.abs(((h / 60) % 2) - 1));
-  const [r, g, b] = h < 60 ? [c, x, 0] : h < 120 ? [x, c, 0] : h < 180 ? [0, c, x] : h < 240 ? [0, x, c] : h < 300 ? [x, 0, c] : [c, 0, x];
+  const [r, g, b] =
+    h < 60
+      ? [c, x, 0]
+      : h < 120
+        ? [x, c, 0]
+        : h < 180
+          ? [0, c, x]
+          : h < 240
+            ? [0, x, c]
+            : h < 300
+              ? [x, 0, c]
+              : [c, 0, x];
   return [r, g, b].map((v) => Math.round((v + l - c / 2) * 255));
 }
 
@@ -42,7 +62,9 @@ function syntheticPhoto() {
         rgb = hslByte(Math.floor(x / 16) % 2 ? 0 : 120, 0.85, 0.5);
       } else {
         const disc = discs.find((d) => (x - d.x) ** 2 + (y - d.y) ** 2 < 70 ** 2);
-        rgb = disc ? hslByte(disc.hue, 0.85, 0.5) : [40 + (y - 720) / 8, 44 + (y - 720) / 8, 52 + (y - 720) / 8].map(Math.round);
+        rgb = disc
+          ? hslByte(disc.hue, 0.85, 0.5)
+          : [40 + (y - 720) / 8, 44 + (y - 720) / 8, 52 + (y - 720) / 8].map(Math.round);
       }
       data.set([...rgb, 255], (y * WIDTH + x) * 4);
     }
@@ -71,8 +93,20 @@ const LOOKS = [
   [
     "combined",
     {
-      exposure: 15, contrast: 35, highlights: -30, shadows: 25, temperature: 25, tint: 20, vibrance: 30, saturation: 20,
-      shadowsHue: 210, shadowsSaturation: 35, highlightsSaturation: 30, colorBalance: 50, studioLight: 40, vignette: 30,
+      exposure: 15,
+      contrast: 35,
+      highlights: -30,
+      shadows: 25,
+      temperature: 25,
+      tint: 20,
+      vibrance: 30,
+      saturation: 20,
+      shadowsHue: 210,
+      shadowsSaturation: 35,
+      highlightsSaturation: 30,
+      colorBalance: 50,
+      studioLight: 40,
+      vignette: 30,
       hsl: { orange: { saturation: 30, luminance: 10 }, blue: { hue: -40, saturation: 30 } },
     },
   ],
@@ -90,7 +124,7 @@ async function settledCanvas(page, previous) {
       return { width: canvas.width, height: canvas.height, base64: btoa(text) };
     });
   let last = null;
-  for (const end = Date.now() + 20000; Date.now() < end; ) {
+  for (const end = Date.now() + 20000; Date.now() < end;) {
     const now = await read();
     if (now && now.base64 !== previous && last && now.base64 === last.base64) {
       return { width: now.width, height: now.height, data: Buffer.from(now.base64, "base64"), base64: now.base64 };
@@ -103,14 +137,19 @@ async function settledCanvas(page, previous) {
 
 /** The RGBA bytes of an image file as Debian's ImageMagick decodes it. */
 function decoded(file) {
-  const [width, height] = execFileSync("/usr/bin/identify", ["-format", "%w %h", file], { encoding: "utf8" }).split(" ").map(Number);
+  const [width, height] = execFileSync("/usr/bin/identify", ["-format", "%w %h", file], { encoding: "utf8" })
+    .split(" ")
+    .map(Number);
   return { width, height, data: execFileSync(MAGICK, [file, "-depth", "8", "rgba:-"], { maxBuffer: 1 << 26 }) };
 }
 
 /** The image reduced by a whole factor, each pixel the average of its block. */
 function areaAverage(image, width, height) {
   const f = image.width / width;
-  assert.ok(Number.isInteger(f) && image.height / height === f, `${image.width}x${image.height} onto ${width}x${height}`);
+  assert.ok(
+    Number.isInteger(f) && image.height / height === f,
+    `${image.width}x${image.height} onto ${width}x${height}`,
+  );
   const out = new Float64Array(width * height * 3);
   for (let y = 0; y < image.height; y += 1) {
     for (let x = 0; x < image.width; x += 1) {
@@ -133,7 +172,8 @@ function difference(canvas, reduced) {
       let n = 0;
       for (let y = by; y < Math.min(by + BLOCK, height); y += 1) {
         for (let x = bx; x < Math.min(bx + BLOCK, width); x += 1, n += 3) {
-          for (let c = 0; c < 3; c += 1) sum += Math.abs(data[(y * width + x) * 4 + c] - reduced[(y * width + x) * 3 + c]);
+          for (let c = 0; c < 3; c += 1)
+            sum += Math.abs(data[(y * width + x) * 4 + c] - reduced[(y * width + x) * 3 + c]);
         }
       }
       total += sum;
@@ -175,11 +215,19 @@ test("the preview shows what the export writes, for every look", { timeout: 600_
     const exported = decoded(path.join(result.outputFolder, file));
     results.push({ name, ...difference(canvas, areaAverage(exported, canvas.width, canvas.height)) });
   }
-  console.log(results.map(({ name, mean, worst, at }) => `${name}: ${mean.toFixed(2)} / ${worst.toFixed(2)} at ${at}`).join("\n"));
+  console.log(
+    results.map(({ name, mean, worst, at }) => `${name}: ${mean.toFixed(2)} / ${worst.toFixed(2)} at ${at}`).join("\n"),
+  );
   const [route] = results;
   for (const { name, mean, worst } of results.slice(1)) {
-    assert.ok(mean <= route.mean + 1.5, `${name}: mean ${mean.toFixed(2)} against the route's ${route.mean.toFixed(2)}`);
-    assert.ok(worst <= route.worst + 6, `${name}: worst block ${worst.toFixed(2)} against the route's ${route.worst.toFixed(2)}`);
+    assert.ok(
+      mean <= route.mean + 1.5,
+      `${name}: mean ${mean.toFixed(2)} against the route's ${route.mean.toFixed(2)}`,
+    );
+    assert.ok(
+      worst <= route.worst + 6,
+      `${name}: worst block ${worst.toFixed(2)} against the route's ${route.worst.toFixed(2)}`,
+    );
   }
   assert.deepEqual(errors, []);
 });

@@ -61,11 +61,20 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.locator(".folder-path", { hasText: path.join(env.work, "evento") }).waitFor();
   const stats = await page.getByRole("group", { name: "Resumo da biblioteca" }).locator("div").allTextContents();
   assert.deepEqual(stats, ["6Total", "4Preview", "2RAW/outros", "6Visiveis"]);
-  assert.deepEqual(await tileNames(page), ["DSC_0100.CR2", "DSC_0101.cr2", "IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.JPG", "retrato.png"]);
+  assert.deepEqual(await tileNames(page), [
+    "DSC_0100.CR2",
+    "DSC_0101.cr2",
+    "IMG_0001.jpg",
+    "IMG_0002.jpg",
+    "IMG_0003.JPG",
+    "retrato.png",
+  ]);
   // Raw files show their extension; previewable photos load from disk.
   assert.deepEqual(await page.locator(".photo-grid .raw-placeholder span").allTextContents(), ["CR2", "CR2"]);
   await page.locator(".photo-grid img").first().scrollIntoViewIfNeeded();
-  await page.waitForFunction(() => [...document.querySelectorAll(".photo-grid img")].some((img) => img.naturalWidth > 0));
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll(".photo-grid img")].some((img) => img.naturalWidth > 0),
+  );
   await screenshot(page, "projects-library");
 
   // Narrow windows put the sidebar on top of the screen, in one column.
@@ -104,7 +113,9 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
 
   // A second project of photos picked one by one has no folder to reimport.
   await createProject(page, { name: "Ensaio Solto" });
-  await env.host.setDialogAnswers([[path.join(env.work, "soltas", "solta_1.jpg"), path.join(env.work, "soltas", "solta_2.png")]]);
+  await env.host.setDialogAnswers([
+    [path.join(env.work, "soltas", "solta_1.jpg"), path.join(env.work, "soltas", "solta_2.png")],
+  ]);
   // An empty library takes picked photos at once, without a question.
   const replaceAnswers = [];
   const replaceQuestions = [];
@@ -119,7 +130,10 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await page.getByText("Fotos selecionadas manualmente no Explorer").waitFor();
   assert.equal(await page.getByRole("button", { name: "Reimportar pasta" }).isDisabled(), true);
   // Without a client the native side stores a text of its own.
-  assert.match(await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(), /2 fotos - Cliente nao informado/);
+  assert.match(
+    await page.locator(".project-card", { hasText: "Ensaio Solto" }).textContent(),
+    /2 fotos - Cliente nao informado/,
+  );
 
   // Picked photos replace a library that holds photos only once the user agrees;
   // a refusal sends nothing and opens no file dialog.
@@ -129,9 +143,11 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   const dialogsShown = (await env.host.dialogs()).length;
   await page.getByRole("button", { name: "Adicionar fotos soltas" }).click();
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
-  assert.equal(replaceQuestions[0],
+  assert.equal(
+    replaceQuestions[0],
     'Substituir 2 fotos do projeto "Ensaio Solto" pelas fotos escolhidas?\n\n' +
-      "Isso remove do sistema as fotos importadas e a selecao delas, mas nao apaga os arquivos originais do notebook/Drive.");
+      "Isso remove do sistema as fotos importadas e a selecao delas, mas nao apaga os arquivos originais do notebook/Drive.",
+  );
   assert.deepEqual(imports, []);
   assert.equal((await env.host.dialogs()).length, dialogsShown);
   await page.locator(".photo-browser h2", { hasText: "2 fotos" }).waitFor();
@@ -157,7 +173,10 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   // Deleting a project that is not active keeps the active one and the view.
   await page.getByRole("button", { name: "Remover projeto Casamento Ana e Pedro" }).click();
   await page.locator(".project-card", { hasText: "Casamento Ana e Pedro" }).waitFor({ state: "detached" });
-  assert.match(questions[2], /^Remover o projeto "Casamento Ana e Pedro" do ZEM Photo Editor\?\n\nIsso remove o projeto/);
+  assert.match(
+    questions[2],
+    /^Remover o projeto "Casamento Ana e Pedro" do ZEM Photo Editor\?\n\nIsso remove o projeto/,
+  );
   await page.locator(".project-panel h2", { hasText: "Ensaio Solto" }).waitFor();
 
   // Deleting the last project opens the new-project form.

@@ -18,7 +18,8 @@ const PROJECT = "Selecao Teste";
 
 const env = useTestHost((work) => makePhotoFolder(work, ["a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.CR2"]));
 
-const tile = (page, name) => page.locator(".selection-tile", { has: page.locator("figcaption strong", { hasText: name }) });
+const tile = (page, name) =>
+  page.locator(".selection-tile", { has: page.locator("figcaption strong", { hasText: name }) });
 const tileNames = (page) => page.locator(".selection-tile figcaption strong").allTextContents();
 const stored = async (page, name) => (await storedPhotos(page, PROJECT)).find((photo) => photo.name === name);
 
@@ -32,9 +33,12 @@ async function storeOldRating(page, name, rating) {
 }
 
 const noQueryRunning = (page) =>
-  page.waitForFunction(() => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+  page.waitForFunction(
+    () => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"),
+  );
 
-const rejectedCount = (page) => page.locator(".ai-agent-counts span", { hasText: "Rejeitadas" }).locator("strong").textContent();
+const rejectedCount = (page) =>
+  page.locator(".ai-agent-counts span", { hasText: "Rejeitadas" }).locator("strong").textContent();
 
 // Holds every library query until release() lets it through, and counts the ones answered.
 async function holdQueries(page) {
@@ -108,11 +112,17 @@ test("selection: select, reject, clear and rate photos", async () => {
   // Selecting keeps the stored level; clearing sets it back to 0.
   await tile(page, "c.jpg").getByRole("button", { name: "Selecionar foto" }).click();
   await tile(page, "c.jpg").locator(".status-badge", { hasText: "Selecionada" }).waitFor();
-  assert.deepEqual([(await stored(page, "c.jpg")).selectionStatus, (await stored(page, "c.jpg")).rating], ["selected", 6]);
+  assert.deepEqual(
+    [(await stored(page, "c.jpg")).selectionStatus, (await stored(page, "c.jpg")).rating],
+    ["selected", 6],
+  );
   await tile(page, "a.jpg").getByRole("button", { name: "Limpar selecao" }).click();
   await tile(page, "a.jpg").locator(".status-badge", { hasText: "Aguardando IA" }).waitFor();
   await tile(page, "a.jpg").locator("output", { hasText: "0%" }).waitFor();
-  assert.deepEqual([(await stored(page, "a.jpg")).selectionStatus, (await stored(page, "a.jpg")).rating], ["unreviewed", 0]);
+  assert.deepEqual(
+    [(await stored(page, "a.jpg")).selectionStatus, (await stored(page, "a.jpg")).rating],
+    ["unreviewed", 0],
+  );
 
   // With the status filter on "Aguardando", a selected photo leaves the grid.
   await page.getByLabel("Status").selectOption("unreviewed");
@@ -155,7 +165,9 @@ test("selection: a tile shows its new state before the library query answers", a
   assert.match(await tile(page, "c.jpg").getAttribute("class"), /\brejected\b/);
   await releaseSliderAt(page, "b.jpg", 2);
   await tile(page, "b.jpg").locator("output", { hasText: "40%" }).waitFor();
-  await page.waitForFunction(() => document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+  await page.waitForFunction(() =>
+    document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"),
+  );
   // The counts wait for the query; the stored photos are already on their tiles.
   assert.equal(queries.answered(), 0);
   assert.ok(queries.held() >= 1);

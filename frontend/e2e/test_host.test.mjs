@@ -71,7 +71,12 @@ test("connections that the client closes are closed by the host too", async () =
 
 test("requests meant for another name are refused, whatever route they ask for", async () => {
   const rebound = { Host: `rebound.example:${port}`, "Sec-Fetch-Site": "same-origin" };
-  for (const headers of [rebound, { Host: `localhost:${port}` }, { Host: "127.0.0.1" }, { Host: `127.0.0.1:${port + 1}` }]) {
+  for (const headers of [
+    rebound,
+    { Host: `localhost:${port}` },
+    { Host: "127.0.0.1" },
+    { Host: `127.0.0.1:${port + 1}` },
+  ]) {
     for (const [route, init] of [
       ["/", {}],
       ["/__luia/bridge.js", {}],
@@ -109,7 +114,10 @@ test("a payload nested deeper than the host writes out is refused, and the host 
   assert.equal(deep.status, 400);
   assert.match(deep.text, /nests deeper than \d+ levels/);
   const shallow = "[".repeat(100) + "]".repeat(100);
-  const ordinary = await request("/__test/emit", { method: "POST", body: `{"event":"lu-test-deep","payload":${shallow}}` });
+  const ordinary = await request("/__test/emit", {
+    method: "POST",
+    body: `{"event":"lu-test-deep","payload":${shallow}}`,
+  });
   assert.equal(ordinary.status, 204);
   assert.equal((await request("/__test/opened")).status, 200);
 });

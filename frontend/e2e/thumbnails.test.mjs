@@ -18,7 +18,8 @@ const env = useTestHost((work) => {
   writeFileSync(path.join(folder, "broken.jpg"), Buffer.concat([Buffer.from([0xff, 0xd8, 0xff]), randomBytes(4000)]));
   writeFileSync(path.join(work, "large.bin"), randomBytes(3 * 1024 * 1024 + 17));
   writeFileSync(path.join(work, "zeros.jpg"), Buffer.alloc(2 * 1024 * 1024));
-  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"]) writeFileSync(path.join(work, name), name);
+  for (const name of ["IMG%20001.jpg", "IMG 001.jpg", "100%.jpg", "a%2Fb.jpg"])
+    writeFileSync(path.join(work, name), name);
 });
 
 const fileUrl = (file, query = "") => new URL(`/__luia/asset/${encodeURIComponent(file)}${query}`, env.host.url);
@@ -94,19 +95,22 @@ test("the host's local files answer its own page only, and stream whole files", 
   try {
     const { page } = await openPage(env);
     await page.goto(`http://127.0.0.1:${other.address().port}/`);
-    const outcome = await page.evaluate(async (url) => {
-      const read = await fetch(url).then(
-        () => "read",
-        () => "refused",
-      );
-      const image = new Image();
-      image.src = url + "?thumbnail=128";
-      const drawn = await image.decode().then(
-        () => "drawn",
-        () => "refused",
-      );
-      return [read, drawn];
-    }, fileUrl(path.join(env.work, "fotos", "a.jpg")).href);
+    const outcome = await page.evaluate(
+      async (url) => {
+        const read = await fetch(url).then(
+          () => "read",
+          () => "refused",
+        );
+        const image = new Image();
+        image.src = url + "?thumbnail=128";
+        const drawn = await image.decode().then(
+          () => "drawn",
+          () => "refused",
+        );
+        return [read, drawn];
+      },
+      fileUrl(path.join(env.work, "fotos", "a.jpg")).href,
+    );
     assert.deepEqual(outcome, ["refused", "refused"]);
   } finally {
     other.close();
@@ -123,7 +127,10 @@ test("a thumbnail the decoders refuse is the file itself, and a file that is no 
 
   const none = await fetch(fileUrl(path.join(env.work, "zeros.jpg"), "?thumbnail=128"), { headers });
   assert.equal(none.status, 404);
-  assert.equal(await none.text(), "Nao consegui preparar uma foto para a miniatura: the file is not in a known image format");
+  assert.equal(
+    await none.text(),
+    "Nao consegui preparar uma foto para a miniatura: the file is not in a known image format",
+  );
 });
 
 test("a local file's path is decoded once: names with % and escapes are served as they are", async () => {

@@ -41,8 +41,8 @@ Status insert_account(sql::Connection& db, const Account& account, const std::st
 
 Outcome<std::optional<StoredAccount>> stored_account_of_login(sql::Connection& db, std::string_view login) {
     const std::string failure = "Nao consegui carregar a conta local: ";
-    auto query = db.prepare(
-        "SELECT id, name, email, created_at, last_login_at, password_hash FROM accounts WHERE email = ?1");
+    auto query =
+        db.prepare("SELECT id, name, email, created_at, last_login_at, password_hash FROM accounts WHERE email = ?1");
     if (!query) return fail_with(failure, query.error());
     if (auto bound = query->bind(1, login); !bound) return fail_with(failure, bound.error());
     auto row = query->step();

@@ -113,8 +113,7 @@ Status add_missing_columns(sql::Connection& db, std::string_view table, std::spa
     if (!present) return fail(present.error());
     for (const ColumnMigration& migration : columns) {
         if (std::ranges::find(*present, migration.column) != present->end()) continue;
-        if (auto added = db.execute(migration.statement); !added)
-            return fail_with(migration.failure, added.error());
+        if (auto added = db.execute(migration.statement); !added) return fail_with(migration.failure, added.error());
     }
     return {};
 }
@@ -207,8 +206,8 @@ Outcome<sql::Connection> open_database(const AppHandle& app) {
     if (error) return fail_with("Nao consegui criar a pasta de dados do app: ", error.message());
 
     const std::filesystem::path file = *folder / DATABASE_FILE_NAME;
-    auto db = sql::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                              SQLITE_OPEN_NOMUTEX);
+    auto db =
+        sql::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
     if (!db) return fail_with("Nao consegui abrir o banco local: ", db.error());
     if (auto timeout = db->set_busy_timeout(5000); !timeout)
         return fail_with("Nao consegui abrir o banco local: ", timeout.error());

@@ -9,9 +9,7 @@ namespace luia {
 
 // std::string compares through char_traits<char>, which orders as unsigned
 // bytes: exactly the byte order the catalogue promises.
-void sort_photos_by_name(std::vector<Photo>& photos) {
-    std::ranges::stable_sort(photos, {}, &Photo::name);
-}
+void sort_photos_by_name(std::vector<Photo>& photos) { std::ranges::stable_sort(photos, {}, &Photo::name); }
 
 std::vector<ExtensionCount> count_extensions(const std::vector<Photo>& photos) {
     std::map<std::string, std::uint64_t> counts;

@@ -82,13 +82,14 @@ std::optional<argon2_type> argon2_variant(std::string_view identifier) {
 
 Outcome<std::string> hash_password(std::string_view password) {
     const Uuid salt = random_uuid_v4();
-    std::string encoded(argon2_encodedlen(TIME_COST, MEMORY_KIB, LANES, salt.bytes.size(), HASH_BYTES, Argon2_id), '\0');
-    const int code = argon2id_hash_encoded(TIME_COST, MEMORY_KIB, LANES, password.data(), password.size(),
-                                           salt.bytes.data(), salt.bytes.size(), HASH_BYTES, encoded.data(),
-                                           encoded.size());
+    std::string encoded(argon2_encodedlen(TIME_COST, MEMORY_KIB, LANES, salt.bytes.size(), HASH_BYTES, Argon2_id),
+                        '\0');
+    const int code =
+        argon2id_hash_encoded(TIME_COST, MEMORY_KIB, LANES, password.data(), password.size(), salt.bytes.data(),
+                              salt.bytes.size(), HASH_BYTES, encoded.data(), encoded.size());
     if (code != ARGON2_OK) {
-        const std::string_view step =
-            is_salt_error(code) ? "Nao consegui preparar a seguranca da senha: " : "Nao consegui proteger a senha local: ";
+        const std::string_view step = is_salt_error(code) ? "Nao consegui preparar a seguranca da senha: "
+                                                          : "Nao consegui proteger a senha local: ";
         return fail_with(step, argon2_error_message(code));
     }
     if (const auto end = encoded.find('\0'); end != std::string::npos) encoded.resize(end);

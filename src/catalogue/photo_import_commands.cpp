@@ -5,10 +5,10 @@
 #include "catalogue/database.h"
 #include "catalogue/import_library.h"
 #include "catalogue/path_text.h"
-#include "image/photo_extensions.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
+#include "image/photo_extensions.h"
 
 namespace luia {
 namespace {

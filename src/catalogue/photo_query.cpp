@@ -57,7 +57,7 @@ Outcome<LibraryCounts> library_counts(sql::Connection& db, const std::string& pr
 }
 
 Outcome<std::uint64_t> filtered_count(sql::Connection& db, std::string_view from,
-                                     const PhotoFilterConditions& conditions) {
+                                      const PhotoFilterConditions& conditions) {
     auto stmt = db.prepare("SELECT COUNT(*) FROM " + std::string(from) + " WHERE " + conditions.text);
     if (!stmt) return fail(stmt.error());
     if (auto bound = bind_parameters(*stmt, conditions.parameters); !bound) return fail(bound.error());
@@ -143,15 +143,16 @@ Outcome<PhotoLibrary> query_photo_library(sql::Connection& db, const std::string
 
     // Each page walks an index in name order: the status one when that filter
     // is on (it holds the extension too), else the extension one, else names.
-    const std::string from = std::string("photos INDEXED BY ") +
-                             (conditions.status      ? "photos_project_status_idx"
-                              : conditions.extension ? "photos_project_extension_idx"
-                                                     : "photos_project_name_idx");
+    const std::string from =
+        std::string("photos INDEXED BY ") + (conditions.status      ? "photos_project_status_idx"
+                                             : conditions.extension ? "photos_project_extension_idx"
+                                                                    : "photos_project_name_idx");
     std::vector<QueryParameter> page_parameters = conditions.parameters;
     page_parameters.emplace_back(static_cast<std::int64_t>(PHOTO_PAGE_LIMIT));
-    auto photos = query_photos(
-        db, "SELECT " + std::string(PHOTO_COLUMNS) + " FROM " + from + " WHERE " + conditions.text + " ORDER BY name LIMIT ?",
-        page_parameters);
+    auto photos = query_photos(db,
+                               "SELECT " + std::string(PHOTO_COLUMNS) + " FROM " + from + " WHERE " + conditions.text +
+                                   " ORDER BY name LIMIT ?",
+                               page_parameters);
     if (!photos) return fail(photos.error());
 
     // Without a name search the counts give the number that pass; with one, a

@@ -36,8 +36,7 @@ std::optional<std::string> lower_extension(std::string_view name) {
 // metadata, links followed, has been read. A photo file whose path is not
 // valid UTF-8 fails: its text could not name the file again, and two such
 // paths could come out as one text.
-Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_view name,
-                                            const struct stat& metadata) {
+Outcome<std::optional<Photo>> photo_of_file(std::string_view path, std::string_view name, const struct stat& metadata) {
     // Folders, and pipes or devices named like photos, are no photo files.
     if (!S_ISREG(metadata.st_mode)) return std::nullopt;
     std::optional<std::string> extension = lower_extension(name);

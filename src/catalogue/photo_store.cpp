@@ -119,13 +119,13 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
         Status saved;
         if (kept[i] == nullptr) {
             insert->reset();
-            saved = insert->bind_all(project_id, photo.name, photo.path, photo.extension, photo.size_bytes,
-                                     previewable, photo.selection_status, std::nullopt, photo.rating, imported_at);
+            saved = insert->bind_all(project_id, photo.name, photo.path, photo.extension, photo.size_bytes, previewable,
+                                     photo.selection_status, std::nullopt, photo.rating, imported_at);
             if (saved) saved = insert->run();
         } else if (!same_file(*kept[i], photo)) {
             refresh->reset();
-            saved = refresh->bind_all(kept[i]->id, photo.name, photo.extension, photo.size_bytes, previewable,
-                                      imported_at);
+            saved =
+                refresh->bind_all(kept[i]->id, photo.name, photo.extension, photo.size_bytes, previewable, imported_at);
             if (saved) saved = refresh->run();
         }
         if (!saved) return fail_with("Nao consegui salvar uma foto: ", saved.error());
@@ -134,8 +134,7 @@ Status store_import(sql::Connection& db, const std::string& project_id, PhotoLib
     if (auto counted = replace_photo_counts(db, project_id, library.photos); !counted)
         return fail_with("Nao consegui atualizar o projeto: ", counted.error());
     auto updated = db.run("UPDATE projects SET folder_path = ?1, photo_count = ?2, status = 'ready' WHERE id = ?3",
-                            library.folder_path, static_cast<std::int64_t>(library.total),
-                            project_id);
+                          library.folder_path, static_cast<std::int64_t>(library.total), project_id);
     if (!updated) return fail_with("Nao consegui atualizar o projeto: ", updated.error());
 
     if (auto committed = transaction->commit(); !committed)

@@ -75,9 +75,9 @@ Outcome<bool> insert_project(sql::Connection& db, const Project& project) {
     const std::string settings = serialize_manual_settings(project.manual_settings);
     auto inserted = db.run("INSERT OR IGNORE INTO projects (" + std::string(PROJECT_COLUMNS) +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-                           project.id, project.account_id, project.name, project.client, project.shoot_date, project.status,
-                           project.created_at, project.folder_path, project.photo_count, project.edit_mode,
-                           project.ai_profile, settings);
+                           project.id, project.account_id, project.name, project.client, project.shoot_date,
+                           project.status, project.created_at, project.folder_path, project.photo_count,
+                           project.edit_mode, project.ai_profile, settings);
     if (!inserted) return fail_with("Nao consegui salvar o projeto: ", inserted.error());
     return db.changes() > 0;
 }

@@ -10,11 +10,16 @@ namespace {
 
 std::string_view storage_type_name(int type) {
     switch (type) {
-        case SQLITE_INTEGER: return "integer";
-        case SQLITE_FLOAT: return "real";
-        case SQLITE_TEXT: return "text";
-        case SQLITE_BLOB: return "blob";
-        default: return "null";
+        case SQLITE_INTEGER:
+            return "integer";
+        case SQLITE_FLOAT:
+            return "real";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_BLOB:
+            return "blob";
+        default:
+            return "null";
     }
 }
 
@@ -73,9 +78,12 @@ Status Statement::bind(int index, const std::optional<std::string>& text) {
 Outcome<bool> Statement::step() {
     if (damage_ && damage_->found && !sqlite3_stmt_readonly(stmt_)) return fail(damage_->text);
     switch (sqlite3_step(stmt_)) {
-        case SQLITE_ROW: return true;
-        case SQLITE_DONE: return false;
-        default: return fail(failure_of(db_, damage_.get()));
+        case SQLITE_ROW:
+            return true;
+        case SQLITE_DONE:
+            return false;
+        default:
+            return fail(failure_of(db_, damage_.get()));
     }
 }
 

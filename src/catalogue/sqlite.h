@@ -29,7 +29,7 @@ struct FileDamage {
 // A prepared statement: positional binds (1-based), stepping, and typed
 // column reads (0-based) that refuse a value of another storage type.
 class Statement {
-public:
+  public:
     Statement() = default;
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -66,7 +66,7 @@ public:
     Outcome<std::int64_t> int64(int column) const;
     Outcome<std::optional<double>> optional_real(int column) const;
 
-private:
+  private:
     friend class Connection;
     Statement(sqlite3_stmt* stmt, sqlite3* db, std::shared_ptr<FileDamage> damage)
         : stmt_(stmt), db_(db), damage_(std::move(damage)) {}
@@ -81,7 +81,7 @@ private:
 // Reads the columns of one row in turn, keeping the first failure: read
 // every field, then look at status().
 class RowReader {
-public:
+  public:
     explicit RowReader(const Statement& row) : row_(row) {}
 
     std::string text(int column) { return take(row_.text(column)); }
@@ -91,7 +91,7 @@ public:
 
     const Status& status() const { return status_; }
 
-private:
+  private:
     template <class T>
     T take(Outcome<T> value) {
         if (value) return std::move(*value);
@@ -124,7 +124,7 @@ auto collect_rows(Statement& query, Map map, std::string_view row_failure)
 // One open database connection, closed with the object (a failing close is
 // ignored).
 class Connection {
-public:
+  public:
     Connection() = default;
     ~Connection();
     Connection(Connection&& other) noexcept;
@@ -168,7 +168,7 @@ public:
     // The library's text for the last failure on this connection.
     std::string error_text() const;
 
-private:
+  private:
     explicit Connection(sqlite3* db) : db_(db) {}
     // Prepares the first statement of sql and takes it off the front; no
     // statement when only blanks and comments are left.
@@ -180,7 +180,7 @@ private:
 
 // "BEGIN DEFERRED" on creation; rolls back when given up without commit().
 class Transaction {
-public:
+  public:
     static Outcome<Transaction> begin(Connection& connection);
     ~Transaction();
     Transaction(Transaction&& other) noexcept;
@@ -190,7 +190,7 @@ public:
 
     Status commit();
 
-private:
+  private:
     explicit Transaction(Connection& connection) : connection_(&connection) {}
     Connection* connection_;
 };

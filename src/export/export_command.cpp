@@ -39,8 +39,7 @@ fs::path choose_export_folder(const fs::path& chosen, const std::string& project
 Status create_export_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!error && !fs::is_directory(folder, error))
-        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && !fs::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
     if (error) return fail_with("Nao consegui criar a pasta de exportacao: ", error.message());
     return {};
 }
@@ -117,7 +116,8 @@ Outcome<ExportResult> export_project_photos(AppHandle& app, const ExportProjectP
     progress.done(counts);
 
     const std::string scope = payload.export_scope.value_or(payload.only_selected ? "selected" : "all");
-    if (auto saved = insert_export_history(*db, payload.project_id, output_folder, total, counts, payload.output_mode, scope);
+    if (auto saved =
+            insert_export_history(*db, payload.project_id, output_folder, total, counts, payload.output_mode, scope);
         !saved)
         return fail(saved.error());
     return ExportResult{output_folder, total, counts.exported, counts.skipped};

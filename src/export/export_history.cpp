@@ -19,8 +19,8 @@ Outcome<std::uint64_t> count_column(const sql::Statement& row, int column) {
 
 Outcome<ExportHistoryEntry> export_history_from_row(const sql::Statement& row) {
     ExportHistoryEntry entry;
-    for (auto [column, field] : {std::pair{3, &entry.source_total}, std::pair{4, &entry.exported_total},
-                                 std::pair{5, &entry.skipped_total}}) {
+    for (auto [column, field] :
+         {std::pair{3, &entry.source_total}, std::pair{4, &entry.exported_total}, std::pair{5, &entry.skipped_total}}) {
         auto count = count_column(row, column);
         if (!count) return fail(count.error());
         *field = *count;

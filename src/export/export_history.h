@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/app_handle.h"
 #include "catalogue/sqlite.h"
+#include "model/app_handle.h"
 #include "model/outcome.h"
 #include "model/records.h"
 

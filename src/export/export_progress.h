@@ -24,7 +24,7 @@ void emit_export_progress(AppHandle& app, const ExportProgress& progress);
 // photo is done nothing is left to pace: the remaining events and "done" go
 // out at once.
 class ExportProgressReporter {
-public:
+  public:
     static constexpr auto PROGRESS_SPACING = std::chrono::milliseconds(50);
 
     ExportProgressReporter(AppHandle& app, std::string project_id, std::string output_folder,
@@ -35,7 +35,7 @@ public:
     void photo_finished(const ExportCounts& counts, const WaitWhileRendering& wait);
     void done(const ExportCounts& counts);
 
-private:
+  private:
     void emit(std::uint64_t processed, const ExportCounts& counts, std::string_view status);
 
     AppHandle& app_;

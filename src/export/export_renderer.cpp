@@ -4,15 +4,15 @@
 #include <memory>
 #include <span>
 
-#include "image/exif_orientation.h"
-#include "image/photo_extensions.h"
 #include "export/export_file.h"
-#include "image/image_decoders.h"
-#include "image/orientation.h"
-#include "image/photo_file.h"
 #include "export/photo_memory.h"
 #include "export/pixel_pipeline.h"
 #include "export/render_errors.h"
+#include "image/exif_orientation.h"
+#include "image/image_decoders.h"
+#include "image/orientation.h"
+#include "image/photo_extensions.h"
+#include "image/photo_file.h"
 
 namespace luia {
 namespace {
@@ -62,7 +62,7 @@ Outcome<StoredRows> stored_file_rows(std::unique_ptr<RowDecoder> rows, const Ima
 // copied from the whole decoded image), rendered and handed to the encoder
 // while they are still in the cache.
 Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const StoredRows& stored, int orientation,
-                                                          const ManualEditSettings& settings, RenderScratch& scratch) {
+                                                           const ManualEditSettings& settings, RenderScratch& scratch) {
     const RgbaView upright = upright_view(orientation, stored.whole);
     std::uint8_t* strip_pixels = scratch.strip.reserve(upright.width * STRIP_ROWS * 4);
     if (!strip_pixels) return fail_with(OPEN_FAILED, OUT_OF_MEMORY);
@@ -94,9 +94,8 @@ Outcome<std::span<const std::uint8_t>> encode_upright_jpeg(const StoredRows& sto
 
 }  // namespace
 
-Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
-                           const std::filesystem::path& target, RenderScratch& scratch,
-                           const AdmitPhoto& admit) {
+Status render_export_photo(const Photo& photo, const ManualEditSettings& settings, const std::filesystem::path& target,
+                           RenderScratch& scratch, const AdmitPhoto& admit) {
     // The stored extension is lower case, as imported.
     if (!is_exportable_photo_extension(photo.extension)) return fail(NOT_EXPORTABLE);
 

@@ -27,11 +27,9 @@ inline constexpr std::size_t STRIP_ROWS = 16;
 // Renders one photo with the clamped settings into a JPEG file at target.
 // The target is written only once the photo is encoded, and only ever holds
 // a whole file.
-Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
-                           const std::filesystem::path& target, RenderScratch& scratch,
-                           const AdmitPhoto& admit = {});
+Status render_export_photo(const Photo& photo, const ManualEditSettings& settings, const std::filesystem::path& target,
+                           RenderScratch& scratch, const AdmitPhoto& admit = {});
 
-Status render_export_photo(const Photo& photo, const ManualEditSettings& settings,
-                           const std::filesystem::path& target);
+Status render_export_photo(const Photo& photo, const ManualEditSettings& settings, const std::filesystem::path& target);
 
 }  // namespace luia

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "image/memory_budget.h"
 #include "export/photo_memory.h"
+#include "image/memory_budget.h"
 
 namespace luia {
 namespace {
@@ -41,7 +41,7 @@ void lower_thread_priority() {
 
 // One thread's photos, one at a time, with its buffers and budget share.
 class PhotoWorker {
-public:
+  public:
     explicit PhotoWorker(MemoryBudget& budget) : budget_(budget) {}
     ~PhotoWorker() {
         scratch_ = {};
@@ -68,7 +68,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     MemoryBudget& budget_;
     MemoryBudget::Share share_;
     RenderScratch scratch_;
@@ -83,8 +83,7 @@ std::size_t export_worker_count(std::size_t photos) {
 
 std::size_t export_memory_budget() { return quarter_of_memory(MAX_MEMORY_BUDGET); }
 
-void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget,
-                           const RenderPhoto& render,
+void render_in_photo_order(std::size_t count, std::size_t workers, std::size_t memory_budget, const RenderPhoto& render,
                            const std::function<void(std::size_t, bool, const WaitWhileRendering&)>& finished) {
     MemoryBudget budget(memory_budget);
     std::mutex mutex;

@@ -18,9 +18,8 @@ FilterParams compute_filter_params(const ManualEditSettings& s) {
 
     FilterParams p;
     p.brightness = std::clamp(100.f + exposure * 0.56f, 45.f, 175.f) / 100.f;
-    p.contrast = std::clamp(100.f + contrast * 0.52f + clarity * 0.2f + texture * 0.08f + dehaze * 0.16f, 55.f,
-                            185.f) /
-                 100.f;
+    p.contrast =
+        std::clamp(100.f + contrast * 0.52f + clarity * 0.2f + texture * 0.08f + dehaze * 0.16f, 55.f, 185.f) / 100.f;
     p.saturation = std::clamp(100.f + saturation * 0.7f + vibrance * 0.44f, 0.f, 220.f) / 100.f;
     p.hue_degrees = std::clamp(tint * 0.18f + temperature * 0.06f, -70.f, 70.f);
     p.sepia = std::min(std::max(temperature, 0.f) * 0.16f, 22.f) / 100.f;

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
-#include "image/photo_file.h"
 #include "image/image_decoders.h"
+#include "image/photo_file.h"
 
 namespace luia {
 

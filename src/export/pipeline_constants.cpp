@@ -51,8 +51,9 @@ PipelineConstants make_pipeline_constants(const ManualEditSettings& s) {
     k.sepia = k.filter.sepia > 0.f;
     k.sepia_matrix = sepia_matrix(std::min(1.f, k.filter.sepia));
 
-    const std::array<const HslColorSettings*, HSL_BAND_COUNT> values = {
-        &s.hsl.red, &s.hsl.orange, &s.hsl.yellow, &s.hsl.green, &s.hsl.aqua, &s.hsl.blue, &s.hsl.purple, &s.hsl.magenta};
+    const std::array<const HslColorSettings*, HSL_BAND_COUNT> values = {&s.hsl.red,    &s.hsl.orange, &s.hsl.yellow,
+                                                                        &s.hsl.green,  &s.hsl.aqua,   &s.hsl.blue,
+                                                                        &s.hsl.purple, &s.hsl.magenta};
     const std::array<const HslColorEnabledSettings*, HSL_BAND_COUNT> flags = {
         &on.hsl.red,  &on.hsl.orange, &on.hsl.yellow, &on.hsl.green,
         &on.hsl.aqua, &on.hsl.blue,   &on.hsl.purple, &on.hsl.magenta};

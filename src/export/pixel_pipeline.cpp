@@ -58,7 +58,7 @@ template <class In = Rgb, class Stage>
 
 // Masks of the n pixels from column x0 on, in the row at `row`.
 [[gnu::always_inline]] inline void make_masks(const PixelLook& look, std::size_t x0, std::size_t n, RowPosition row,
-                                               MaskUse use, MaskBlock& m) {
+                                              MaskUse use, MaskBlock& m) {
     const float* u2 = look.column_u2.data() + x0;
     const float* ex2 = look.column_ex2.data() + x0;
     const float* top = look.column_top.data() + x0;
@@ -80,7 +80,7 @@ template <class In = Rgb, class Stage>
 // weight: its values x w are +0 or -0, and adding either leaves a sum that
 // starts at +0 as it was (such a sum never becomes -0).
 [[gnu::always_inline]] inline void adjust_hsl_bands(Block& blk, std::size_t n, const PipelineConstants& k,
-                                                     BandBlock& s) {
+                                                    BandBlock& s) {
     for (std::size_t i = 0; i < n; ++i) s.total[i] = s.hue[i] = s.saturation[i] = s.luminance[i] = 0.f;
     for (int band = 0; band < HSL_BAND_COUNT; ++band) {
         if (!k.band_adjusted[band]) {
@@ -102,7 +102,7 @@ template <class In = Rgb, class Stage>
 }
 
 [[gnu::always_inline]] inline void render_block(std::uint8_t* px, std::size_t n, const PipelineConstants& k,
-                                                 const MaskBlock& m, Block& blk, BandBlock& bands) {
+                                                const MaskBlock& m, Block& blk, BandBlock& bands) {
     for (std::size_t i = 0; i < n; ++i) {
         blk.r[i] = brighten(px[4 * i], k);
         blk.g[i] = brighten(px[4 * i + 1], k);
@@ -163,7 +163,8 @@ template <class In = Rgb, class Stage>
 // One build of the loop per instruction set, each with every stage inlined
 // so that the stage loops vectorise (with AVX-512 in 512-bit registers, which
 // GCC otherwise avoids).
-[[gnu::target("avx512f,prefer-vector-width=512"), gnu::flatten]] void render_rows_avx512(RgbaStrip strip, const PixelLook& look) {
+[[gnu::target("avx512f,prefer-vector-width=512"), gnu::flatten]] void render_rows_avx512(RgbaStrip strip,
+                                                                                         const PixelLook& look) {
     render_rows(strip, look);
 }
 [[gnu::target("avx2"), gnu::flatten]] void render_rows_avx2(RgbaStrip strip, const PixelLook& look) {
@@ -198,9 +199,12 @@ PixelLook make_pixel_look(const ManualEditSettings& settings, std::size_t width)
 
 bool pixel_isa_supported(PixelIsa isa) {
     switch (isa) {
-        case PixelIsa::avx512: return __builtin_cpu_supports("avx512f");
-        case PixelIsa::avx2: return __builtin_cpu_supports("avx2");
-        case PixelIsa::baseline: break;
+        case PixelIsa::avx512:
+            return __builtin_cpu_supports("avx512f");
+        case PixelIsa::avx2:
+            return __builtin_cpu_supports("avx2");
+        case PixelIsa::baseline:
+            break;
     }
     return true;
 }
@@ -208,9 +212,12 @@ bool pixel_isa_supported(PixelIsa isa) {
 void render_export_pixels(RgbaStrip strip, const PixelLook& look, PixelIsa isa) {
     if (leaves_pixels_unchanged(look.constants)) return;
     switch (isa) {
-        case PixelIsa::avx512: return render_rows_avx512(strip, look);
-        case PixelIsa::avx2: return render_rows_avx2(strip, look);
-        case PixelIsa::baseline: return render_rows_baseline(strip, look);
+        case PixelIsa::avx512:
+            return render_rows_avx512(strip, look);
+        case PixelIsa::avx2:
+            return render_rows_avx2(strip, look);
+        case PixelIsa::baseline:
+            return render_rows_baseline(strip, look);
     }
 }
 

@@ -11,7 +11,7 @@ namespace luia {
 std::expected<RegularFile, FileFailure> open_regular_file(const std::filesystem::path& path) {
     RegularFile file{UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))};
     if (!file.fd) return std::unexpected(FileFailure{FileStep::open, errno});
-    struct stat info {};
+    struct stat info{};
     if (::fstat(file.fd.get(), &info) != 0) return std::unexpected(FileFailure{FileStep::stat, errno});
     if (!S_ISREG(info.st_mode)) return std::unexpected(FileFailure{FileStep::not_regular, 0});
     if (::fcntl(file.fd.get(), F_SETFL, ::fcntl(file.fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)

@@ -8,7 +8,7 @@ namespace luia {
 
 // A file descriptor that closes with the object.
 class UniqueFd {
-public:
+  public:
     explicit UniqueFd(int fd = -1) : fd_(fd) {}
     ~UniqueFd() {
         if (fd_ >= 0) ::close(fd_);
@@ -24,7 +24,7 @@ public:
     // Hands the descriptor over; the object no longer closes it.
     int release() { return std::exchange(fd_, -1); }
 
-private:
+  private:
     int fd_;
 };
 

@@ -33,7 +33,7 @@ inline std::uint8_t scale_to_byte(std::uint32_t value, std::uint32_t max) {
 // The scaled value of each possible channel value, for channels of up to 16
 // bits; wider ones are scaled pixel by pixel. An absent alpha channel reads 255.
 class ChannelScale {
-public:
+  public:
     explicit ChannelScale(BmpChannel channel) : channel_(channel) {
         table_.resize(table_bytes(channel));
         for (std::uint32_t v = 0; v < table_.size(); ++v) table_[v] = scale_to_byte(v, channel.max);
@@ -47,7 +47,7 @@ public:
         return table_.empty() ? scale_to_byte(value, channel_.max) : table_[value];
     }
 
-private:
+  private:
     BmpChannel channel_;
     std::vector<std::uint8_t> table_;
 };
@@ -84,10 +84,14 @@ Outcome<Palette> read_palette(const BmpLayout& layout, FileBytes file) {
 
 // One stored row of an uncompressed image into width RGBA pixels.
 class RowConverter {
-public:
+  public:
     RowConverter(const BmpLayout& layout, const Palette& palette)
-        : layout_(layout), palette_(palette), red_(layout.channels[0]), green_(layout.channels[1]),
-          blue_(layout.channels[2]), alpha_(layout.channels[3]) {}
+        : layout_(layout),
+          palette_(palette),
+          red_(layout.channels[0]),
+          green_(layout.channels[1]),
+          blue_(layout.channels[2]),
+          alpha_(layout.channels[3]) {}
 
     Status convert(const std::uint8_t* row, std::uint8_t* out) const {
         const std::size_t width = layout_.width;
@@ -121,7 +125,7 @@ public:
         }
     }
 
-private:
+  private:
     const BmpLayout& layout_;
     const Palette& palette_;
     ChannelScale red_, green_, blue_, alpha_;
@@ -218,7 +222,7 @@ Status decode_run_length(const BmpLayout& layout, FileBytes file, const Palette&
 // few stored rows at a time, top row first: a bottom-up file is read from
 // its end backwards.
 class BmpFileRows final : public RowDecoder {
-public:
+  public:
     BmpFileRows(int fd, const BmpLayout& layout, const Palette& palette)
         : fd_(fd), layout_(layout), palette_(palette), converter_(layout_, palette_) {}
 
@@ -243,7 +247,7 @@ public:
         return {};
     }
 
-private:
+  private:
     int fd_;
     BmpLayout layout_;
     Palette palette_;
@@ -274,7 +278,8 @@ Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     info.reads_rows_from_file = !runs;
     for (const BmpChannel& channel : layout->channels) info.decoder_bytes += ChannelScale::table_bytes(channel);
     if (!runs) info.decoder_bytes += ROWS_PER_READ * layout->stride();
-    info.min_file_bytes = layout->pixel_offset + (runs ? 2 : (layout->height - 1) * layout->stride() + layout->row_bytes());
+    info.min_file_bytes =
+        layout->pixel_offset + (runs ? 2 : (layout->height - 1) * layout->stride() + layout->row_bytes());
     return info;
 }
 
@@ -288,7 +293,8 @@ Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     return decode_uncompressed(*layout, file, *palette, rgba);
 }
 
-Outcome<std::unique_ptr<RowDecoder>> open_bmp_file_rows(const RegularFile& file, FileBytes head, const ImageInfo& info) {
+Outcome<std::unique_ptr<RowDecoder>> open_bmp_file_rows(const RegularFile& file, FileBytes head,
+                                                        const ImageInfo& info) {
     auto layout = layout_of(head, info);
     if (!layout) return std::unexpected(layout.error());
     if (is_run_length(*layout)) return fail("the rows of a run-length coded BMP do not lie at known places");

@@ -7,8 +7,8 @@
 namespace luia {
 namespace {
 
-constexpr std::uint32_t COMPRESSION_RGB = 0, COMPRESSION_RLE8 = 1, COMPRESSION_RLE4 = 2, COMPRESSION_BITFIELDS = 3, COMPRESSION_JPEG = 4, COMPRESSION_PNG = 5,
-                        COMPRESSION_ALPHABITFIELDS = 6;
+constexpr std::uint32_t COMPRESSION_RGB = 0, COMPRESSION_RLE8 = 1, COMPRESSION_RLE4 = 2, COMPRESSION_BITFIELDS = 3,
+                        COMPRESSION_JPEG = 4, COMPRESSION_PNG = 5, COMPRESSION_ALPHABITFIELDS = 6;
 // No scanner or printer comes near this (about 25,400 dots per inch).
 constexpr std::int64_t MAX_PIXELS_PER_METER = 1'000'000;
 
@@ -126,7 +126,8 @@ Outcome<BmpLayout> read_bmp_layout(FileBytes file) {
             masks_after_header = compression == COMPRESSION_ALPHABITFIELDS ? 16 : 12;
             if (file.size() < 14 + 40 + masks_after_header) return fail("the BMP header is cut short");
         }
-        if (auto set = set_masks(layout, {u32(masks), u32(masks + 4), u32(masks + 8), with_alpha ? u32(masks + 12) : 0});
+        if (auto set =
+                set_masks(layout, {u32(masks), u32(masks + 4), u32(masks + 8), with_alpha ? u32(masks + 12) : 0});
             !set)
             return std::unexpected(set.error());
         layout.pixels = BmpPixels::masked;

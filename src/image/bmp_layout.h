@@ -26,11 +26,11 @@ struct BmpLayout {
     unsigned bits = 0;
     BmpPixels pixels = BmpPixels::indexed;
     std::array<BmpChannel, 4> channels{};  // R, G, B, A
-    std::size_t file_size = 0;      // as the file header gives it, 0 when unknown
-    std::size_t image_size = 0;     // as the info header gives it, 0 when unknown
-    std::size_t palette_start = 0;  // offset of the color table
-    std::size_t palette_entry = 4;  // bytes per color: 3 in the oldest header, else 4
-    std::size_t colors = 0;         // colors of an indexed image, at most 256
+    std::size_t file_size = 0;             // as the file header gives it, 0 when unknown
+    std::size_t image_size = 0;            // as the info header gives it, 0 when unknown
+    std::size_t palette_start = 0;         // offset of the color table
+    std::size_t palette_entry = 4;         // bytes per color: 3 in the oldest header, else 4
+    std::size_t colors = 0;                // colors of an indexed image, at most 256
     std::size_t pixel_offset = 0;
 
     std::size_t row_bytes() const { return (width * bits + 7) / 8; }

@@ -10,7 +10,7 @@ namespace luia {
 // A byte buffer that only grows and never clears its bytes, so that one
 // buffer serves photo after photo without fresh page faults.
 class ByteBuffer {
-public:
+  public:
     // Room for at least `bytes`; nullptr when memory runs out.
     std::uint8_t* reserve(std::size_t bytes) {
         if (bytes > capacity_) {
@@ -24,7 +24,7 @@ public:
     std::uint8_t* data() const { return data_.get(); }
     std::size_t capacity() const { return capacity_; }
 
-private:
+  private:
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t capacity_ = 0;
 };

@@ -105,10 +105,14 @@ int tiff_orientation(Bytes t) {
 
 Outcome<int> read_orientation(ImageFormat format, Bytes file) {
     switch (format) {
-        case ImageFormat::jpeg: return jpeg_orientation(file);
-        case ImageFormat::png: return png_orientation(file);
-        case ImageFormat::webp: return webp_orientation(file);
-        default: return 1;  // BMP records no orientation
+        case ImageFormat::jpeg:
+            return jpeg_orientation(file);
+        case ImageFormat::png:
+            return png_orientation(file);
+        case ImageFormat::webp:
+            return webp_orientation(file);
+        default:
+            return 1;  // BMP records no orientation
     }
 }
 

@@ -8,12 +8,18 @@ namespace {
 
 Outcome<ImageInfo> read_format_header(ImageFormat format, FileBytes file) {
     switch (format) {
-        case ImageFormat::jpeg: return read_jpeg_header(file);
-        case ImageFormat::png: return read_png_header(file);
-        case ImageFormat::webp: return read_webp_header(file);
-        case ImageFormat::bmp: return read_bmp_header(file);
-        case ImageFormat::none: return fail("the file is not in a known image format");
-        default: return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
+        case ImageFormat::jpeg:
+            return read_jpeg_header(file);
+        case ImageFormat::png:
+            return read_png_header(file);
+        case ImageFormat::webp:
+            return read_webp_header(file);
+        case ImageFormat::bmp:
+            return read_bmp_header(file);
+        case ImageFormat::none:
+            return fail("the file is not in a known image format");
+        default:
+            return fail(std::string("no decoder for ") + std::string(format_name(format)) + " images");
     }
 }
 
@@ -53,9 +59,12 @@ Status check_image_file_size(ImageFormat format, const ImageInfo& info, std::uin
 
 Outcome<std::unique_ptr<RowDecoder>> open_row_decoder(ImageFormat format, FileBytes file, const ImageInfo& info) {
     switch (format) {
-        case ImageFormat::jpeg: return open_jpeg_rows(file, info);
-        case ImageFormat::png: return open_png_rows(file, info);
-        default: return nullptr;
+        case ImageFormat::jpeg:
+            return open_jpeg_rows(file, info);
+        case ImageFormat::png:
+            return open_png_rows(file, info);
+        default:
+            return nullptr;
     }
 }
 
@@ -73,10 +82,14 @@ Status decode_image(ImageFormat format, FileBytes file, const ImageInfo& info, s
             if (!rows) return std::unexpected(rows.error());
             return (*rows)->read_rows(rgba, info.height);
         }
-        case ImageFormat::png: return decode_png(file, info, rgba);
-        case ImageFormat::webp: return decode_webp(file, info, rgba);
-        case ImageFormat::bmp: return decode_bmp(file, info, rgba);
-        default: return fail("no decoder for this format");
+        case ImageFormat::png:
+            return decode_png(file, info, rgba);
+        case ImageFormat::webp:
+            return decode_webp(file, info, rgba);
+        case ImageFormat::bmp:
+            return decode_bmp(file, info, rgba);
+        default:
+            return fail("no decoder for this format");
     }
 }
 

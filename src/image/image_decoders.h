@@ -51,7 +51,7 @@ bool has_decoder(ImageFormat format);
 // equal channels, a missing alpha becomes 255, 16-bit channels are scaled to
 // 8 bits.
 class RowDecoder {
-public:
+  public:
     virtual ~RowDecoder() = default;
     // The next `rows` rows into rgba (rows x width x 4 bytes).
     virtual Status read_rows(std::uint8_t* rgba, std::size_t rows) = 0;

@@ -55,30 +55,48 @@ ImageFormat format_from_extension(const std::filesystem::path& path) {
 
 std::string_view format_name(ImageFormat format) {
     switch (format) {
-        case ImageFormat::jpeg: return "JPEG";
-        case ImageFormat::png: return "PNG";
-        case ImageFormat::webp: return "WebP";
-        case ImageFormat::bmp: return "BMP";
-        case ImageFormat::gif: return "GIF";
-        case ImageFormat::tiff: return "TIFF";
-        case ImageFormat::ico: return "ICO";
-        case ImageFormat::heif: return "HEIF";
-        case ImageFormat::none: break;
+        case ImageFormat::jpeg:
+            return "JPEG";
+        case ImageFormat::png:
+            return "PNG";
+        case ImageFormat::webp:
+            return "WebP";
+        case ImageFormat::bmp:
+            return "BMP";
+        case ImageFormat::gif:
+            return "GIF";
+        case ImageFormat::tiff:
+            return "TIFF";
+        case ImageFormat::ico:
+            return "ICO";
+        case ImageFormat::heif:
+            return "HEIF";
+        case ImageFormat::none:
+            break;
     }
     return "unknown";
 }
 
 std::string_view format_media_type(ImageFormat format) {
     switch (format) {
-        case ImageFormat::jpeg: return "image/jpeg";
-        case ImageFormat::png: return "image/png";
-        case ImageFormat::webp: return "image/webp";
-        case ImageFormat::bmp: return "image/bmp";
-        case ImageFormat::gif: return "image/gif";
-        case ImageFormat::tiff: return "image/tiff";
-        case ImageFormat::ico: return "image/x-icon";
-        case ImageFormat::heif: return "image/heif";
-        case ImageFormat::none: break;
+        case ImageFormat::jpeg:
+            return "image/jpeg";
+        case ImageFormat::png:
+            return "image/png";
+        case ImageFormat::webp:
+            return "image/webp";
+        case ImageFormat::bmp:
+            return "image/bmp";
+        case ImageFormat::gif:
+            return "image/gif";
+        case ImageFormat::tiff:
+            return "image/tiff";
+        case ImageFormat::ico:
+            return "image/x-icon";
+        case ImageFormat::heif:
+            return "image/heif";
+        case ImageFormat::none:
+            break;
     }
     return "application/octet-stream";
 }

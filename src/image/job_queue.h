@@ -12,7 +12,7 @@ namespace luia {
 // Threads that run posted jobs in the order they were posted. With one
 // thread (the command thread) the jobs run strictly one at a time.
 class JobQueue {
-public:
+  public:
     explicit JobQueue(unsigned threads = 1);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -26,7 +26,7 @@ public:
     // Drops the jobs not yet started, then stops the threads.
     void cancel();
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;

@@ -180,7 +180,7 @@ struct JpegDecompressor {
 
     int orientation() const { return saw_exif ? tiff_orientation(exif) : 1; }
 
-private:
+  private:
     static unsigned next_byte(j_decompress_ptr cinfo) {
         jpeg_source_mgr& src = *cinfo->src;
         if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(cinfo);
@@ -208,8 +208,8 @@ private:
         }
         jpeg.saw_exif = true;
         if (length == 0) return TRUE;
-        auto* body = static_cast<JOCTET*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, static_cast<std::size_t>(length)));
+        auto* body = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                                     static_cast<std::size_t>(length)));
         for (long i = 0; i < length;) {
             jpeg_source_mgr& src = *cinfo->src;
             if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(cinfo);
@@ -225,7 +225,7 @@ private:
 };
 
 class JpegRowDecoder final : public RowDecoder {
-public:
+  public:
     JpegRowDecoder(const JpegInput& input, JpegWarnings warnings) : jpeg_(input, warnings) {}
 
     Status read_header(const JpegInput& input) {
@@ -269,7 +269,7 @@ public:
         return {};
     }
 
-private:
+  private:
     static constexpr std::size_t ROWS_PER_CALL = 16;
     JpegDecompressor jpeg_;
     bool cmyk_ = false;
@@ -288,11 +288,12 @@ ImageInfo jpeg_image_info(const jpeg_decompress_struct& cinfo) {
         const auto round_up = [](std::size_t n, std::size_t step) { return (n + step - 1) / step * step; };
         coefficients += round_up(comp.width_in_blocks, comp.h_samp_factor) *
                         round_up(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
-        largest_blocks = std::max<std::size_t>(largest_blocks, std::size_t{comp.width_in_blocks} * comp.height_in_blocks);
+        largest_blocks =
+            std::max<std::size_t>(largest_blocks, std::size_t{comp.width_in_blocks} * comp.height_in_blocks);
     }
-    const std::size_t padded_width = static_cast<std::size_t>(cinfo.max_h_samp_factor) * DCTSIZE *
-                                     ((cinfo.image_width + cinfo.max_h_samp_factor * DCTSIZE - 1) /
-                                      (cinfo.max_h_samp_factor * DCTSIZE));
+    const std::size_t padded_width =
+        static_cast<std::size_t>(cinfo.max_h_samp_factor) * DCTSIZE *
+        ((cinfo.image_width + cinfo.max_h_samp_factor * DCTSIZE - 1) / (cinfo.max_h_samp_factor * DCTSIZE));
     const std::size_t rows = padded_width * cinfo.max_v_samp_factor * DCTSIZE * cinfo.num_components * 4;
     info.decoder_bytes = rows + (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo)) ? coefficients : 0);
     info.min_file_bytes = cinfo.arith_code ? 0 : largest_blocks / 8;
@@ -360,7 +361,9 @@ ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side
     return {scaled_side(width, eighths), scaled_side(height, eighths)};
 }
 
-Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) { return open_scaled_rows(file, short_side); }
+Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) {
+    return open_scaled_rows(file, short_side);
+}
 
 Outcome<ScaledJpegRows> open_scaled_jpeg_file_rows(const RegularFile& file, int short_side) {
     return open_scaled_rows(&file, short_side);

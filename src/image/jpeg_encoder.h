@@ -14,13 +14,13 @@ inline constexpr int EXPORT_JPEG_QUALITY = 92;
 // Output memory of the encoder, kept from photo to photo; it grows as the
 // encoded bytes need and keeps what it holds.
 class JpegBuffer {
-public:
+  public:
     // Room for at least `bytes`, the bytes held kept; false when it cannot be had.
     bool reserve(std::size_t bytes);
     std::uint8_t* data() const { return data_.get(); }
     std::size_t capacity() const { return capacity_; }
 
-private:
+  private:
     struct Free {
         void operator()(std::uint8_t* p) const;
     };
@@ -37,7 +37,7 @@ enum class JpegChroma { half, full };
 // strip at a time from the top. The bytes live in the buffer until it is used
 // again.
 class JpegStripEncoder {
-public:
+  public:
     explicit JpegStripEncoder(JpegBuffer& out);
     ~JpegStripEncoder();
     JpegStripEncoder(const JpegStripEncoder&) = delete;
@@ -49,7 +49,7 @@ public:
     // After the last row: the whole file.
     Outcome<std::span<const std::uint8_t>> finish();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

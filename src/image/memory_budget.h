@@ -13,7 +13,7 @@ namespace luia {
 // others; the earliest photo that waits goes first, and runs alone when it
 // is larger than the whole budget, so that every photo runs in the end.
 class MemoryBudget {
-public:
+  public:
     struct Share {
         std::size_t bytes = 0;
         bool running = false;
@@ -29,7 +29,7 @@ public:
     // Ends the share's photo, if one runs, and sets the share to bytes.
     void settle(Share& share, std::size_t bytes);
 
-private:
+  private:
     bool fits(const Share& share, std::size_t bytes) const { return used_ - share.bytes + bytes <= limit_; }
     void grant(Share& share, std::size_t bytes);
 

@@ -7,9 +7,7 @@
 namespace luia {
 namespace {
 
-std::uint8_t* pixel(RgbaView image, std::size_t x, std::size_t y) {
-    return image.pixels + (y * image.width + x) * 4;
-}
+std::uint8_t* pixel(RgbaView image, std::size_t x, std::size_t y) { return image.pixels + (y * image.width + x) * 4; }
 
 void copy_mirrored(const std::uint8_t* from, std::uint8_t* to, std::size_t width) {
     for (std::size_t x = 0; x < width; ++x) std::memcpy(to + x * 4, from + (width - 1 - x) * 4, 4);
@@ -47,12 +45,14 @@ void copy_upright_rows(int orientation, RgbaView stored, std::size_t first_row, 
             const std::size_t y = first_row + i;
             const std::uint8_t* from = pixel(stored, 0, orientation >= 3 ? H - 1 - y : y);
             std::uint8_t* to = pixel(strip, 0, i);
-            if (orientation == 2 || orientation == 3) copy_mirrored(from, to, W);
-            else std::memcpy(to, from, W * 4);
+            if (orientation == 2 || orientation == 3)
+                copy_mirrored(from, to, W);
+            else
+                std::memcpy(to, from, W * 4);
         }
         return;
     }
-    const bool rows_down = orientation == 5 || orientation == 8;  // stored row = upright x
+    const bool rows_down = orientation == 5 || orientation == 8;      // stored row = upright x
     const bool columns_right = orientation == 5 || orientation == 6;  // stored column = upright y
     for (std::size_t x = 0; x < strip.width; ++x) {
         const std::uint8_t* from = pixel(stored, 0, rows_down ? x : H - 1 - x);

@@ -14,10 +14,10 @@ struct PhotoExtension {
 
 // The catalogued extensions, in the order the file dialog's filter shows them.
 inline constexpr std::array<PhotoExtension, 19> PHOTO_EXTENSIONS = {{
-    {"jpg", true, true},    {"jpeg", true, true},   {"png", true, true},    {"webp", true, true},
-    {"gif", true, false},   {"bmp", true, true},    {"tif", false, false},  {"tiff", false, false},
-    {"heic", false, false}, {"heif", false, false}, {"dng", false, false},  {"raw", false, false},
-    {"cr2", false, false},  {"cr3", false, false},  {"nef", false, false},  {"arw", false, false},
+    {"jpg", true, true},    {"jpeg", true, true},   {"png", true, true},   {"webp", true, true},
+    {"gif", true, false},   {"bmp", true, true},    {"tif", false, false}, {"tiff", false, false},
+    {"heic", false, false}, {"heif", false, false}, {"dng", false, false}, {"raw", false, false},
+    {"cr2", false, false},  {"cr3", false, false},  {"nef", false, false}, {"arw", false, false},
     {"orf", false, false},  {"rw2", false, false},  {"raf", false, false},
 }};
 

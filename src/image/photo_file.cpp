@@ -25,7 +25,8 @@ Outcome<FileBytes> read_first(const PhotoFile& photo, std::size_t count, ByteBuf
 Outcome<PhotoHead> read_jpeg_head(const PhotoFile& photo) {
     auto header = read_jpeg_file_header(photo.file);
     if (!header) return fail_with(photo.leads.prepare, header.error());
-    if (auto counted = check_pixel_count(header->info); !counted) return fail_with(photo.leads.prepare, counted.error());
+    if (auto counted = check_pixel_count(header->info); !counted)
+        return fail_with(photo.leads.prepare, counted.error());
     if (auto held = check_image_file_size(photo.format, header->info, photo.file.size); !held)
         return fail_with(photo.leads.open, held.error());
     return PhotoHead{header->info, header->orientation, {}};

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <png.h>
+#include <algorithm>
 
 #include <csetjmp>
 #include <cstring>
@@ -43,7 +43,7 @@ void on_read(png_structp png, png_bytep out, png_size_t length) {
 
 // Owns the read and info structures.
 class PngReader {
-public:
+  public:
     explicit PngReader(PngSource& source) {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
         if (png_) info_ = png_create_info_struct(png_);
@@ -65,7 +65,7 @@ public:
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
 
-private:
+  private:
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
@@ -96,7 +96,7 @@ void start_rgba8(const PngReader& reader, const ImageInfo& info) {
 }
 
 class PngRowDecoder final : public RowDecoder {
-public:
+  public:
     explicit PngRowDecoder(FileBytes file) : source_{file, 0, {}}, reader_(source_) {}
 
     // False when the rows are interlaced and need the whole image.
@@ -114,7 +114,7 @@ public:
         return {};
     }
 
-private:
+  private:
     PngSource source_;
     PngReader reader_;
     std::size_t width_ = 0;

@@ -9,14 +9,22 @@ namespace {
 
 std::string status_text(VP8StatusCode status) {
     switch (status) {
-        case VP8_STATUS_OUT_OF_MEMORY: return "out of memory";
-        case VP8_STATUS_INVALID_PARAM: return "invalid parameter";
-        case VP8_STATUS_BITSTREAM_ERROR: return "invalid WebP bitstream";
-        case VP8_STATUS_UNSUPPORTED_FEATURE: return "unsupported WebP feature";
-        case VP8_STATUS_SUSPENDED: return "decoding suspended";
-        case VP8_STATUS_USER_ABORT: return "decoding aborted";
-        case VP8_STATUS_NOT_ENOUGH_DATA: return "the WebP data is cut short";
-        case VP8_STATUS_OK: break;
+        case VP8_STATUS_OUT_OF_MEMORY:
+            return "out of memory";
+        case VP8_STATUS_INVALID_PARAM:
+            return "invalid parameter";
+        case VP8_STATUS_BITSTREAM_ERROR:
+            return "invalid WebP bitstream";
+        case VP8_STATUS_UNSUPPORTED_FEATURE:
+            return "unsupported WebP feature";
+        case VP8_STATUS_SUSPENDED:
+            return "decoding suspended";
+        case VP8_STATUS_USER_ABORT:
+            return "decoding aborted";
+        case VP8_STATUS_NOT_ENOUGH_DATA:
+            return "the WebP data is cut short";
+        case VP8_STATUS_OK:
+            break;
     }
     return "unknown WebP error";
 }

@@ -19,7 +19,7 @@ struct FileFilter {
 // one; tests provide a temporary data folder, scripted dialog answers and an
 // event recorder.
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
 
     // The application-data folder (the path service), or its error text.
@@ -28,7 +28,7 @@ public:
     // Modal native dialogs; nullopt when the user cancels.
     virtual std::optional<std::filesystem::path> pick_folder(std::string_view title) = 0;
     virtual std::optional<std::vector<std::filesystem::path>> pick_files(std::string_view title,
-                                                                          const FileFilter& filter) = 0;
+                                                                         const FileFilter& filter) = 0;
 
     // Hands an event to the page without waiting; payload is JSON text.
     virtual void emit_event(std::string_view event, std::string payload_json) = 0;

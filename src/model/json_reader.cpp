@@ -51,12 +51,24 @@ std::string quoted_text(const std::string& text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\0': out += "\\0"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     out += "\\u{";
@@ -76,16 +88,25 @@ std::string quoted_text(const std::string& text) {
 std::string describe_json_value(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
-        case Type::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-        case Type::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case Type::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case Type::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-        case Type::string: return "string " + quoted_text(value.get_ref<const std::string&>());
-        case Type::array: return "sequence";
-        case Type::object: return "map";
-        case Type::binary: return "byte array";
+        case Type::boolean:
+            return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case Type::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case Type::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case Type::number_float:
+            return "floating point `" + float_text(value.get<double>()) + "`";
+        case Type::string:
+            return "string " + quoted_text(value.get_ref<const std::string&>());
+        case Type::array:
+            return "sequence";
+        case Type::object:
+            return "map";
+        case Type::binary:
+            return "byte array";
         case Type::null:
-        case Type::discarded: break;
+        case Type::discarded:
+            break;
     }
     return "null";
 }

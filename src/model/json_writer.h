@@ -28,7 +28,7 @@ std::string json_string(std::string_view text);
 // closed when the writer goes out of scope. Keys are the records' own ASCII
 // names and are written without escaping.
 class JsonObjectWriter {
-public:
+  public:
     explicit JsonObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
     ~JsonObjectWriter() { out_ += '}'; }
     JsonObjectWriter(const JsonObjectWriter&) = delete;
@@ -47,7 +47,7 @@ public:
     void field(std::string_view name, bool value) { append_json_bool(key(name), value); }
     void field(std::string_view name, std::optional<double> value) { append_json_double(key(name), value); }
 
-private:
+  private:
     std::string& out_;
     bool first_ = true;
 };

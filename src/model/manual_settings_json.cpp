@@ -32,7 +32,7 @@ void append_settings_object(std::string& out, const R& record) {
 // key that occurs twice in one object, which the library would silently
 // overwrite.
 class StrictDomBuilder {
-public:
+  public:
     json result;
 
     bool null() { return add(nullptr); }
@@ -56,7 +56,7 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-private:
+  private:
     std::vector<json*> open_;  // the containers still open, innermost last
     json::string_t key_;
 

@@ -14,9 +14,7 @@ using Outcome = std::expected<T, std::string>;
 
 using Status = std::expected<void, std::string>;
 
-inline std::unexpected<std::string> fail(std::string text) {
-    return std::unexpected<std::string>(std::move(text));
-}
+inline std::unexpected<std::string> fail(std::string text) { return std::unexpected<std::string>(std::move(text)); }
 
 // A lead text ending in ": " followed by the underlying error's own text.
 inline std::unexpected<std::string> fail_with(std::string_view lead, std::string_view detail) {

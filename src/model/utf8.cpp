@@ -37,7 +37,8 @@ std::ptrdiff_t utf8_sequence(std::string_view bytes) {
 char32_t utf8_code_point(std::string_view bytes, std::size_t length) {
     static constexpr std::uint8_t lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     char32_t code_point = static_cast<std::uint8_t>(bytes[0]) & lead_bits[length];
-    for (std::size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        code_point = (code_point << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
     return code_point;
 }
 

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "model/app_handle.h"
 #include "bridge/command_handler.h"
 #include "config/permissions.h"
+#include "model/app_handle.h"
 
 namespace luia {
 

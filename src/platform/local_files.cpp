@@ -1,8 +1,8 @@
 #include "platform/local_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <system_error>
 
@@ -83,9 +83,12 @@ Outcome<LocalFile> open_local_file(const fs::path& path) {
     auto file = open_regular_file(path);
     if (!file) {
         switch (file.error().step) {
-            case FileStep::open: return fail(std::string("cannot open the file: ") + std::strerror(file.error().error));
-            case FileStep::not_regular: return fail("not a regular file");
-            default: return fail(std::string("cannot read the file: ") + std::strerror(file.error().error));
+            case FileStep::open:
+                return fail(std::string("cannot open the file: ") + std::strerror(file.error().error));
+            case FileStep::not_regular:
+                return fail("not a regular file");
+            default:
+                return fail(std::string("cannot read the file: ") + std::strerror(file.error().error));
         }
     }
     return LocalFile(std::move(*file), std::string(content_type_for(path.filename().string())));

@@ -35,7 +35,7 @@ Outcome<LocalFileRequest> local_file_request(std::string_view encoded_path, std:
 
 // An open regular file, ready to stream; the descriptor closes with the object.
 class LocalFile {
-public:
+  public:
     LocalFile(RegularFile file, std::string content_type)
         : file_(std::move(file)), content_type_(std::move(content_type)) {}
 
@@ -49,7 +49,7 @@ public:
     Outcome<std::size_t> read_at(std::uint64_t offset, char* out, std::size_t size);
     Outcome<std::string> read_all();
 
-private:
+  private:
     RegularFile file_;
     std::string content_type_;
 };

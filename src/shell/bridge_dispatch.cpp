@@ -40,13 +40,14 @@ void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, st
         call.args = {};
         return answer_and_release(answer, &reply);
     }
-    shell.commands.post([&shell, body_size, answer_and_release, call = std::move(call),
-                         answer = std::move(answer)]() mutable {
-        auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
-        call.args = {};
-        release_body_memory(body_size);
-        run_on_main_loop([answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
-    });
+    shell.commands.post(
+        [&shell, body_size, answer_and_release, call = std::move(call), answer = std::move(answer)]() mutable {
+            auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
+            call.args = {};
+            release_body_memory(body_size);
+            run_on_main_loop(
+                [answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
+        });
 }
 
 }  // namespace luia

@@ -179,8 +179,8 @@ gboolean ask_destination(WebKitDownload* download, gchar* suggested_name, gpoint
 }  // namespace
 
 void save_downloads_where_asked(WebKitWebContext* context, GtkWindow* window) {
-    g_signal_connect(context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download,
-                                                                  gpointer data) {
+    g_signal_connect(context, "download-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
                          g_signal_connect(download, "decide-destination", G_CALLBACK(ask_destination), data);
                      }),
                      window);

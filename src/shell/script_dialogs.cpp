@@ -11,10 +11,9 @@ gboolean show_script_dialog(WebKitWebView*, WebKitScriptDialog* asked, gpointer 
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(asked);
     if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) return FALSE;
     const bool question = type != WEBKIT_SCRIPT_DIALOG_ALERT;
-    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window),
-                                               GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                               GTK_BUTTONS_NONE, nullptr);
+    GtkWidget* dialog =
+        gtk_message_dialog_new(GTK_WINDOW(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, nullptr);
     if (question)
         add_answer_buttons(GTK_DIALOG(dialog), OK_LABEL, GTK_RESPONSE_OK);
     else

@@ -3,15 +3,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/invoke_key.h"
+#include "platform/page_bridge_script.h"
 #include "shell/click_tooltips.h"
 #include "shell/downloads.h"
 #include "shell/glib_handles.h"
-#include "platform/invoke_key.h"
+#include "shell/message_channel.h"
 #include "shell/opener.h"
-#include "platform/page_bridge_script.h"
 #include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
-#include "shell/message_channel.h"
 #include "shell/window_schemes.h"
 
 namespace luia {
@@ -52,8 +52,8 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
     limits.min_height = config.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
     GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(shell.context.default_window_icon.data(), GDK_COLORSPACE_RGB,
-                                                        TRUE, 8, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE * 4,
-                                                        nullptr, nullptr));
+                                                        TRUE, 8, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE,
+                                                        WINDOW_ICON_SIZE * 4, nullptr, nullptr));
     gtk_window_set_icon(GTK_WINDOW(window), icon.get());
 
     shell.app = std::make_unique<WindowAppHandle>(std::string(shell.context.identifier), GTK_WINDOW(window),

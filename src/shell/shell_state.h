@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "config/app_context.h"
-#include "platform/bridge_protocol.h"
 #include "image/job_queue.h"
+#include "platform/bridge_protocol.h"
 #include "platform/plugin_commands.h"
-#include "thumbnail/thumbnail_service.h"
 #include "shell/window_app_handle.h"
+#include "thumbnail/thumbnail_service.h"
 
 namespace luia {
 

@@ -1,9 +1,9 @@
 #include "shell/window_app_handle.h"
 
-#include "shell/glib_handles.h"
-#include "shell/native_dialogs.h"
 #include "platform/page_bridge_script.h"
 #include "platform/path_service.h"
+#include "shell/glib_handles.h"
+#include "shell/native_dialogs.h"
 
 namespace luia {
 

@@ -17,7 +17,7 @@ namespace luia {
 // (shown on the main thread while the command thread waits) and events
 // (posted to the main thread, delivered without waiting).
 class WindowAppHandle : public AppHandle {
-public:
+  public:
     WindowAppHandle(std::string identifier, GtkWindow* parent, std::function<WebKitWebView*()> view)
         : identifier_(std::move(identifier)), parent_(parent), view_(std::move(view)) {}
 
@@ -30,7 +30,7 @@ public:
     // After the window is gone dialogs answer "cancelled" at once.
     void close();
 
-private:
+  private:
     std::optional<std::vector<std::filesystem::path>> run_dialog(std::string_view title, GtkFileChooserAction action,
                                                                  const FileFilter* filter);
 

@@ -4,9 +4,9 @@
 
 #include "platform/asset_serving.h"
 #include "platform/content_types.h"
+#include "platform/local_files.h"
 #include "shell/bridge_dispatch.h"
 #include "shell/glib_handles.h"
-#include "platform/local_files.h"
 #include "thumbnail/thumbnail_service.h"
 
 namespace luia {
@@ -60,8 +60,7 @@ RequestBody request_body(WebKitURISchemeRequest* request) {
     for (;;) {
         const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
         if (got <= 0) break;
-        if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY)
-            return refused_body();
+        if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY) return refused_body();
         body.bytes.append(chunk, static_cast<std::size_t>(got));
     }
     body.offered = body.bytes.size();

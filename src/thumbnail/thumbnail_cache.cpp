@@ -153,7 +153,7 @@ void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
     if (total + size > max_bytes_) return write_count(count.get(), total);  // files that could not be removed
     const fs::path path = entry_path(key);
     const fs::path temporary = path.string() + "." + std::to_string(::getpid());
-    struct stat replaced {};
+    struct stat replaced{};
     const std::uint64_t replaced_size = ::stat(path.c_str(), &replaced) == 0 ? replaced.st_size : 0;
     write_count(count.get(), total + size);
     if (replace_file(path, temporary, {as_bytes(header), as_bytes(bytes)}, 0600))

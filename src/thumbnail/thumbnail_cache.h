@@ -24,7 +24,7 @@ struct ThumbnailKey {
 // over, the least recently used files go first. Each file starts with its
 // full key, so that a name collision is only a miss.
 class ThumbnailCache {
-public:
+  public:
     ThumbnailCache(std::filesystem::path folder, std::uint64_t max_bytes);
 
     // The thumbnail stored under key; marks it as just used.
@@ -35,7 +35,7 @@ public:
     // larger than the bound is not kept. Failures only cost the entry.
     void store(const ThumbnailKey& key, std::string_view bytes);
 
-private:
+  private:
     std::filesystem::path entry_path(const ThumbnailKey& key) const;
     // Removes the least recently used files; the folder's bytes after.
     std::uint64_t trim(std::uint64_t incoming) const;

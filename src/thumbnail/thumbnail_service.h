@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "image/job_queue.h"
 #include "image/memory_budget.h"
 #include "model/outcome.h"
-#include "image/job_queue.h"
 #include "thumbnail/thumbnail_cache.h"
 #include "thumbnail/thumbnail_image.h"
 
@@ -33,7 +33,7 @@ Outcome<Thumbnail> serve_thumbnail(const std::filesystem::path& photo, int size,
 // admitted from its header's estimate, the earliest request first, and one
 // larger than the whole budget runs alone.
 class ThumbnailService {
-public:
+  public:
     using Done = std::function<void(Outcome<Thumbnail>)>;
 
     explicit ThumbnailService(std::filesystem::path cache_folder, std::uint64_t cache_bytes = THUMBNAIL_CACHE_BYTES,
@@ -45,7 +45,7 @@ public:
     // Drops the requests not yet started and stops the workers.
     void cancel() { workers_.cancel(); }
 
-private:
+  private:
     ThumbnailCache cache_;
     MemoryBudget budget_;
     std::atomic<std::size_t> requests_ = 0;

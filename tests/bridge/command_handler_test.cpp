@@ -12,15 +12,15 @@ namespace {
 using nlohmann::json;
 
 class CommandHandlerTest : public testing::CommandCalls {
-protected:
+  protected:
     json create_payload(std::string email) {
         return {{"payload", {{"name", "Ana"}, {"email", std::move(email)}, {"password", "senha123"}}}};
     }
 };
 
 TEST_F(CommandHandlerTest, MatchesOnlyTheWholeName) {
-    for (const char* name : {"list_account", "List_accounts", "LIST_ACCOUNTS", " list_accounts", "list_accounts ",
-                             "list_accountsx", ""})
+    for (const char* name :
+         {"list_account", "List_accounts", "LIST_ACCOUNTS", " list_accounts", "list_accounts ", "list_accountsx", ""})
         EXPECT_FALSE(command_handler(app, name, json::object()).has_value()) << name;
     EXPECT_TRUE(command_handler(app, "list_accounts", json::object()).has_value());
 }
@@ -126,7 +126,8 @@ TEST_F(CommandHandlerTest, ReadsArgumentsInTableOrder) {
          R"("invalid args `searchTerm` for command `query_project_photos`: invalid type: null, expected a string")"},
         {"query_project_photos", R"({"projectId":5})",
          R"("invalid args `projectId` for command `query_project_photos`: invalid type: integer `5`, expected a string")"},
-        {"update_photo_selection", R"({"payload":{"projectId":"p","path":"/a.jpg","selectionStatus":"selected","rating":3.0}})",
+        {"update_photo_selection",
+         R"({"payload":{"projectId":"p","path":"/a.jpg","selectionStatus":"selected","rating":3.0}})",
          R"("invalid args `payload` for command `update_photo_selection`: )"
          R"(invalid type: floating point `3.0`, expected i64")"},
         {"update_project_manual_settings", R"({"payload":{"projectId":"p","settings":{"hsl":null}}})",
@@ -141,8 +142,9 @@ TEST_F(CommandHandlerTest, ReadsArgumentsInTableOrder) {
 }
 
 TEST_F(CommandHandlerTest, EmptyTextsReachTheBody) {
-    const CommandAnswer answer = call(
-        "query_project_photos", json{{"projectId", ""}, {"searchTerm", ""}, {"extensionFilter", ""}, {"statusFilter", ""}});
+    const CommandAnswer answer =
+        call("query_project_photos",
+             json{{"projectId", ""}, {"searchTerm", ""}, {"extensionFilter", ""}, {"statusFilter", ""}});
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.json, R"("Projeto nao encontrado.")");
 }

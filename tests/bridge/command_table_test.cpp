@@ -46,7 +46,8 @@ TEST(ReadArgument, ReasonsNameTheKeyAndTheCommand) {
 
 TEST(ReadArgument, TextsPassExactlyAsSent) {
     for (const char* sent : {"", "  p1 ", "Projeto \xC3\xA9"}) {
-        const auto text = read_argument("query_project_photos", json{{"searchTerm", sent}}, text_argument("searchTerm"));
+        const auto text =
+            read_argument("query_project_photos", json{{"searchTerm", sent}}, text_argument("searchTerm"));
         EXPECT_EQ(text, sent);
     }
 }
@@ -77,7 +78,7 @@ Outcome<std::vector<ExtensionCount>> two_texts(AppHandle&, std::string first, st
 }
 
 class CommandEntryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { calls = {}; }
     CommandAnswer run(const CommandArguments& args) {
         const CommandEntry entry =
@@ -90,15 +91,13 @@ protected:
 TEST_F(CommandEntryTest, ReadsArgumentsInOrderAndStopsAtTheFirstFailure) {
     const CommandAnswer neither = run(json::object());
     EXPECT_FALSE(neither.ok);
-    EXPECT_EQ(neither.json,
-              R"("invalid args `projectId` for command `delete_project`: )"
-              R"(command delete_project missing required key projectId")");
+    EXPECT_EQ(neither.json, R"("invalid args `projectId` for command `delete_project`: )"
+                            R"(command delete_project missing required key projectId")");
 
     const CommandAnswer second_wrong = run(json{{"projectId", "p1"}, {"accountId", false}});
     EXPECT_FALSE(second_wrong.ok);
-    EXPECT_EQ(second_wrong.json,
-              R"("invalid args `accountId` for command `delete_project`: )"
-              R"(invalid type: boolean `false`, expected a string")");
+    EXPECT_EQ(second_wrong.json, R"("invalid args `accountId` for command `delete_project`: )"
+                                 R"(invalid type: boolean `false`, expected a string")");
     EXPECT_EQ(calls.count, 0);
 }
 

@@ -74,8 +74,9 @@ TEST(VerifyPassword, UsesTheStoredStringsOwnAlgorithmAndTellsBrokenStringsApart)
     // A hash of another variant and other costs verifies under its own terms.
     const std::string salt = "0123456789abcdef";
     std::string encoded(argon2_encodedlen(1, 64, 1, salt.size(), 16, Argon2_i), '\0');
-    ASSERT_EQ(argon2i_hash_encoded(1, 64, 1, "segredo", 7, salt.data(), salt.size(), 16, encoded.data(), encoded.size()),
-              ARGON2_OK);
+    ASSERT_EQ(
+        argon2i_hash_encoded(1, 64, 1, "segredo", 7, salt.data(), salt.size(), 16, encoded.data(), encoded.size()),
+        ARGON2_OK);
     encoded.resize(encoded.find('\0'));
     EXPECT_EQ(verify_password(encoded, "segredo"), true);
     EXPECT_EQ(verify_password(encoded, "Segredo"), false);
@@ -83,20 +84,21 @@ TEST(VerifyPassword, UsesTheStoredStringsOwnAlgorithmAndTellsBrokenStringsApart)
     // Only a text that is not a PHC string is unreadable; a PHC string that
     // cannot be checked (no hash, a salt too short for the hasher, costs in
     // another order, another function) is a failed verification.
-    for (const char* broken : {"plain text", "", "$", "$Argon2id$v=19$m=1,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
-                               "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA$extra",
-                               "$argon2id$v=19$m=19456,m=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
-                               "$argon2id$v=019$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
-                               "$argon2id$v=19$m=19456,t=2,p=1$c2Fsd$aGFz*aA"})
+    for (const char* broken :
+         {"plain text", "", "$", "$Argon2id$v=19$m=1,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+          "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA$extra",
+          "$argon2id$v=19$m=19456,m=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+          "$argon2id$v=019$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "$argon2id$v=19$m=19456,t=2,p=1$c2Fsd$aGFz*aA"})
         EXPECT_EQ(verify_password(broken, "x").error(), "Decoding failed") << broken;
-    for (const char* unverifiable : {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdA", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA",
-                                     "$argon2id$v=19$t=2,m=19456,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
-                                     "$pbkdf2-sha256$i=1000$c2FsdHNhbHQ$aGFzaGhhc2g", "$argon2id"})
+    for (const char* unverifiable :
+         {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdA", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA",
+          "$argon2id$v=19$t=2,m=19456,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "$pbkdf2-sha256$i=1000$c2FsdHNhbHQ$aGFzaGhhc2g",
+          "$argon2id"})
         EXPECT_EQ(verify_password(unverifiable, "x"), false) << unverifiable;
 }
 
 class AccountsTest : public ::testing::Test {
-protected:
+  protected:
     Account create(std::string name, std::string email, std::string password = "segredo1") {
         auto account = create_account(app, {std::move(name), std::move(email), std::move(password)});
         EXPECT_TRUE(account.has_value()) << account.error();
@@ -119,7 +121,8 @@ protected:
 
 TEST_F(AccountsTest, CreateStoresTheNormalisedLoginAndAHash) {
     const Account account = create("  Ana Souza ", "  Ana@Example.com ", "ççççç1");
-    EXPECT_TRUE(std::regex_match(account.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_TRUE(std::regex_match(account.id,
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     EXPECT_EQ(account.name, "Ana Souza");
     EXPECT_EQ(account.email, "ana@example.com");
     EXPECT_EQ(account.created_at.size(), 13u);
@@ -229,7 +232,8 @@ TEST_F(AccountsTest, ListOrdersByLastLoginOrCreationAndRefusesUnreadableRows) {
     EXPECT_EQ((*accounts)[1].last_login_at, std::nullopt);
 
     execute(db, "UPDATE accounts SET name = X'00' WHERE id = 'old'");
-    EXPECT_EQ(list_accounts(app).error(), "Nao consegui montar as contas locais: column 1 (name) holds blob, expected text");
+    EXPECT_EQ(list_accounts(app).error(),
+              "Nao consegui montar as contas locais: column 1 (name) holds blob, expected text");
 }
 
 TEST_F(AccountsTest, EnsureAccountExistsComparesTheIdExactly) {
@@ -246,7 +250,8 @@ TEST_F(AccountsTest, DatabaseFailureIsTheAnswer) {
     EXPECT_EQ(list_accounts(app).error(), "Nao consegui localizar a pasta de dados do app: sem pasta");
     EXPECT_EQ(create_account(app, {"Ana", "ana", "segredo1"}).error(),
               "Nao consegui localizar a pasta de dados do app: sem pasta");
-    EXPECT_EQ(login_account(app, {"ana", "segredo1"}).error(), "Nao consegui localizar a pasta de dados do app: sem pasta");
+    EXPECT_EQ(login_account(app, {"ana", "segredo1"}).error(),
+              "Nao consegui localizar a pasta de dados do app: sem pasta");
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ TEST_F(CatalogueCommands, AccountsAnswerTheirRecordsAndTexts) {
     EXPECT_EQ(created->json, "{\"id\":\"" + account["id"].get<std::string>() +
                                  "\",\"name\":\"Ana\",\"email\":\"ana@x.com\",\"createdAt\":\"" + created_at +
                                  "\",\"lastLoginAt\":\"" + created_at + "\"}");
-    EXPECT_EQ(error("create_account", {{"payload", {{"name", "Bia"}, {"email", "ana@x.com"}, {"password", "segredo"}}}}),
-              "Ja existe uma conta local com esse email ou usuario.");
+    EXPECT_EQ(
+        error("create_account", {{"payload", {{"name", "Bia"}, {"email", "ana@x.com"}, {"password", "segredo"}}}}),
+        "Ja existe uma conta local com esse email ou usuario.");
 
     const json logged_in = ok("login_account", {{"payload", {{"email", "ANA@x.com"}, {"password", "segredo"}}}});
     EXPECT_EQ(logged_in["id"], account["id"]);
@@ -46,11 +47,10 @@ TEST_F(CatalogueCommands, ProjectsRoundTripThroughTheBridge) {
         ok("create_account", {{"payload", {{"name", "Ana"}, {"email", "ana"}, {"password", "segredo"}}}});
     const std::string account_id = account["id"];
 
-    const json project = ok("create_project", {{"payload",
-                                                {{"accountId", account_id},
-                                                 {"name", " Casamento "},
-                                                 {"client", ""},
-                                                 {"shootDate", "2024-05-01"}}}});
+    const json project =
+        ok("create_project",
+           {{"payload",
+             {{"accountId", account_id}, {"name", " Casamento "}, {"client", ""}, {"shootDate", "2024-05-01"}}}});
     const std::string project_id = project["id"];
     EXPECT_EQ(project["client"], "Cliente nao informado");
     EXPECT_EQ(project["folderPath"], nullptr);
@@ -59,13 +59,15 @@ TEST_F(CatalogueCommands, ProjectsRoundTripThroughTheBridge) {
 
     EXPECT_EQ(ok("list_projects", {{"accountId", account_id}}), json::array({project}));
 
-    const json workflow = ok("update_project_workflow",
-                             {{"payload", {{"projectId", project_id}, {"editMode", " assisted"}, {"aiProfile", "Fast"}}}});
+    const json workflow =
+        ok("update_project_workflow",
+           {{"payload", {{"projectId", project_id}, {"editMode", " assisted"}, {"aiProfile", "Fast"}}}});
     EXPECT_EQ(workflow["editMode"], "assisted");
     EXPECT_EQ(workflow["aiProfile"], "balanced");
 
-    const json settings = ok("update_project_manual_settings",
-                             {{"payload", {{"projectId", project_id}, {"settings", {{"exposure", 250}, {"shadowsHue", -5}}}}}});
+    const json settings =
+        ok("update_project_manual_settings",
+           {{"payload", {{"projectId", project_id}, {"settings", {{"exposure", 250}, {"shadowsHue", -5}}}}}});
     EXPECT_EQ(settings["manualSettings"]["exposure"], 100);
     EXPECT_EQ(settings["manualSettings"]["shadowsHue"], 0);
     EXPECT_EQ(settings["manualSettings"]["midtonesHue"], 40);
@@ -75,9 +77,11 @@ TEST_F(CatalogueCommands, ProjectsRoundTripThroughTheBridge) {
     EXPECT_EQ(unlinked["manualSettings"], settings["manualSettings"]);
 
     EXPECT_EQ(ok("claim_unassigned_projects", {{"accountId", account_id}}).size(), 1u);
-    EXPECT_EQ(error("delete_project", {{"projectId", project_id}, {"accountId", "outra"}}), "Conta local nao encontrada.");
-    EXPECT_EQ(error("delete_project", json::object()),
-              "invalid args `projectId` for command `delete_project`: command delete_project missing required key projectId");
+    EXPECT_EQ(error("delete_project", {{"projectId", project_id}, {"accountId", "outra"}}),
+              "Conta local nao encontrada.");
+    EXPECT_EQ(
+        error("delete_project", json::object()),
+        "invalid args `projectId` for command `delete_project`: command delete_project missing required key projectId");
     EXPECT_EQ(ok("delete_project", {{"projectId", project_id}, {"accountId", account_id}}), json::array());
     EXPECT_EQ(error("unlink_project_folder", {{"projectId", project_id}}), "Projeto nao encontrado.");
 }
@@ -87,8 +91,13 @@ TEST_F(CatalogueCommands, LegacyProjectsAreMigratedFromTheirJson) {
         ok("create_account", {{"payload", {{"name", "Ana"}, {"email", "ana"}, {"password", "segredo"}}}});
     const json projects = json::array({
         {{"id", "demo-001"}, {"name", "Demo"}, {"client", "C"}, {"shootDate", ""}},
-        {{"id", "antigo"}, {"name", "Casamento"}, {"client", " Maria "}, {"shootDate", "2022-01-01"},
-         {"status", nullptr}, {"photoCount", 12}, {"editMode", "automatic"}},
+        {{"id", "antigo"},
+         {"name", "Casamento"},
+         {"client", " Maria "},
+         {"shootDate", "2022-01-01"},
+         {"status", nullptr},
+         {"photoCount", 12},
+         {"editMode", "automatic"}},
     });
     const json migrated = ok("migrate_legacy_projects", {{"projects", projects}, {"accountId", account["id"]}});
     ASSERT_EQ(migrated.size(), 1u);

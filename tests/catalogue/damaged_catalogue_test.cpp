@@ -22,15 +22,15 @@ std::vector<std::uint8_t> read_bytes(const fs::path& path) {
 }
 
 void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A catalogue of 2,000 photos with random bytes over its middle third, as a
 // failing disk or a broken copy leaves it: made in a data folder of its own,
 // so that the folder under test has never been opened in this process.
 class DamagedCatalogue : public testing::CommandCalls {
-protected:
+  protected:
     void SetUp() override {
         testing::TestApp builder;
         {
@@ -126,7 +126,8 @@ TEST_F(DamagedCatalogue, DamageFoundByACommandRefusesTheWritesAfterIt) {
     // that would touch only whole pages is refused after it.
     const std::string found = refused("update_photo_selection", select_photo(1500));
     EXPECT_EQ(found, "Nao consegui salvar a selecao da foto: " + damage);
-    const std::string after = refused("create_account", {{"payload", {{"name", "Bia"}, {"email", "bia"}, {"password", "segredo"}}}});
+    const std::string after =
+        refused("create_account", {{"payload", {{"name", "Bia"}, {"email", "bia"}, {"password", "segredo"}}}});
     EXPECT_EQ(after, "Nao consegui criar a conta local: " + damage);
     EXPECT_TRUE(read_bytes(file) == later);
     expect_no_companion_files();

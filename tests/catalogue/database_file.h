@@ -75,17 +75,19 @@ inline void recount_photos(sql::Connection& db) {
 // Every project's photo counts as the catalogue keeps them, and as a GROUP BY
 // over the rows gives them: the two texts must be equal.
 inline std::string kept_photo_counts(sql::Connection& db) {
-    return scalar_text(db,
-                       "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
-                       "selection_status || '/' || previewable || '=' || photos AS key FROM photo_counts "
-                       "WHERE photos > 0 ORDER BY 1)");
+    return scalar_text(
+        db,
+        "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
+        "selection_status || '/' || previewable || '=' || photos AS key FROM photo_counts "
+        "WHERE photos > 0 ORDER BY 1)");
 }
 
 inline std::string grouped_photo_counts(sql::Connection& db) {
-    return scalar_text(db,
-                       "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
-                       "selection_status || '/' || (previewable <> 0) || '=' || COUNT(*) AS key FROM photos "
-                       "GROUP BY project_id, extension, selection_status, previewable <> 0 ORDER BY 1)");
+    return scalar_text(
+        db,
+        "SELECT ifnull(group_concat(key, ' '), '') FROM (SELECT project_id || '/' || extension || '/' || "
+        "selection_status || '/' || (previewable <> 0) || '=' || COUNT(*) AS key FROM photos "
+        "GROUP BY project_id, extension, selection_status, previewable <> 0 ORDER BY 1)");
 }
 
 }  // namespace luia::testing

@@ -46,7 +46,8 @@ TEST(OpenDatabase, CreatesFolderFileTablesAndIndexesOnFirstOpen) {
 
     auto db = open_file(database_path(app));
     std::set<std::string> objects;
-    auto names = db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','index') AND name NOT LIKE 'sqlite_%'");
+    auto names =
+        db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','index') AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(names.has_value());
     while (names->step().value_or(false)) objects.insert(names->text(0).value());
     EXPECT_EQ(objects, (std::set<std::string>{"accounts", "projects", "photos", "export_history", "photo_counts",
@@ -83,8 +84,10 @@ TEST(OpenDatabase, UpgradesProjectsTableOfAnOlderVersion) {
                 "CREATE TABLE accounts (id TEXT PRIMARY KEY, name TEXT NOT NULL, email TEXT NOT NULL UNIQUE,"
                 " password_hash TEXT NOT NULL, created_at TEXT NOT NULL, last_login_at TEXT);"
                 "INSERT INTO accounts VALUES ('acc', 'Ana', 'ana', 'h', '1', NULL);" +
-                std::string(OLD_PROJECTS_TABLE) + ");"
-                "INSERT INTO projects (id, name, client, status, created_at) VALUES ('p1', 'Casamento', 'C', 'ready', '5');");
+                    std::string(OLD_PROJECTS_TABLE) +
+                    ");"
+                    "INSERT INTO projects (id, name, client, status, created_at) VALUES ('p1', 'Casamento', 'C', "
+                    "'ready', '5');");
     }
     auto db = open_database(app);
     ASSERT_TRUE(db.has_value()) << db.error();
@@ -105,11 +108,13 @@ TEST(OpenDatabase, UpgradesPhotosTableOfAnOlderVersion) {
     TestApp app;
     {
         auto db = open_bare(app);
-        execute(db,
-                "CREATE TABLE photos (id INTEGER PRIMARY KEY AUTOINCREMENT, project_id TEXT NOT NULL, name TEXT NOT NULL,"
-                " path TEXT NOT NULL, extension TEXT NOT NULL, size_bytes INTEGER NOT NULL,"
-                " previewable INTEGER NOT NULL, imported_at TEXT NOT NULL, UNIQUE(project_id, path));"
-                + std::string(OLD_PROJECTS_TABLE) + ");"
+        execute(
+            db,
+            "CREATE TABLE photos (id INTEGER PRIMARY KEY AUTOINCREMENT, project_id TEXT NOT NULL, name TEXT NOT NULL,"
+            " path TEXT NOT NULL, extension TEXT NOT NULL, size_bytes INTEGER NOT NULL,"
+            " previewable INTEGER NOT NULL, imported_at TEXT NOT NULL, UNIQUE(project_id, path));" +
+                std::string(OLD_PROJECTS_TABLE) +
+                ");"
                 "INSERT INTO projects (id, name, client, status, created_at) VALUES ('p', 'Ensaio', 'C', 'ready', '1');"
                 "CREATE INDEX photos_project_library_idx ON photos(project_id, extension, previewable);"
                 "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) VALUES"
@@ -125,8 +130,8 @@ TEST(OpenDatabase, UpgradesPhotosTableOfAnOlderVersion) {
               (std::vector<std::string>{"selection_status", "ai_score", "rating"}));
     EXPECT_EQ(scalar_text(*db, "SELECT group_concat(DISTINCT selection_status) FROM photos"), "unreviewed");
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM photos WHERE ai_score IS NULL AND rating = 0"), 4);
-    for (std::string_view index : {"photos_selection_status_idx", "photos_project_name_idx", "photos_project_status_idx",
-                                   "photos_project_extension_idx"})
+    for (std::string_view index : {"photos_selection_status_idx", "photos_project_name_idx",
+                                   "photos_project_status_idx", "photos_project_extension_idx"})
         EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = '" + std::string(index) + "'"), 1)
             << index;
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'photos_project_library_idx'"), 0);
@@ -138,8 +143,7 @@ TEST(OpenDatabase, ColumnNameInOtherLetterCaseCountsAsMissingAndFailsTheMigratio
     TestApp app;
     {
         auto db = open_bare(app);
-        execute(db,
-                std::string(OLD_PROJECTS_TABLE) + ", Edit_Mode TEXT)");
+        execute(db, std::string(OLD_PROJECTS_TABLE) + ", Edit_Mode TEXT)");
     }
     auto db = open_database(app);
     ASSERT_FALSE(db.has_value());

@@ -22,7 +22,7 @@ LegacyProject record(std::optional<std::string> id, std::string name = "Ensaio")
 }
 
 class LegacyMigrationTest : public testing::ProjectFixture {
-protected:
+  protected:
     // A folder with three supported photos and one other file.
     std::string photo_folder() {
         const auto folder = app.root() / "shoot";

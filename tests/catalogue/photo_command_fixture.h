@@ -17,7 +17,7 @@ namespace luia::testing {
 // Photo commands called as the page calls them, on a real database file in
 // the test's data folder and real folders made beside it.
 class PhotoCommandTest : public CommandCalls {
-protected:
+  protected:
     // The test's own connection, opened (and the database created) on first use.
     sql::Connection& db() {
         if (!db_) {
@@ -35,8 +35,10 @@ protected:
 
     // "folder|count|status" of a project row.
     std::string project_state(const std::string& id) {
-        return scalar_text(db(), "SELECT ifnull(folder_path, '<null>') || '|' || photo_count || '|' || status FROM "
-                                 "projects WHERE id = '" + id + "'");
+        return scalar_text(db(),
+                           "SELECT ifnull(folder_path, '<null>') || '|' || photo_count || '|' || status FROM "
+                           "projects WHERE id = '" +
+                               id + "'");
     }
 
     static std::vector<std::string> names(const nlohmann::json& library) {
@@ -47,7 +49,7 @@ protected:
 
     const std::filesystem::path shoot = app.root() / "shoot";
 
-private:
+  private:
     std::optional<sql::Connection> db_;
 };
 

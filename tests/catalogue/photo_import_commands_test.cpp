@@ -41,14 +41,16 @@ TEST_F(ImportCommands, FolderImportStoresEveryPhotoAndAnswersTheFirstPage) {
     EXPECT_EQ(library["previewableTotal"], 202);
     EXPECT_EQ(library["rawTotal"], 100);
     EXPECT_EQ(library["unreviewedTotal"], 302);
-    EXPECT_EQ(library["extensionCounts"], json::parse(R"([{"extension":"cr2","count":100},{"extension":"jpg","count":202}])"));
+    EXPECT_EQ(library["extensionCounts"],
+              json::parse(R"([{"extension":"cr2","count":100},{"extension":"jpg","count":202}])"));
     ASSERT_EQ(library["photos"].size(), 240u);
     EXPECT_EQ(library["photos"][0]["name"], "A.jpg");
     EXPECT_EQ(library["photos"][1]["name"], "IMG_0000.CR2");
     EXPECT_EQ(library["photos"][239]["name"], "IMG_0238.jpg");
-    EXPECT_EQ(library["photos"][1], json::parse(R"({"name":"IMG_0000.CR2","path":")" + (shoot / "day1" / "IMG_0000.CR2").string() +
-                                                 R"(","extension":"cr2","sizeBytes":10,"previewable":false,)"
-                                                 R"("selectionStatus":"unreviewed","aiScore":null,"rating":0})"));
+    EXPECT_EQ(library["photos"][1],
+              json::parse(R"({"name":"IMG_0000.CR2","path":")" + (shoot / "day1" / "IMG_0000.CR2").string() +
+                          R"(","extension":"cr2","sizeBytes":10,"previewable":false,)"
+                          R"("selectionStatus":"unreviewed","aiScore":null,"rating":0})"));
 
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photos WHERE project_id = 'p1'"), 302);
     EXPECT_EQ(project_state("p1"), shoot.string() + "|302|ready");
@@ -62,8 +64,11 @@ TEST_F(ImportCommands, ImportingAgainKeepsCullingAddsNewPhotosAndDropsGoneFiles)
     app.answer_folder(shoot);
     ok("import_photo_folder", {{"projectId", "p1"}});
     auto cull = [&](const std::string& name, const std::string& status, int rating) {
-        ok("update_photo_selection",
-           {{"payload", {{"projectId", "p1"}, {"path", (shoot / name).string()}, {"selectionStatus", status}, {"rating", rating}}}});
+        ok("update_photo_selection", {{"payload",
+                                       {{"projectId", "p1"},
+                                        {"path", (shoot / name).string()},
+                                        {"selectionStatus", status},
+                                        {"rating", rating}}}});
     };
     cull("a.jpg", "selected", 90);
     cull("b.jpg", "rejected", 10);
@@ -105,8 +110,8 @@ TEST_F(ImportCommands, CancelledDialogAnswersBeforeAnyDatabaseWork) {
     ASSERT_TRUE(app.dialogs()[1].filter.has_value());
     EXPECT_EQ(app.dialogs()[1].filter->name, "Fotos");
     EXPECT_EQ(app.dialogs()[1].filter->extensions,
-              (std::vector<std::string>{"jpg", "jpeg", "png", "webp", "gif", "bmp", "tif", "tiff", "heic", "heif", "dng",
-                                        "raw", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf"}));
+              (std::vector<std::string>{"jpg", "jpeg", "png", "webp", "gif", "bmp", "tif", "tiff", "heic", "heif",
+                                        "dng", "raw", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf"}));
 }
 
 TEST_F(ImportCommands, FailuresBeforeTheStoreLeaveTheProjectAsItWas) {
@@ -199,8 +204,9 @@ TEST_F(ImportCommands, PickedFilesCountEveryPathNotKeptAsSkipped) {
 TEST_F(ImportCommands, RescanNeedsASavedFolder) {
     add_project("p1");
     EXPECT_EQ(error("reimport_photo_folder", {{"projectId", "p1"}}), "Este projeto ainda nao tem uma pasta salva.");
-    EXPECT_EQ(error("import_photo_folder", {{"projectId", 7}}),
-              "invalid args `projectId` for command `import_photo_folder`: invalid type: integer `7`, expected a string");
+    EXPECT_EQ(
+        error("import_photo_folder", {{"projectId", 7}}),
+        "invalid args `projectId` for command `import_photo_folder`: invalid type: integer `7`, expected a string");
 }
 
 }  // namespace

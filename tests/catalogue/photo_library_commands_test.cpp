@@ -17,10 +17,11 @@ using testing::write_file;
 
 TEST(NormalizeSelectionStatus, OnlyTheExactTrimmedWordsCount) {
     const std::pair<std::string, std::string> cases[] = {
-        {"selected", "selected"},     {"rejected", "rejected"},     {" \t rejected\n", "rejected"},
-        {"\xE3\x80\x80selected", "selected"},  // ideographic space
-        {"Selected", "unreviewed"},   {"REJECTED", "unreviewed"},   {"all", "unreviewed"},
-        {"", "unreviewed"},           {"unreviewed", "unreviewed"}, {"sel ected", "unreviewed"},
+        {"selected", "selected"},       {"rejected", "rejected"},
+        {" \t rejected\n", "rejected"}, {"\xE3\x80\x80selected", "selected"},  // ideographic space
+        {"Selected", "unreviewed"},     {"REJECTED", "unreviewed"},
+        {"all", "unreviewed"},          {"", "unreviewed"},
+        {"unreviewed", "unreviewed"},   {"sel ected", "unreviewed"},
     };
     for (const auto& [text, status] : cases) EXPECT_EQ(normalize_selection_status(text), status) << '"' << text << '"';
 }
@@ -42,7 +43,10 @@ TEST(PhotoFilterConditions, EachActiveFilterAddsOneBoundCondition) {
         {"", "all", "ALL", "project_id = ? AND selection_status = ?", {"unreviewed"}},
         {"", "all", "Selected", "project_id = ? AND selection_status = ?", {"unreviewed"}},
         {"", "all", " rejected ", "project_id = ? AND selection_status = ?", {"rejected"}},
-        {"a", "nef", "selected", "project_id = ? AND name LIKE ? AND extension = ? AND selection_status = ?",
+        {"a",
+         "nef",
+         "selected",
+         "project_id = ? AND name LIKE ? AND extension = ? AND selection_status = ?",
          {"%a%", "nef", "selected"}},
     };
     for (const Case& c : cases) {
@@ -56,9 +60,10 @@ TEST(PhotoFilterConditions, EachActiveFilterAddsOneBoundCondition) {
 }
 
 class LibraryCommands : public testing::PhotoCommandTest {
-protected:
+  protected:
     // Photos given as "name status extension"; paths are unique per name.
-    void add_photos(const std::string& project, const std::vector<std::tuple<std::string, std::string, std::string>>& photos) {
+    void add_photos(const std::string& project,
+                    const std::vector<std::tuple<std::string, std::string, std::string>>& photos) {
         execute(db(), "BEGIN");
         for (const auto& [name, status, extension] : photos) {
             auto added = db().run(
@@ -73,8 +78,9 @@ protected:
     }
 
     json query(const std::string& search, const std::string& extension, const std::string& status) {
-        return ok("query_project_photos",
-                  {{"projectId", "p1"}, {"searchTerm", search}, {"extensionFilter", extension}, {"statusFilter", status}});
+        return ok(
+            "query_project_photos",
+            {{"projectId", "p1"}, {"searchTerm", search}, {"extensionFilter", extension}, {"statusFilter", status}});
     }
 };
 
@@ -154,8 +160,10 @@ TEST_F(LibraryCommands, FiltersNarrowThePageButNotTheProjectCounts) {
         EXPECT_EQ(library["unreviewedTotal"], 2);
         EXPECT_EQ(library["selectedTotal"], 1);
         EXPECT_EQ(library["rejectedTotal"], 1);
-        EXPECT_EQ(library["extensionCounts"],
-                  json::parse(R"([{"extension":"jpg","count":2},{"extension":"nef","count":2},{"extension":"png","count":1}])"));
+        EXPECT_EQ(
+            library["extensionCounts"],
+            json::parse(
+                R"([{"extension":"jpg","count":2},{"extension":"nef","count":2},{"extension":"png","count":1}])"));
     }
 }
 
@@ -170,8 +178,9 @@ json plain_library(sql::Connection& db, const std::string& project, const std::s
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             const QueryParameter& parameter = parameters[i];
             const int index = static_cast<int>(i + 1);
-            EXPECT_TRUE(std::holds_alternative<std::string>(parameter) ? stmt->bind(index, std::get<std::string>(parameter)).has_value()
-                                                                       : stmt->bind(index, std::get<std::int64_t>(parameter)).has_value());
+            EXPECT_TRUE(std::holds_alternative<std::string>(parameter)
+                            ? stmt->bind(index, std::get<std::string>(parameter)).has_value()
+                            : stmt->bind(index, std::get<std::int64_t>(parameter)).has_value());
         }
         EXPECT_TRUE(stmt->step().value_or(false));
         return stmt->int64(0).value_or(-1);
@@ -189,12 +198,14 @@ json plain_library(sql::Connection& db, const std::string& project, const std::s
     auto groups = db.prepare("SELECT extension, COUNT(*)" + where + " GROUP BY extension ORDER BY extension");
     EXPECT_TRUE(groups.has_value() && groups->bind(1, project).has_value());
     while (groups->step().value_or(false))
-        library["extensionCounts"].push_back({{"extension", groups->text(0).value()}, {"count", groups->int64(1).value()}});
+        library["extensionCounts"].push_back(
+            {{"extension", groups->text(0).value()}, {"count", groups->int64(1).value()}});
     std::vector<QueryParameter> page = conditions.parameters;
     page.emplace_back(std::int64_t{240});
-    auto photos = query_photos(db, "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE " + conditions.text +
-                                       " ORDER BY name, id LIMIT ?",
-                               page);
+    auto photos = query_photos(
+        db,
+        "SELECT " + std::string(PHOTO_COLUMNS) + " FROM photos WHERE " + conditions.text + " ORDER BY name, id LIMIT ?",
+        page);
     EXPECT_TRUE(photos.has_value()) << photos.error();
     library["photos"] = json::array();
     for (const Photo& photo : photos.value_or(std::vector<Photo>{})) library["photos"].push_back(photo.path);
@@ -220,15 +231,16 @@ TEST_F(LibraryCommands, EveryFilterAnswersWhatPlainQueriesOverTheRowsGive) {
             std::int64_t{i % 101});
         ASSERT_TRUE(added.has_value()) << added.error();
     }
-    execute(db(), "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
-                  "VALUES ('p2', 'IMG_0001.jpg', '/p2/IMG_0001.jpg', 'jpg', 1, 1, '1'), "
-                  "('p2', 'x.tif', '/p2/x.tif', 'tif', 1, 0, '1'); COMMIT");
+    execute(db(),
+            "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
+            "VALUES ('p2', 'IMG_0001.jpg', '/p2/IMG_0001.jpg', 'jpg', 1, 1, '1'), "
+            "('p2', 'x.tif', '/p2/x.tif', 'tif', 1, 0, '1'); COMMIT");
     testing::recount_photos(db());
     // Some of it changed through the command, so the kept counts move.
     for (int i = 0; i < 40; ++i) {
         char path[64];
-        std::snprintf(path, sizeof path, "/shoot/card%d/%s_%04d.%s", i * 17 / 350, i * 17 % 350 % 3 == 0 ? "IMG" : "img",
-                      i * 17 % 350, extensions[i * 17 % 5]);
+        std::snprintf(path, sizeof path, "/shoot/card%d/%s_%04d.%s", i * 17 / 350,
+                      i * 17 % 350 % 3 == 0 ? "IMG" : "img", i * 17 % 350, extensions[i * 17 % 5]);
         ok("update_photo_selection",
            {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", statuses[i % 3]}, {"rating", i}}}});
     }
@@ -251,7 +263,8 @@ TEST_F(LibraryCommands, EveryFilterAnswersWhatPlainQueriesOverTheRowsGive) {
 TEST_F(LibraryCommands, KeptCountsEqualTheRowsAfterEveryKindOfWrite) {
     add_project("p1");
     add_project("p2");
-    for (int i = 0; i < 30; ++i) write_file(shoot / ("card" + std::to_string(i % 3)) / ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF")));
+    for (int i = 0; i < 30; ++i)
+        write_file(shoot / ("card" + std::to_string(i % 3)) / ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF")));
     auto check = [&](const std::string& after) {
         SCOPED_TRACE(after);
         EXPECT_EQ(testing::kept_photo_counts(db()), testing::grouped_photo_counts(db()));
@@ -262,10 +275,13 @@ TEST_F(LibraryCommands, KeptCountsEqualTheRowsAfterEveryKindOfWrite) {
     }
     check("imports");
     for (int i = 0; i < 30; i += 2)
-        ok("update_photo_selection",
-           {{"payload",
-             {{"projectId", "p1"}, {"path", (shoot / ("card" + std::to_string(i % 3)) / ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF"))).string()},
-              {"selectionStatus", i % 3 ? "selected" : "rejected"}, {"rating", i}}}});
+        ok("update_photo_selection", {{"payload",
+                                       {{"projectId", "p1"},
+                                        {"path", (shoot / ("card" + std::to_string(i % 3)) /
+                                                  ("IMG_" + std::to_string(i) + (i % 4 ? ".jpg" : ".NEF")))
+                                                     .string()},
+                                        {"selectionStatus", i % 3 ? "selected" : "rejected"},
+                                        {"rating", i}}}});
     check("selection updates");
     fs::remove_all(shoot / "card1");
     ok("reimport_photo_folder", {{"projectId", "p1"}});
@@ -274,7 +290,9 @@ TEST_F(LibraryCommands, KeptCountsEqualTheRowsAfterEveryKindOfWrite) {
     check("unlink");
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photo_counts WHERE project_id = 'p1'"), 0);
     execute(db(), "UPDATE projects SET account_id = NULL");
-    execute(db(), "INSERT INTO accounts VALUES ('acc', 'Ana', 'ana', 'h', '1', NULL); UPDATE projects SET account_id = 'acc'");
+    execute(
+        db(),
+        "INSERT INTO accounts VALUES ('acc', 'Ana', 'ana', 'h', '1', NULL); UPDATE projects SET account_id = 'acc'");
     ok("delete_project", {{"projectId", "p2"}, {"accountId", "acc"}});
     check("delete");
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM photo_counts"), 0);
@@ -291,14 +309,14 @@ TEST_F(LibraryCommands, SelectionUpdateNormalisesClampsAndAnswersTheStoredPhoto)
         std::int64_t stored_rating;
     };
     const Case cases[] = {
-        {"selected", 55, "selected", 55},  {" rejected\t", 250, "rejected", 100},
-        {"Rejected", -3, "unreviewed", 0}, {"maybe", 100, "unreviewed", 100},
-        {"selected", 0, "selected", 0},
+        {"selected", 55, "selected", 55},  {" rejected\t", 250, "rejected", 100}, {"Rejected", -3, "unreviewed", 0},
+        {"maybe", 100, "unreviewed", 100}, {"selected", 0, "selected", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        const json photo = ok("update_photo_selection",
-                              {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", c.status}, {"rating", c.rating}}}});
+        const json photo = ok(
+            "update_photo_selection",
+            {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", c.status}, {"rating", c.rating}}}});
         EXPECT_EQ(photo["selectionStatus"], c.stored_status);
         EXPECT_EQ(photo["rating"], c.stored_rating);
         EXPECT_EQ(photo["path"], path);
@@ -312,14 +330,19 @@ TEST_F(LibraryCommands, SelectionUpdateOfAnUnknownPhotoChangesNothing) {
     add_project("p2");
     add_photos("p1", {{"a.jpg", "selected", "jpg"}});
     const std::string path = "/shoot/p1/a.jpg";
-    for (const auto& [project, photo_path] : {std::pair{"p1", "/shoot/p1/other.jpg"}, {"p2", path.c_str()}, {"nobody", path.c_str()}})
-        EXPECT_EQ(error("update_photo_selection",
-                        {{"payload", {{"projectId", project}, {"path", photo_path}, {"selectionStatus", "rejected"}, {"rating", 1}}}}),
-                  "Foto nao encontrada.");
+    for (const auto& [project, photo_path] :
+         {std::pair{"p1", "/shoot/p1/other.jpg"}, {"p2", path.c_str()}, {"nobody", path.c_str()}})
+        EXPECT_EQ(
+            error("update_photo_selection",
+                  {{"payload",
+                    {{"projectId", project}, {"path", photo_path}, {"selectionStatus", "rejected"}, {"rating", 1}}}}),
+            "Foto nao encontrada.");
     EXPECT_EQ(scalar_text(db(), "SELECT selection_status || ' ' || rating FROM photos"), "selected 0");
-    EXPECT_EQ(error("update_photo_selection",
-                    {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", "selected"}, {"rating", 1.5}}}}),
-              "invalid args `payload` for command `update_photo_selection`: invalid type: floating point `1.5`, expected i64");
+    EXPECT_EQ(
+        error("update_photo_selection",
+              {{"payload", {{"projectId", "p1"}, {"path", path}, {"selectionStatus", "selected"}, {"rating", 1.5}}}}),
+        "invalid args `payload` for command `update_photo_selection`: invalid type: floating point `1.5`, expected "
+        "i64");
 }
 
 TEST_F(LibraryCommands, QueryPhotosReportsEachStepAndRefusesRowsOfTheWrongType) {

@@ -30,15 +30,15 @@ Photo photo_named(std::string name, std::string path, std::string extension = "j
 }
 
 class StoreImport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(open_seeded(
-            app, db,
-            "INSERT INTO projects (id, name, client, status, created_at, folder_path, photo_count) VALUES "
-            "('p1', 'Shoot', 'Client', 'importing', '1', NULL, 0),"
-            "('p2', 'Other', 'Client', 'ready', '1', '/other', 1);"
-            "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
-            "VALUES ('p2', 'keep.jpg', '/other/keep.jpg', 'jpg', 1, 1, '1');"));
+        ASSERT_NO_FATAL_FAILURE(
+            open_seeded(app, db,
+                        "INSERT INTO projects (id, name, client, status, created_at, folder_path, photo_count) VALUES "
+                        "('p1', 'Shoot', 'Client', 'importing', '1', NULL, 0),"
+                        "('p2', 'Other', 'Client', 'ready', '1', '/other', 1);"
+                        "INSERT INTO photos (project_id, name, path, extension, size_bytes, previewable, imported_at) "
+                        "VALUES ('p2', 'keep.jpg', '/other/keep.jpg', 'jpg', 1, 1, '1');"));
         testing::recount_photos(db);
     }
 
@@ -49,9 +49,10 @@ protected:
 
     // "path status rating size" of each of the project's rows, by path.
     std::string rows(const std::string& project) {
-        return scalar_text(db, "SELECT group_concat(row, ', ') FROM (SELECT path || ' ' || selection_status || ' ' || "
-                               "rating || ' ' || size_bytes AS row FROM photos WHERE project_id = '" +
-                                   project + "' ORDER BY path)");
+        return scalar_text(db,
+                           "SELECT group_concat(row, ', ') FROM (SELECT path || ' ' || selection_status || ' ' || "
+                           "rating || ' ' || size_bytes AS row FROM photos WHERE project_id = '" +
+                               project + "' ORDER BY path)");
     }
 
     PhotoLibrary library;
@@ -61,7 +62,8 @@ protected:
 };
 
 TEST_F(StoreImport, FirstImportStoresEveryPhotoUnreviewed) {
-    ASSERT_TRUE(store("p1", "/shoot", {photo_named("a.jpg", "/shoot/a.jpg"), photo_named("b.nef", "/shoot/b.nef", "nef")}));
+    ASSERT_TRUE(
+        store("p1", "/shoot", {photo_named("a.jpg", "/shoot/a.jpg"), photo_named("b.nef", "/shoot/b.nef", "nef")}));
     EXPECT_EQ(scalar(db,
                      "SELECT COUNT(*) FROM photos WHERE project_id = 'p1' AND selection_status = 'unreviewed' "
                      "AND rating = 0 AND ai_score IS NULL AND size_bytes = 42"),
@@ -69,11 +71,14 @@ TEST_F(StoreImport, FirstImportStoresEveryPhotoUnreviewed) {
     EXPECT_EQ(scalar(db, "SELECT previewable FROM photos WHERE path = '/shoot/b.nef'"), 0);
     EXPECT_EQ(scalar(db, "SELECT previewable FROM photos WHERE path = '/shoot/a.jpg'"), 1);
     EXPECT_EQ(scalar(db, "SELECT COUNT(DISTINCT imported_at) FROM photos WHERE project_id = 'p1'"), 1);
-    EXPECT_EQ(scalar_text(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM photos WHERE project_id = 'p1' ORDER BY id)"),
-              "a.jpg,b.nef");
+    EXPECT_EQ(
+        scalar_text(
+            db, "SELECT group_concat(name, ',') FROM (SELECT name FROM photos WHERE project_id = 'p1' ORDER BY id)"),
+        "a.jpg,b.nef");
     EXPECT_EQ(library.unreviewed_total, 2u);
-    EXPECT_EQ(scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
-              "/shoot 2 ready");
+    EXPECT_EQ(
+        scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
+        "/shoot 2 ready");
     EXPECT_EQ(testing::kept_photo_counts(db), testing::grouped_photo_counts(db));
 }
 
@@ -105,8 +110,9 @@ TEST_F(StoreImport, ImportingAgainKeepsTheCullingOfKnownPathsAndDropsGoneOnes) {
     EXPECT_EQ(library.selected_total, 1u);
     EXPECT_EQ(library.rejected_total, 0u);
 
-    EXPECT_EQ(scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
-              "/shoot 3 ready");
+    EXPECT_EQ(
+        scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
+        "/shoot 3 ready");
     EXPECT_EQ(testing::kept_photo_counts(db), testing::grouped_photo_counts(db));
     // Another project's rows are untouched.
     EXPECT_EQ(rows("p2"), "/other/keep.jpg unreviewed 0 1");
@@ -124,16 +130,17 @@ TEST_F(StoreImport, FailurePartWayChangesNothing) {
         SCOPED_TRACE(twice);
         Photo a = photo_named("a.jpg", "/shoot/a.jpg");
         a.size_bytes = 7;
-        auto failed = store("p1", "/elsewhere",
-                            {a, photo_named("x.jpg", "/elsewhere/x.jpg"), photo_named("y.jpg", twice),
-                             photo_named("z.jpg", twice)});
+        auto failed = store(
+            "p1", "/elsewhere",
+            {a, photo_named("x.jpg", "/elsewhere/x.jpg"), photo_named("y.jpg", twice), photo_named("z.jpg", twice)});
         ASSERT_FALSE(failed.has_value());
         EXPECT_EQ(failed.error(),
                   "Nao consegui salvar uma foto: UNIQUE constraint failed: photos.project_id, photos.path");
         EXPECT_FALSE(db.in_transaction());
         EXPECT_EQ(rows("p1"), "/shoot/a.jpg selected 70 42, /shoot/b.jpg unreviewed 0 42");
-        EXPECT_EQ(scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
-                  "/shoot 2 ready");
+        EXPECT_EQ(
+            scalar_text(db, "SELECT folder_path || ' ' || photo_count || ' ' || status FROM projects WHERE id = 'p1'"),
+            "/shoot 2 ready");
         EXPECT_EQ(testing::kept_photo_counts(db), counts);
     }
 }

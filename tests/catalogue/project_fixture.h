@@ -14,7 +14,7 @@ namespace luia::testing {
 
 // A database with two accounts, and shortcuts to put rows in it directly.
 class ProjectFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         open_seeded(app, db,
                     "INSERT INTO accounts VALUES ('acc-1', 'Ana', 'ana', 'h', '1', NULL),"
@@ -42,9 +42,8 @@ protected:
     }
 
     void add_history(const std::string& project_id) {
-        auto added = db.run(
-            "INSERT INTO export_history VALUES (?1, ?2, '/out', 1, 1, 0, 'new', 'all', '1')",
-            project_id + "-export", project_id);
+        auto added = db.run("INSERT INTO export_history VALUES (?1, ?2, '/out', 1, 1, 0, 'new', 'all', '1')",
+                            project_id + "-export", project_id);
         ASSERT_TRUE(added.has_value()) << added.error();
     }
 

@@ -198,7 +198,9 @@ TEST_F(ProjectsTest, FailedUnlinkKeepsEverything) {
     add_project("p1", account, "1");
     execute(db, "UPDATE projects SET folder_path = '/shoot', photo_count = 1, status = 'ready'");
     add_photo("p1", "/shoot/a.jpg");
-    execute(db, "CREATE TRIGGER refuse BEFORE UPDATE OF folder_path ON projects BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    execute(
+        db,
+        "CREATE TRIGGER refuse BEFORE UPDATE OF folder_path ON projects BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
 
     EXPECT_EQ(unlink_project_folder(app, "p1").error(), "Nao consegui desvincular a pasta do projeto: bloqueado");
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM photos"), 1);

@@ -10,7 +10,7 @@ using testing::execute;
 using testing::scalar;
 
 class SqliteTest : public ::testing::Test {
-protected:
+  protected:
     luia::testing::TempDir dir;
     Connection db = luia::testing::open_file(dir.path() / "t.sqlite3");
 };

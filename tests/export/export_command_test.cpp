@@ -24,9 +24,9 @@
 #include "export/export_naming.h"
 #include "export/export_renderer.h"
 #include "image/image_decoders.h"
-#include "support/image_files.h"
 #include "model/ascii_case.h"
 #include "support/command_calls.h"
+#include "support/image_files.h"
 
 namespace luia {
 namespace {
@@ -76,7 +76,7 @@ TEST(ExportFileName, PadsThePositionToFourDigits) {
 // The export commands as the page calls them, on a real database and real
 // image files.
 class ExportCommand : public testing::CommandCalls {
-protected:
+  protected:
     void SetUp() override {
         auto opened = open_database(app);
         ASSERT_TRUE(opened.has_value()) << opened.error();
@@ -186,17 +186,17 @@ TEST_F(ExportCommand, OneFailingPhotoIsCountedAndTheOthersAreWritten) {
     ::testing::internal::CaptureStderr();
     const json result = export_ok(payload());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), skipped.string() + ": Formato ainda nao exportavel.\n");
-    EXPECT_EQ(result, (json{{"outputFolder", plain.string()},
-                            {"sourceTotal", 3},
-                            {"exportedTotal", 2},
-                            {"skippedTotal", 1}}));
+    EXPECT_EQ(result,
+              (json{{"outputFolder", plain.string()}, {"sourceTotal", 3}, {"exportedTotal", 2}, {"skippedTotal", 1}}));
     EXPECT_EQ(file_names(plain), (std::vector<std::string>{"0001_a_LU.jpg", "0002_b_LU.jpg"}));
     EXPECT_EQ(testing::decode_jpeg_file(plain / "0002_b_LU.jpg").width, 20u);
 
     // status, processed, exported, skipped
-    const std::vector<std::tuple<std::string, int, int, int>> expected = {
-        {"preparing", 0, 0, 0}, {"exporting", 1, 1, 0}, {"exporting", 2, 2, 0}, {"exporting", 3, 2, 1},
-        {"done", 3, 2, 1}};
+    const std::vector<std::tuple<std::string, int, int, int>> expected = {{"preparing", 0, 0, 0},
+                                                                          {"exporting", 1, 1, 0},
+                                                                          {"exporting", 2, 2, 0},
+                                                                          {"exporting", 3, 2, 1},
+                                                                          {"done", 3, 2, 1}};
     const std::vector<json> events = progress_events();
     ASSERT_EQ(events.size(), expected.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -211,8 +211,9 @@ TEST_F(ExportCommand, OneFailingPhotoIsCountedAndTheOthersAreWritten) {
             << i;
     }
 
-    EXPECT_EQ(scalar_text(db, "SELECT project_id || '|' || output_folder || '|' || source_total || '|' || exported_total"
-                              " || '|' || skipped_total || '|' || output_mode || '|' || export_scope FROM export_history"),
+    EXPECT_EQ(scalar_text(db,
+                          "SELECT project_id || '|' || output_folder || '|' || source_total || '|' || exported_total"
+                          " || '|' || skipped_total || '|' || output_mode || '|' || export_scope FROM export_history"),
               "p1|" + plain.string() + "|3|2|1|new|all");
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM export_history"), 1);
 }
@@ -222,9 +223,9 @@ TEST_F(ExportCommand, ChoosesTheExportFolderByModeAndWhatIsThere) {
     const std::regex timestamped(".*/Ensaio_01_LU_EXPORT_[0-9]{13}");
     auto folder_of = [&](const json& args) { return export_ok(args)["outputFolder"].get<std::string>(); };
 
-    EXPECT_EQ(folder_of(payload("new")), plain.string());                          // fresh: plain
-    EXPECT_TRUE(std::regex_match(folder_of(payload("new")), timestamped));          // taken by a folder
-    EXPECT_TRUE(std::regex_match(folder_of(payload("Update")), timestamped));       // only "update" exactly
+    EXPECT_EQ(folder_of(payload("new")), plain.string());                      // fresh: plain
+    EXPECT_TRUE(std::regex_match(folder_of(payload("new")), timestamped));     // taken by a folder
+    EXPECT_TRUE(std::regex_match(folder_of(payload("Update")), timestamped));  // only "update" exactly
     EXPECT_TRUE(std::regex_match(folder_of(payload(" update")), timestamped));
 
     testing::write_file(plain / "0005_old_LU.jpg", {1, 2, 3});
@@ -280,9 +281,10 @@ TEST_F(ExportCommand, RendersWithTheClampedProjectSettings) {
     const std::vector<std::uint8_t> grey =
         testing::encode_png_file(testing::solid_image(16, 16, 200, 200, 200), testing::PngLayout::rgb8);
     add_photo("g.png", &grey, "unreviewed", true, "dark");
-    const json result = export_ok({{"payload", {{"projectId", "dark"}, {"onlySelected", false}, {"outputMode", "new"}}}});
-    const auto p = testing::decode_jpeg_file(fs::path(result["outputFolder"].get<std::string>()) / "0001_g_LU.jpg")
-                       .pixel(8, 8);
+    const json result =
+        export_ok({{"payload", {{"projectId", "dark"}, {"onlySelected", false}, {"outputMode", "new"}}}});
+    const auto p =
+        testing::decode_jpeg_file(fs::path(result["outputFolder"].get<std::string>()) / "0001_g_LU.jpg").pixel(8, 8);
     EXPECT_NEAR(p[0], 90, 2);
 }
 
@@ -291,7 +293,8 @@ TEST_F(ExportCommand, WorkersWriteTheSameFilesAsOneAtATime) {
     std::vector<std::pair<Photo, fs::path>> expected;
     for (int i = 0; i < 24; ++i) {
         const std::string name = "p" + std::to_string(100 + i);
-        std::vector<std::uint8_t> bytes = testing::encode_jpeg_file(testing::photo_like_image(40 + 13 * i, 30 + 7 * i, i));
+        std::vector<std::uint8_t> bytes =
+            testing::encode_jpeg_file(testing::photo_like_image(40 + 13 * i, 30 + 7 * i, i));
         if (i % 5 == 1) bytes = testing::with_exif_orientation(bytes, 1 + i % 8);
         if (i % 7 == 3) bytes.resize(bytes.size() / 3);
         const fs::path path = add_photo(name + ".jpg", &bytes);
@@ -337,8 +340,9 @@ TEST_F(ExportCommand, APipeInPlaceOfAPhotoIsSkippedWithoutWaiting) {
 TEST_F(ExportCommand, TheNextExportRemovesLeftoverTemporaryFilesAndNothingElse) {
     add_photo("a.jpg", &jpeg);
     const std::vector<std::string> leftovers = {".lu-export-123-456.tmp", ".lu-export-1-1.tmp"};
-    const std::vector<std::string> others = {".lu-export-123-456.tmp.bak", ".lu-export-12a-4.tmp", ".lu-export--4.tmp",
-                                             "lu-export-1-2.tmp", ".lu-export-1-2.tmpx", "0007_b_LU.jpg", "notes.txt"};
+    const std::vector<std::string> others = {
+        ".lu-export-123-456.tmp.bak", ".lu-export-12a-4.tmp", ".lu-export--4.tmp", "lu-export-1-2.tmp",
+        ".lu-export-1-2.tmpx",        "0007_b_LU.jpg",        "notes.txt"};
     fs::create_directories(plain);
     for (const auto& name : leftovers) testing::write_file(plain / name, {1, 2});
     for (const auto& name : others) testing::write_file(plain / name, {3});
@@ -378,7 +382,7 @@ TEST_F(ExportCommand, AFreshExportRemovesLeftoversOfTheProjectsEarlierExportFold
 // A temporary file that a live export is writing, in this process or
 // another: it holds an exclusive lock on it, as every writer does.
 class HeldTempFile {
-public:
+  public:
     explicit HeldTempFile(const fs::path& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
         EXPECT_GE(fd_, 0) << path;
         EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
@@ -387,7 +391,7 @@ public:
     HeldTempFile(const HeldTempFile&) = delete;
     HeldTempFile& operator=(const HeldTempFile&) = delete;
 
-private:
+  private:
     int fd_;
 };
 
@@ -520,7 +524,7 @@ TEST_F(ExportCommand, AKilledUpdateLeavesOnlyWholeFilesUnderTheFinalNames) {
 }
 
 class ExportHistory : public ExportCommand {
-protected:
+  protected:
     void add_history(const std::string& id, const std::string& created_at, std::int64_t skipped = 0) {
         auto added = db.run("INSERT INTO export_history VALUES (?1, 'p1', '/out', 2, 1, ?2, 'new', 'all', ?3)", id,
                             skipped, created_at);
@@ -540,8 +544,8 @@ TEST_F(ExportHistory, ListsTheNewestTwelveInNumericOrder) {
     for (int i = 1; i <= 11; ++i) add_history("h" + std::to_string(i), std::to_string(1000 + i));
     add_history("nines", "999");
     add_history("oldest", "5");
-    EXPECT_EQ(listed_ids(), (std::vector<std::string>{"h11", "h10", "h9", "h8", "h7", "h6", "h5", "h4", "h3", "h2",
-                                                      "h1", "nines"}));
+    EXPECT_EQ(listed_ids(),
+              (std::vector<std::string>{"h11", "h10", "h9", "h8", "h7", "h6", "h5", "h4", "h3", "h2", "h1", "nines"}));
 
     const CommandAnswer answer = call("list_export_history", {{"projectId", "p1"}});
     EXPECT_EQ(json::parse(answer.json)[0], (json{{"id", "h11"},

@@ -77,10 +77,11 @@ TEST_F(ExportRenderer, WritesAnUprightBaselineJpegWithoutMetadata) {
 
 TEST_F(ExportRenderer, DropsAlphaWithoutBlending) {
     RgbaImage image = testing::solid_image(16, 16, 255, 255, 255, 0);
-    for (std::size_t i = 0; i < 16 * 8; ++i) image.pixels[i * 4] = image.pixels[i * 4 + 1] = image.pixels[i * 4 + 2] = 0;
+    for (std::size_t i = 0; i < 16 * 8; ++i)
+        image.pixels[i * 4] = image.pixels[i * 4 + 1] = image.pixels[i * 4 + 2] = 0;
     ASSERT_TRUE(render(put("clear.png", testing::encode_png_file(image, PngLayout::rgba8)), "png"));
     const RgbaImage out = testing::decode_jpeg_file(target);
-    EXPECT_LE(out.pixel(8, 1)[0], 3);    // transparent black stays black
+    EXPECT_LE(out.pixel(8, 1)[0], 3);     // transparent black stays black
     EXPECT_GE(out.pixel(8, 14)[0], 252);  // transparent white stays white
 }
 
@@ -133,8 +134,8 @@ TEST_F(ExportRenderer, StripsGiveTheBytesOfTheWholeImagePathForEveryOrientationA
                            testing::png_with_exif(testing::encode_png_file(image, PngLayout::rgb8), orientation)});
     sources.push_back({"png", ImageFormat::png, testing::encode_png_file(image, PngLayout::rgb16)});  // interlaced
     for (int orientation : {1, 7})
-        sources.push_back({"webp", ImageFormat::webp,
-                           testing::webp_with_exif(testing::encode_webp_file(image), image, orientation)});
+        sources.push_back(
+            {"webp", ImageFormat::webp, testing::webp_with_exif(testing::encode_webp_file(image), image, orientation)});
     sources.push_back({"bmp", ImageFormat::bmp, testing::encode_bmp_file(image)});
 
     ManualEditSettings vignette = default_manual_settings(), rim = default_manual_settings();

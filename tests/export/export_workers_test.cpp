@@ -31,7 +31,7 @@ struct WorkerRun {
 
 // Photos of several sizes, some turned, one broken, rendered into folder.
 class ExportWorkers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(dir.path() / "in");
         for (int i = 0; i < 10; ++i) {
@@ -66,8 +66,9 @@ protected:
                     while (now > most && !std::atomic_ref(result.most_at_once).compare_exchange_weak(most, now)) {
                     }
                 };
-                const bool ok = render_export_photo(photos[i], settings, out / (std::to_string(i) + ".jpg"), scratch,
-                                                    counted).has_value();
+                const bool ok =
+                    render_export_photo(photos[i], settings, out / (std::to_string(i) + ".jpg"), scratch, counted)
+                        .has_value();
                 if (admitted) --running;
                 return ok;
             },

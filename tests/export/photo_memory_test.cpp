@@ -45,10 +45,10 @@ Photo photo_at(const fs::path& path) {
 struct MeasuredRender {
     Status result;
     std::optional<std::size_t> need;
-    std::size_t held_at_admission = 0;  // above what was held when the render started
+    std::size_t held_at_admission = 0;      // above what was held when the render started
     std::size_t peak_before_admission = 0;  // above what was held when the render started
-    std::size_t peak_after_admission = 0;  // above what was held at admission
-    std::size_t peak = 0;  // above what was held when the render started
+    std::size_t peak_after_admission = 0;   // above what was held at admission
+    std::size_t peak = 0;                   // above what was held when the render started
 };
 
 MeasuredRender measured_render(const fs::path& path, const fs::path& target) {
@@ -110,8 +110,7 @@ std::vector<std::uint8_t> bmp_head(std::uint32_t side) {
 // A progressive JPEG whose frame claims side x side pixels, cut a few bytes
 // into its first scan.
 std::vector<std::uint8_t> progressive_jpeg_head(std::uint16_t side) {
-    std::vector<std::uint8_t> jpeg =
-        testing::encode_progressive_jpeg_file(testing::photo_like_image(64, 64, 3), true);
+    std::vector<std::uint8_t> jpeg = testing::encode_progressive_jpeg_file(testing::photo_like_image(64, 64, 3), true);
     const auto find = [&](std::uint8_t marker) {
         for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
             if (jpeg[i] == 0xFF && jpeg[i + 1] == marker) return i;
@@ -124,7 +123,7 @@ std::vector<std::uint8_t> progressive_jpeg_head(std::uint16_t side) {
 }
 
 class PhotoMemory : public ::testing::Test {
-protected:
+  protected:
     fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path path = dir.path() / name;
         testing::write_file(path, bytes);
@@ -203,13 +202,15 @@ TEST_F(PhotoMemory, AGigabyteThatStartsLikeAJpegIsNeverHeld) {
 
 TEST_F(PhotoMemory, AChunkBeyondTheFirstBytesIsNotHeldBeforeThePhotoIsAdmitted) {
     // An EXIF chunk of 4 MiB right after the header of a small PNG.
-    const std::vector<std::uint8_t> small = testing::encode_png_file(testing::photo_like_image(8, 6, 3), testing::PngLayout::rgb8);
+    const std::vector<std::uint8_t> small =
+        testing::encode_png_file(testing::photo_like_image(8, 6, 3), testing::PngLayout::rgb8);
     std::vector<std::uint8_t> bytes(small.begin(), small.begin() + 33);
     append_png_chunk(bytes, "eXIf", std::vector<std::uint8_t>(std::size_t{4} << 20));
     bytes.insert(bytes.end(), small.begin() + 33, small.end());
     const MeasuredRender run = measured_render(write("exif.png", bytes), target());
     ASSERT_TRUE(run.need.has_value()) << run.result.error();
-    EXPECT_LT(run.peak_before_admission, PHOTO_HEAD_BYTES + SLACK) << "the chunk was held before the budget admitted it";
+    EXPECT_LT(run.peak_before_admission, PHOTO_HEAD_BYTES + SLACK)
+        << "the chunk was held before the budget admitted it";
 }
 
 TEST_F(PhotoMemory, APngChunkCostsNoMoreThanTheBytesThatFollowIt) {
@@ -241,7 +242,8 @@ TEST_F(PhotoMemory, APngChunkCostsNoMoreThanTheBytesThatFollowIt) {
 std::vector<std::uint8_t> top_down_bmp(std::vector<std::uint8_t> bmp, std::size_t width, std::size_t height) {
     const std::size_t stride = (width * 3 + 3) / 4 * 4, offset = bmp[10] | bmp[11] << 8;
     const std::int32_t negative = -static_cast<std::int32_t>(height);
-    for (int k = 0; k < 4; ++k) bmp[22 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        bmp[22 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * k));
     for (std::size_t y = 0; y < height / 2; ++y)
         std::swap_ranges(bmp.begin() + offset + y * stride, bmp.begin() + offset + (y + 1) * stride,
                          bmp.begin() + offset + (height - 1 - y) * stride);
@@ -251,8 +253,8 @@ std::vector<std::uint8_t> top_down_bmp(std::vector<std::uint8_t> bmp, std::size_
 TEST_F(PhotoMemory, ABmpExportHoldsNeitherTheFileNorTheWholeImage) {
     const testing::RgbaImage image = testing::photo_like_image(1200, 900, 4);
     const std::vector<std::uint8_t> bottom_up = testing::encode_bmp_file(image);
-    for (const auto& [name, bytes] : {std::pair{"bottom-up.bmp", bottom_up},
-                                      std::pair{"top-down.bmp", top_down_bmp(bottom_up, 1200, 900)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"bottom-up.bmp", bottom_up}, std::pair{"top-down.bmp", top_down_bmp(bottom_up, 1200, 900)}}) {
         const MeasuredRender run = measured_render(write(name, bytes), target());
         ASSERT_TRUE(run.result.has_value()) << name << ": " << run.result.error();
         ASSERT_TRUE(run.need.has_value()) << name;

@@ -31,15 +31,19 @@ TEST(ComputeFilterParams, MapsSettingsToFactorsWithinTheirBounds) {
         {"defaults", [](Settings&) {}, {1.f, 1.f, 1.f, 0.f, 0.f}},
         {"exposure -100 stops at 0.45", [](Settings& s) { s.exposure = -100; }, {0.45f, 1.f, 1.f, 0.f, 0.f}},
         {"exposure +100", [](Settings& s) { s.exposure = 100; }, {1.56f, 1.f, 1.f, 0.f, 0.f}},
-        {"exposure switched off", [](Settings& s) { s.exposure = 100, s.enabled.exposure = false; },
+        {"exposure switched off",
+         [](Settings& s) { s.exposure = 100, s.enabled.exposure = false; },
          {1.f, 1.f, 1.f, 0.f, 0.f}},
         {"contrast sum 196 stops at 1.85",
-         [](Settings& s) { s.contrast = s.clarity = s.texture = s.dehaze = 100; }, {1.f, 1.85f, 1.f, 0.f, 0.f}},
-        {"saturation sum -14 stops at 0", [](Settings& s) { s.saturation = s.vibrance = -100; },
+         [](Settings& s) { s.contrast = s.clarity = s.texture = s.dehaze = 100; },
+         {1.f, 1.85f, 1.f, 0.f, 0.f}},
+        {"saturation sum -14 stops at 0",
+         [](Settings& s) { s.saturation = s.vibrance = -100; },
          {1.f, 1.f, 0.f, 0.f, 0.f}},
         {"temperature +100", [](Settings& s) { s.temperature = 100; }, {1.f, 1.f, 1.f, 6.f, 0.16f}},
         {"temperature -100", [](Settings& s) { s.temperature = -100; }, {1.f, 1.f, 1.f, -6.f, 0.f}},
-        {"tint +100 switched off", [](Settings& s) { s.tint = 100, s.enabled.tint = false; },
+        {"tint +100 switched off",
+         [](Settings& s) { s.tint = 100, s.enabled.tint = false; },
          {1.f, 1.f, 1.f, 0.f, 0.f}},
     };
     for (const auto& c : cases) {
@@ -183,10 +187,10 @@ TEST(RenderExportPixels, VignetteDarkensCornersOnly) {
     s.vignette = 100;
     std::vector<std::uint8_t> px(3 * 3 * 4, 200);
     render_export_pixels({px.data(), 3, 3}, s);
-    EXPECT_EQ(px[4 * 4], 200);                                 // centre
-    EXPECT_NEAR(px[0], 200 * 0.48, 1.0);                       // top-left corner
-    EXPECT_EQ(px[8 * 4 + 1], px[0]);                           // bottom-right corner
-    EXPECT_EQ(px[3], 200);                                     // alpha
+    EXPECT_EQ(px[4 * 4], 200);            // centre
+    EXPECT_NEAR(px[0], 200 * 0.48, 1.0);  // top-left corner
+    EXPECT_EQ(px[8 * 4 + 1], px[0]);      // bottom-right corner
+    EXPECT_EQ(px[3], 200);                // alpha
 
     // One pixel wide: every pixel sits on the centre column.
     std::vector<std::uint8_t> column(5 * 4, 200);
@@ -259,9 +263,9 @@ Settings neutral_settings(std::mt19937& rng) {
 // Random bytes, a quarter of them replaced by colors at the edges of the HSL
 // model: greys, channels at 0 and 255, hues on either side of 0 and 360.
 std::vector<std::uint8_t> random_pixels(std::size_t count, std::mt19937& rng) {
-    constexpr std::uint8_t edges[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
-                                         {0, 255, 0},   {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
-                                         {1, 0, 0},     {254, 255, 255}, {255, 128, 0}, {0, 128, 255}, {200, 0, 199}};
+    constexpr std::uint8_t edges[][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {255, 0, 1},   {255, 1, 0},
+                                         {0, 255, 0}, {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
+                                         {1, 0, 0},   {254, 255, 255}, {255, 128, 0}, {0, 128, 255}, {200, 0, 199}};
     std::vector<std::uint8_t> px(count * 4);
     for (auto& v : px) v = static_cast<std::uint8_t>(rng());
     for (std::size_t i = 0; i < count; ++i) {
@@ -341,7 +345,8 @@ TEST(RenderExportPixels, TheDefaultLookAndEveryNeutralOneChangeNoByteOfAnyColor)
         std::vector<std::uint8_t> px = original;
         for (std::size_t i = 0; i < px.size(); i += 4) render_pixel(&px[i], 0.5f, 0.5f, k);
         for (std::size_t i = 0; i < px.size(); ++i)
-            ASSERT_EQ(px[i], original[i]) << "byte " << i << " changed from " << int(original[i]) << " to " << int(px[i]);
+            ASSERT_EQ(px[i], original[i])
+                << "byte " << i << " changed from " << int(original[i]) << " to " << int(px[i]);
     }
 }
 

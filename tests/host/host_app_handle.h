@@ -16,7 +16,7 @@ namespace luia::host {
 // folder dialog, a list of paths for a file dialog; an empty queue cancels),
 // every dialog recorded, events handed to the page's event stream.
 class HostAppHandle : public AppHandle {
-public:
+  public:
     HostAppHandle(std::filesystem::path data_dir, std::function<void(std::string, std::string)> send_event)
         : data_dir_(std::move(data_dir)), send_event_(std::move(send_event)) {}
 
@@ -29,7 +29,7 @@ public:
     void set_dialog_answers(nlohmann::json answers);
     nlohmann::json dialogs() const;
 
-private:
+  private:
     nlohmann::json next_answer();
 
     std::filesystem::path data_dir_;

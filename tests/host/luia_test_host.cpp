@@ -25,15 +25,15 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "host_app_handle.h"
+#include "image/job_queue.h"
 #include "platform/asset_serving.h"
 #include "platform/bridge_protocol.h"
-#include "image/job_queue.h"
 #include "platform/content_types.h"
-#include "shell/glib_handles.h"
 #include "platform/invoke_key.h"
 #include "platform/local_files.h"
 #include "platform/page_bridge_script.h"
 #include "platform/plugin_commands.h"
+#include "shell/glib_handles.h"
 #include "thumbnail/thumbnail_service.h"
 
 namespace luia::host {
@@ -240,7 +240,8 @@ void serve_thumbnail_later(Host& host, SoupServerMessage* msg, std::filesystem::
 }
 
 void serve_local_file(Host& host, SoupServerMessage* msg, std::string_view path) {
-    if (!from_own_page(host, msg)) return respond(msg, 403, "text/plain", "local files answer the host's own page only");
+    if (!from_own_page(host, msg))
+        return respond(msg, 403, "text/plain", "local files answer the host's own page only");
     set_headers(msg, {{"Access-Control-Allow-Origin", host.origin}, {"Vary", "Origin"}});
     const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
     auto asked = local_file_request(path.substr(FILE_BASE.size()), query ? query : "", host.context.local_file_scope);
@@ -370,20 +371,19 @@ gboolean close_if_client_left(GSocket* socket, GIOCondition, gpointer) {
 }
 
 void watch_connection_after_request(SoupServer*, SoupServerMessage* msg, gpointer) {
-    g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer) {
-                         GSocket* socket = soup_server_message_get_socket(done);
-                         if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), CLIENT_WATCH_KEY))
-                             return;
-                         GSource* watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                                                 nullptr);
-                         g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), socket, [](gpointer watched) {
-                             g_object_set_data(G_OBJECT(watched), CLIENT_WATCH_KEY, nullptr);
-                         });
-                         g_object_set_data(G_OBJECT(socket), CLIENT_WATCH_KEY, watch);
-                         g_source_attach(watch, nullptr);
-                         g_source_unref(watch);
-                     }),
-                     nullptr);
+    g_signal_connect(
+        msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer) {
+            GSocket* socket = soup_server_message_get_socket(done);
+            if (!socket || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), CLIENT_WATCH_KEY)) return;
+            GSource* watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+            g_source_set_callback(watch, G_SOURCE_FUNC(close_if_client_left), socket, [](gpointer watched) {
+                g_object_set_data(G_OBJECT(watched), CLIENT_WATCH_KEY, nullptr);
+            });
+            g_object_set_data(G_OBJECT(socket), CLIENT_WATCH_KEY, watch);
+            g_source_attach(watch, nullptr);
+            g_source_unref(watch);
+        }),
+        nullptr);
 }
 
 void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
@@ -396,7 +396,8 @@ void handle_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable
     if (method != "GET" && method != "HEAD" && !path.starts_with("/__test/"))
         return respond(msg, 405, "text/plain", "method not allowed");
     // The event stream carries what the page is sent; the first listener also gets what came before it.
-    if ((path == BRIDGE_SCRIPT_PATH || path == EVENTS_PATH || path.starts_with("/__test/")) && !from_own_page(host, msg))
+    if ((path == BRIDGE_SCRIPT_PATH || path == EVENTS_PATH || path.starts_with("/__test/")) &&
+        !from_own_page(host, msg))
         return respond(msg, 403, "text/plain", "this route answers the host's own page only");
     if (path.starts_with(FILE_BASE)) return serve_local_file(host, msg, path);
     if (path == EVENTS_PATH) return serve_events(host, msg);

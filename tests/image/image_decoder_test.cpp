@@ -125,10 +125,10 @@ TEST_F(ExportRenderer, ReadsTheOrientationOfPngAndWebpToo) {
 
 TEST_F(ExportRenderer, RecognisesTheFormatByItsSignatureFirst) {
     const RgbaImage teal = testing::solid_image(16, 16, 20, 160, 150);
-    for (const auto& [name, bytes] : {std::pair{"png.jpg", testing::encode_png_file(teal, PngLayout::rgb8)},
-                                      std::pair{"webp.png", testing::encode_webp_file(teal)},
-                                      std::pair{"bmp.webp", testing::encode_bmp_file(teal)},
-                                      std::pair{"real.bmp", testing::encode_bmp_file(teal)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"png.jpg", testing::encode_png_file(teal, PngLayout::rgb8)},
+          std::pair{"webp.png", testing::encode_webp_file(teal)}, std::pair{"bmp.webp", testing::encode_bmp_file(teal)},
+          std::pair{"real.bmp", testing::encode_bmp_file(teal)}}) {
         ASSERT_TRUE(render(put(name, bytes), "jpg")) << name;
         const auto p = testing::decode_jpeg_file(target).pixel(8, 8);
         EXPECT_NEAR(p[0], 20, 2) << name;
@@ -141,7 +141,8 @@ TEST_F(ExportRenderer, ACmykJpegExportsLikeItsRgbTwin) {
     const RgbaImage image = testing::quadrant_image(80, 48);
     ASSERT_TRUE(render(put("twin.jpg", testing::encode_jpeg_file(image)), "jpg"));
     const RgbaImage twin = testing::decode_jpeg_file(target);
-    for (const auto kind : {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
+    for (const auto kind :
+         {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
         fs::remove(target);
         const Status s = render(put("cmyk.jpg", testing::encode_cmyk_jpeg_file(image, kind)), "jpg");
         ASSERT_TRUE(s) << s.error();
@@ -163,10 +164,12 @@ TEST_F(ExportRenderer, DamagedFilesOfEveryFormatFailCleanly) {
     std::mt19937 rng(11);
     for (const auto& [ext, good] : files) {
         std::vector<std::vector<std::uint8_t>> damaged;
-        for (std::size_t cut = 1; cut < 16; ++cut) damaged.emplace_back(good.begin(), good.begin() + good.size() * cut / 16);
+        for (std::size_t cut = 1; cut < 16; ++cut)
+            damaged.emplace_back(good.begin(), good.begin() + good.size() * cut / 16);
         for (int flips = 0; flips < 40; ++flips) {
             std::vector<std::uint8_t> bytes = good;
-            for (int k = 0; k < 1 + flips % 4; ++k) bytes[rng() % bytes.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+            for (int k = 0; k < 1 + flips % 4; ++k)
+                bytes[rng() % bytes.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
             damaged.push_back(std::move(bytes));
         }
         for (const auto& bytes : damaged) {
@@ -191,8 +194,8 @@ RgbaImage decode(ImageFormat format, const std::vector<std::uint8_t>& file) {
 
 TEST(ImageDecoders, ConvertEveryLayoutToRgba8) {
     RgbaImage image = testing::photo_like_image(7, 5, 4);
-    image.pixels[3] = 0;     // one transparent pixel
-    image.pixels[7] = 128;   // one half-transparent pixel
+    image.pixels[3] = 0;    // one transparent pixel
+    image.pixels[7] = 128;  // one half-transparent pixel
     RgbaImage opaque = image;
     for (std::size_t i = 0; i < 35; ++i) opaque.pixels[i * 4 + 3] = 255;
     RgbaImage grey = opaque, grey_alpha = image;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "image/jpeg_warnings.h"
 #include "export/render_errors.h"
+#include "image/jpeg_warnings.h"
 #include "image/photo_errors.h"
 #include "image/photo_file.h"
 #include "support/export_renderer_fixture.h"
@@ -94,8 +94,9 @@ Bytes repeated_dc_refinement(const Bytes& progressive) {
         if (p.marker != 0xDA) continue;
         const std::size_t spectral = p.data - 3;  // Ss, Se, Ah/Al end the scan header
         if (progressive[spectral] == 0 && progressive[spectral + 1] == 0 && progressive[spectral + 2] >> 4 == 1)
-            return inserted(progressive, p.end, Bytes(progressive.begin() + static_cast<std::ptrdiff_t>(p.start),
-                                                      progressive.begin() + static_cast<std::ptrdiff_t>(p.end)));
+            return inserted(progressive, p.end,
+                            Bytes(progressive.begin() + static_cast<std::ptrdiff_t>(p.start),
+                                  progressive.begin() + static_cast<std::ptrdiff_t>(p.end)));
     }
     throw std::runtime_error("the test JPEG has no DC refinement scan");
 }
@@ -151,8 +152,8 @@ std::vector<Fixture> fixtures() {
     const testing::RgbaImage image = testing::photo_like_image(96, 64, 21);
     const Bytes baseline = testing::encode_jpeg_file(image);
     const Bytes progressive = testing::encode_progressive_jpeg_file(image, false);
-    const Bytes arithmetic = testing::encode_sampled_jpeg_file(image, {{2, 1, 1}, {2, 1, 1}},
-                                                               testing::JpegCoding::arithmetic);
+    const Bytes arithmetic =
+        testing::encode_sampled_jpeg_file(image, {{2, 1, 1}, {2, 1, 1}}, testing::JpegCoding::arithmetic);
     return {
         {"unknown JFIF revision", JWRN_JFIF_MAJOR, unknown_jfif_revision(baseline), baseline},
         {"unknown Adobe transform", JWRN_ADOBE_XFORM, unknown_adobe_transform(baseline), baseline},
@@ -192,7 +193,7 @@ TEST(JpegWarnings, EveryRowHasAFixtureThatDrawsItsWarningAlone) {
 }
 
 class JpegWarningFiles : public ExportRenderer {
-protected:
+  protected:
     Bytes exported(const fs::path& source) {
         fs::remove(target);
         const Status s = render(source, "jpg");

@@ -8,7 +8,10 @@ namespace {
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(ascii_lower("JPG-09_@[`{"), "jpg-09_@[`{");
     // Bytes of other characters, UTF-8 or not, are kept: "É" and a Latin-1 "À".
-    EXPECT_EQ(ascii_lower("\xC3\x89" "\xC0Z"), "\xC3\x89" "\xC0z");
+    EXPECT_EQ(ascii_lower("\xC3\x89"
+                          "\xC0Z"),
+              "\xC3\x89"
+              "\xC0z");
     EXPECT_EQ(ascii_upper('q'), 'Q');
     EXPECT_EQ(ascii_upper('{'), '{');
     EXPECT_TRUE(is_ascii_letter('z'));

@@ -28,10 +28,13 @@ TEST(JsonString, ReplacesBytesThatAreNotUtf8) {
         std::string text;
         std::string json;
     } cases[] = {
-        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
-        {"\xC3", "\"\xEF\xBF\xBD\""},                     // cut short at the end
-        {"\xE2\x82x", "\"\xEF\xBF\xBDx\""},               // one replacement for the started sequence
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},     // over-long form
+        {"a\xFF"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\""},
+        {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short at the end
+        {"\xE2\x82x", "\"\xEF\xBF\xBDx\""},                            // one replacement for the started sequence
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // over-long form
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
         {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // above U+10FFFF
     };
@@ -87,7 +90,9 @@ TEST(JsonObjectWriter, WritesKeysInCallOrderWithoutSpaces) {
     }
     EXPECT_EQ(out, R"({"b":"x","a":null,"n":-3,"flag":false})");
     std::string empty;
-    { JsonObjectWriter object(empty); }
+    {
+        JsonObjectWriter object(empty);
+    }
     EXPECT_EQ(empty, "{}");
 }
 

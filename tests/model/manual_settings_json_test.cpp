@@ -246,18 +246,19 @@ TEST(ClampManualSettings, RangesOfEveryAdjustment) {
     };
     const std::string high_text = adjustments_text(high);
     const std::string low_text = adjustments_text(low);
-    EXPECT_EQ(high_text,
+    EXPECT_EQ(
+        high_text,
         R"({"exposure":100,"contrast":100,"highlights":100,"shadows":100,"whites":100,"blacks":100,)"
         R"("temperature":100,"tint":100,"texture":100,"clarity":100,"dehaze":100,"vibrance":100,"saturation":100,)"
         R"("shadowsHue":360,"shadowsSaturation":100,"midtonesHue":360,"midtonesSaturation":100,"highlightsHue":360,)"
         R"("highlightsSaturation":100,"colorBalance":100,"studioLight":100,"backgroundDepth":100,)"
         R"("subjectFocus":100,"rimLight":100,"vignette":100,)");
     EXPECT_EQ(low_text,
-        R"({"exposure":-100,"contrast":-100,"highlights":-100,"shadows":-100,"whites":-100,"blacks":-100,)"
-        R"("temperature":-100,"tint":-100,"texture":-100,"clarity":-100,"dehaze":-100,"vibrance":-100,)"
-        R"("saturation":-100,"shadowsHue":0,"shadowsSaturation":0,"midtonesHue":0,"midtonesSaturation":0,)"
-        R"("highlightsHue":0,"highlightsSaturation":0,"colorBalance":-100,"studioLight":0,"backgroundDepth":0,)"
-        R"("subjectFocus":0,"rimLight":0,"vignette":0,)");
+              R"({"exposure":-100,"contrast":-100,"highlights":-100,"shadows":-100,"whites":-100,"blacks":-100,)"
+              R"("temperature":-100,"tint":-100,"texture":-100,"clarity":-100,"dehaze":-100,"vibrance":-100,)"
+              R"("saturation":-100,"shadowsHue":0,"shadowsSaturation":0,"midtonesHue":0,"midtonesSaturation":0,)"
+              R"("highlightsHue":0,"highlightsSaturation":0,"colorBalance":-100,"studioLight":0,"backgroundDepth":0,)"
+              R"("subjectFocus":0,"rimLight":0,"vignette":0,)");
 }
 
 }  // namespace

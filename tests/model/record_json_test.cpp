@@ -12,9 +12,8 @@ TEST(RecordJson, AccountWithoutLastLoginCarriesNull) {
               R"({"id":"a1","name":"Ana","email":"ana@example.com","createdAt":"1700000000000","lastLoginAt":null})");
     Account logged = account;
     logged.last_login_at = "1700000000500";
-    EXPECT_EQ(to_json(logged),
-              R"({"id":"a1","name":"Ana","email":"ana@example.com","createdAt":"1700000000000",)"
-              R"("lastLoginAt":"1700000000500"})");
+    EXPECT_EQ(to_json(logged), R"({"id":"a1","name":"Ana","email":"ana@example.com","createdAt":"1700000000000",)"
+                               R"("lastLoginAt":"1700000000500"})");
 }
 
 TEST(RecordJson, ProjectNestsSettingsAsObjectAndWritesAbsentTextsAsNull) {

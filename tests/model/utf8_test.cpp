@@ -32,12 +32,18 @@ TEST(ForEachCodePoint, DecodesEachCharacterAndReplacesEachIllFormedSequenceOnce)
     const Case cases[] = {
         {"", {}},
         {"a\x7F", {{0, 1, U'a'}, {1, 2, U'\x7F'}}},
-        {"\xC3\xA9" "\xE2\x82\xAC", {{0, 2, U'\u00E9'}, {2, 5, U'\u20AC'}}},
-        {"\xF0\x9F\x98\x80" "\xF4\x8F\xBF\xBF", {{0, 4, U'\U0001F600'}, {4, 8, U'\U0010FFFF'}}},
-        {"\xE2\x82" "x", {{0, 2, U'\uFFFD'}, {2, 3, U'x'}}},                           // truncated
-        {"\x80\xFF", {{0, 1, U'\uFFFD'}, {1, 2, U'\uFFFD'}}},                          // stray bytes
-        {"\xED\xA0\x80", {{0, 1, U'\uFFFD'}, {1, 2, U'\uFFFD'}, {2, 3, U'\uFFFD'}}},   // surrogate
-        {"\xF0\x9F\x98", {{0, 3, U'\uFFFD'}}},                                          // cut at the end
+        {"\xC3\xA9"
+         "\xE2\x82\xAC",
+         {{0, 2, U'\u00E9'}, {2, 5, U'\u20AC'}}},
+        {"\xF0\x9F\x98\x80"
+         "\xF4\x8F\xBF\xBF",
+         {{0, 4, U'\U0001F600'}, {4, 8, U'\U0010FFFF'}}},
+        {"\xE2\x82"
+         "x",
+         {{0, 2, U'\uFFFD'}, {2, 3, U'x'}}},                                          // truncated
+        {"\x80\xFF", {{0, 1, U'\uFFFD'}, {1, 2, U'\uFFFD'}}},                         // stray bytes
+        {"\xED\xA0\x80", {{0, 1, U'\uFFFD'}, {1, 2, U'\uFFFD'}, {2, 3, U'\uFFFD'}}},  // surrogate
+        {"\xF0\x9F\x98", {{0, 3, U'\uFFFD'}}},                                        // cut at the end
     };
     for (const Case& c : cases) EXPECT_EQ(characters(c.bytes), c.expected) << testing::PrintToString(c.bytes);
 }

@@ -26,15 +26,14 @@ Outcome<json> call(AppHandle& app, std::string_view command, const json& args) {
 Outcome<json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem::path& photo,
                                        std::string_view password) {
     ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
-    const auto account = call(
-        app, "create_account",
-        {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", std::string(password)}}}});
+    const auto account =
+        call(app, "create_account",
+             {{"payload", {{"name", "Ana"}, {"email", "ana@estudio.com"}, {"password", std::string(password)}}}});
     if (!account) return std::unexpected(account.error());
-    const auto project = call(app, "create_project", {{"payload",
-                                                       {{"accountId", (*account)["id"]},
-                                                        {"name", "Ensaio"},
-                                                        {"client", "Estudio"},
-                                                        {"shootDate", "2026-12-01"}}}});
+    const auto project = call(
+        app, "create_project",
+        {{"payload",
+          {{"accountId", (*account)["id"]}, {"name", "Ensaio"}, {"client", "Estudio"}, {"shootDate", "2026-12-01"}}}});
     if (!project) return std::unexpected(project.error());
     app.answer_folder(photo.parent_path());
     const auto library = call(app, "import_photo_folder", {{"projectId", (*project)["id"]}});

@@ -13,7 +13,7 @@ namespace luia::testing {
 
 // The catalogue in the folder the window will use: the path service's data folder.
 class WindowDataApp : public TestApp {
-public:
+  public:
     Outcome<std::filesystem::path> app_data_dir() const override;
 };
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "config/app_context.h"
-#include "support/page_script.h"
-#include "shown_buttons.h"
 #include "shell/shell_run.h"
+#include "shown_buttons.h"
+#include "support/page_script.h"
 #include "support/test_app.h"
 
 // Last, since Xlib defines macros (None, Bool, Status) that the headers above use as names.
@@ -54,20 +54,19 @@ gboolean look_for_dialog(gpointer data) {
         g_object_set_data(G_OBJECT(widget), "answered", widget);
         SeenDialog seen;
         seen.title = gtk_window_get_title(GTK_WINDOW(widget));
-        GList* labels = gtk_container_get_children(
-            GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(widget))));
+        GList* labels =
+            gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(widget))));
         for (GList* label = labels; label; label = label->next)
             if (GTK_IS_LABEL(label->data) && gtk_widget_get_visible(GTK_WIDGET(label->data)))
                 seen.text += gtk_label_get_text(GTK_LABEL(label->data));
         g_list_free(labels);
-        seen.over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
-                               gtk_window_get_modal(GTK_WINDOW(widget));
+        seen.over_the_window =
+            gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window && gtk_window_get_modal(GTK_WINDOW(widget));
         seen.buttons = testing::shown_buttons(GTK_DIALOG(widget));
         const auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(widget));
         const char* key = user.seen.empty() ? "Return" : "Escape";
         user.keys.emplace_back([xid, key] {
-            const std::string command =
-                "xdotool windowfocus --sync " + std::to_string(xid) + " sleep 0.3 key " + key;
+            const std::string command = "xdotool windowfocus --sync " + std::to_string(xid) + " sleep 0.3 key " + key;
             if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
         });
         user.seen.push_back(std::move(seen));

@@ -190,14 +190,15 @@ gboolean act_as_user(gpointer data) {
             GCharPtr name(gtk_file_chooser_get_current_name(chooser));
             GCharPtr folder(gtk_file_chooser_get_current_folder(chooser));
             if (!folder) continue;  // still loading its folder: a user waits for it to show
-            user.saves.push_back({.title = gtk_window_get_title(GTK_WINDOW(widget)),
-                                  .action = gtk_file_chooser_get_action(chooser),
-                                  .name = name ? name.get() : "",
-                                  .folder = folder.get(),
-                                  .asks_before_replacing = bool(gtk_file_chooser_get_do_overwrite_confirmation(chooser)),
-                                  .over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
-                                                     gtk_window_get_modal(GTK_WINDOW(widget)),
-                                  .buttons = testing::shown_buttons(GTK_DIALOG(widget))});
+            user.saves.push_back(
+                {.title = gtk_window_get_title(GTK_WINDOW(widget)),
+                 .action = gtk_file_chooser_get_action(chooser),
+                 .name = name ? name.get() : "",
+                 .folder = folder.get(),
+                 .asks_before_replacing = bool(gtk_file_chooser_get_do_overwrite_confirmation(chooser)),
+                 .over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == user.window &&
+                                    gtk_window_get_modal(GTK_WINDOW(widget)),
+                 .buttons = testing::shown_buttons(GTK_DIALOG(widget))});
             press(user, widget, OFFERS[user.answered++].expect == Expect::cancelled ? "Escape" : "Return");
         } else if (GTK_IS_MESSAGE_DIALOG(widget)) {
             gchar* raw_text = nullptr;

@@ -14,9 +14,9 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "image/jpeg_encoder.h"
-#include "support/page_script.h"
-#include "shell/window_catalogue.h"
 #include "shell/shell_run.h"
+#include "shell/window_catalogue.h"
+#include "support/page_script.h"
 
 namespace luia {
 namespace {
@@ -163,18 +163,18 @@ TEST(WindowPreview, AGifIsStreamedAsItIsAndBytesThatAreNoImageHaveNoThumbnailNei
     const auto folder = app.root() / "ensaio";
     std::filesystem::create_directories(folder);
     // A 1 x 1 GIF, which has no decoder here, and 2 MiB of zeros named as a JPEG.
-    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                                 0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+    const unsigned char gif[] = {'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0, 0,
+                                 0,   0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0, 0,
+                                 0,   0,    1,    0,    1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B};
     std::ofstream(folder / "a.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
     std::ofstream(folder / "zeros.jpg", std::ios::binary) << std::string(std::size_t{2} << 20, '\0');
 
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, REFUSED_THUMBNAILS,
-                                    {{"gifPath", (folder / "a.gif").string()},
-                                     {"zerosPath", (folder / "zeros.jpg").string()}},
-                                    outcome);
+    testing::run_script_once_loaded(
+        builder, REFUSED_THUMBNAILS,
+        {{"gifPath", (folder / "a.gif").string()}, {"zerosPath", (folder / "zeros.jpg").string()}}, outcome);
     const auto failure = run_shell(std::move(builder), generated_context());
     ASSERT_FALSE(failure) << failure->error;
     const json result = json::parse(outcome, nullptr, false);

@@ -15,7 +15,7 @@ namespace luia::testing {
 // The application's commands called as the page calls them: a name and its
 // arguments, answered with JSON text, on a fresh TestApp.
 class CommandCalls : public ::testing::Test {
-protected:
+  protected:
     // The answer of a command that must exist.
     CommandAnswer call(std::string_view name, const CommandArguments& args) {
         return answer(name, args).value_or(CommandAnswer{});
@@ -42,7 +42,7 @@ protected:
 
     TestApp app;
 
-private:
+  private:
     std::optional<CommandAnswer> answer(std::string_view name, const CommandArguments& args) {
         auto found = command_handler(app, name, args);
         EXPECT_TRUE(found.has_value()) << name;

@@ -25,7 +25,7 @@ inline Photo photo_at(const std::filesystem::path& path, std::string extension) 
 }
 
 class ExportRenderer : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::filesystem::path path = dir.path() / name;
         testing::write_file(path, bytes);

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <stdexcept>
@@ -144,17 +144,19 @@ std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg
 
 std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const JpegSampling& sampling,
                                                    JpegCoding coding) {
-    return compress_with_libjpeg(image.pixels, image.width, image.height, JCS_EXT_RGBA, [&](jpeg_compress_struct& cinfo) {
-        // Quantisation steps above 255 need 16-bit tables, which only the extended process has.
-        const bool extended = coding == JpegCoding::extended;
-        jpeg_set_quality(&cinfo, extended ? 20 : 90, extended ? FALSE : TRUE);
-        for (int c = 0; c < 3; ++c) {
-            cinfo.comp_info[c].h_samp_factor = sampling.h[c];
-            cinfo.comp_info[c].v_samp_factor = sampling.v[c];
-        }
-        if (coding == JpegCoding::progressive) jpeg_simple_progression(&cinfo);
-        if (coding == JpegCoding::arithmetic) cinfo.arith_code = TRUE;
-    });
+    return compress_with_libjpeg(image.pixels, image.width, image.height, JCS_EXT_RGBA,
+                                 [&](jpeg_compress_struct& cinfo) {
+                                     // Quantisation steps above 255 need 16-bit tables, which only the extended process
+                                     // has.
+                                     const bool extended = coding == JpegCoding::extended;
+                                     jpeg_set_quality(&cinfo, extended ? 20 : 90, extended ? FALSE : TRUE);
+                                     for (int c = 0; c < 3; ++c) {
+                                         cinfo.comp_info[c].h_samp_factor = sampling.h[c];
+                                         cinfo.comp_info[c].v_samp_factor = sampling.v[c];
+                                     }
+                                     if (coding == JpegCoding::progressive) jpeg_simple_progression(&cinfo);
+                                     if (coding == JpegCoding::arithmetic) cinfo.arith_code = TRUE;
+                                 });
 }
 
 std::vector<std::uint8_t> with_extraneous_bytes(std::vector<std::uint8_t> jpeg) {
@@ -186,7 +188,9 @@ std::vector<int> jpeg_warning_codes(const std::vector<std::uint8_t>& jpeg) {
     WarningRecorder recorder;
     jpeg_decompress_struct cinfo{};
     cinfo.err = jpeg_std_error(&recorder.library);
-    recorder.library.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<WarningRecorder*>(c->err)->stop, 1); };
+    recorder.library.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<WarningRecorder*>(c->err)->stop, 1);
+    };
     recorder.library.emit_message = [](j_common_ptr c, int level) {
         if (level < 0) reinterpret_cast<WarningRecorder*>(c->err)->codes.push_back(c->err->msg_code);
     };
@@ -211,8 +215,8 @@ std::vector<std::uint8_t> with_comment_segments(std::vector<std::uint8_t> jpeg, 
     comments.reserve(bytes + bytes / 65533 * 4 + 4);
     for (std::size_t left = bytes; left > 0;) {
         const std::size_t body = std::min<std::size_t>(left, 65533);
-        comments.insert(comments.end(), {0xFF, 0xFE, static_cast<std::uint8_t>((body + 2) >> 8),
-                                         static_cast<std::uint8_t>(body + 2)});
+        comments.insert(comments.end(),
+                        {0xFF, 0xFE, static_cast<std::uint8_t>((body + 2) >> 8), static_cast<std::uint8_t>(body + 2)});
         comments.insert(comments.end(), body, static_cast<std::uint8_t>('c'));
         left -= body;
     }
@@ -357,14 +361,14 @@ void append_be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 std::vector<std::uint8_t> exif_tiff(int orientation) {
     // Big-endian TIFF: header, IFD0 with one entry (0x0112, SHORT, 1, value), no next IFD.
-    return {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
-            0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0};
+    return {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation),
+            0,   0,   0, 0,  0, 0};
 }
 
 std::vector<std::uint8_t> webp_with_exif(const std::vector<std::uint8_t>& simple, const RgbaImage& image,
                                          int orientation, std::size_t claimed_extra) {
-    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P',
-                                     'V', 'P', '8', 'X', 10, 0, 0, 0, 0x08, 0, 0, 0};
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0,  0, 0, 0, 'W',  'E', 'B', 'P',
+                                     'V', 'P', '8', 'X', 10, 0, 0, 0, 0x08, 0,   0,   0};
     for (std::size_t v : {image.width - 1, image.height - 1})
         for (int i = 0; i < 3; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     out.insert(out.end(), simple.begin() + 12, simple.end());  // the image chunk
@@ -403,8 +407,8 @@ std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image) {
 }
 
 std::vector<std::uint8_t> gif_file() {
-    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0,
-            0,   1,   0,   1,   0,   0,    2, 2, 0x44, 1, 0, ';'};
+    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0, 0, 255, 255,
+            255, ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1, 0, ';'};
 }
 
 double mean_color_difference(const RgbaImage& a, const RgbaImage& b) {
@@ -433,8 +437,7 @@ RgbaImage decode_jpeg_file(const std::filesystem::path& path) {
     if (tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &cs) == 0) {
         image = {static_cast<std::size_t>(w), static_cast<std::size_t>(h),
                  std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
-        if (tjDecompress2(tj, bytes.data(), bytes.size(), image.pixels.data(), w, 0, h, TJPF_RGBA, 0) != 0)
-            image = {};
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), image.pixels.data(), w, 0, h, TJPF_RGBA, 0) != 0) image = {};
     }
     tjDestroy(tj);
     if (image.pixels.empty()) throw std::runtime_error("cannot decode " + path.string());

@@ -69,8 +69,8 @@ std::vector<std::uint8_t> webp_with_exif(const std::vector<std::uint8_t>& simple
                                          int orientation, std::size_t claimed_extra = 0);
 // The PNG with an eXIf chunk right after IHDR.
 std::vector<std::uint8_t> png_with_exif(const std::vector<std::uint8_t>& png, int orientation);
-std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image);   // 24-bit
-std::vector<std::uint8_t> gif_file();                                // a 1 x 1 GIF
+std::vector<std::uint8_t> encode_bmp_file(const RgbaImage& image);  // 24-bit
+std::vector<std::uint8_t> gif_file();                               // a 1 x 1 GIF
 
 // The mean difference of the R, G and B values of two images of one size.
 double mean_color_difference(const RgbaImage& a, const RgbaImage& b);

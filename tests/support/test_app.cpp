@@ -22,8 +22,7 @@ TempDir::~TempDir() {
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add, ignored);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -43,7 +42,7 @@ std::optional<std::filesystem::path> TestApp::pick_folder(std::string_view title
 }
 
 std::optional<std::vector<std::filesystem::path>> TestApp::pick_files(std::string_view title,
-                                                                       const FileFilter& filter) {
+                                                                      const FileFilter& filter) {
     dialogs_.push_back({std::string(title), filter});
     if (file_answers_.empty()) return std::nullopt;
     auto answer = std::move(file_answers_.front());

@@ -13,7 +13,7 @@ namespace luia::testing {
 // mode 000 and, since the tests may run as root, the two capabilities that
 // bypass file modes dropped from this thread's effective set.
 class UnreadableFolder {
-public:
+  public:
     explicit UnreadableFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         header_.pid = 0;
@@ -31,7 +31,7 @@ public:
     UnreadableFolder(const UnreadableFolder&) = delete;
     UnreadableFolder& operator=(const UnreadableFolder&) = delete;
 
-private:
+  private:
     std::filesystem::path folder_;
     __user_cap_header_struct header_{};
     __user_cap_data_struct saved_[2]{};

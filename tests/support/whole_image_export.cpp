@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "image/exif_orientation.h"
-#include "image/image_decoders.h"
 #include "export/pipeline_constants.h"
 #include "export/pixel_stages.h"
+#include "image/exif_orientation.h"
+#include "image/image_decoders.h"
 
 namespace luia::testing {
 namespace {
@@ -26,16 +26,32 @@ Image turn_upright(const Image& stored, int orientation) {
         for (std::size_t x = 0; x < W; ++x) {
             std::size_t ux = x, uy = y;
             switch (orientation) {
-                case 2: ux = W - 1 - x; break;
-                case 3: ux = W - 1 - x, uy = H - 1 - y; break;
-                case 4: uy = H - 1 - y; break;
-                case 5: ux = y, uy = x; break;
-                case 6: ux = H - 1 - y, uy = x; break;
-                case 7: ux = H - 1 - y, uy = W - 1 - x; break;
-                case 8: ux = y, uy = W - 1 - x; break;
-                default: break;
+                case 2:
+                    ux = W - 1 - x;
+                    break;
+                case 3:
+                    ux = W - 1 - x, uy = H - 1 - y;
+                    break;
+                case 4:
+                    uy = H - 1 - y;
+                    break;
+                case 5:
+                    ux = y, uy = x;
+                    break;
+                case 6:
+                    ux = H - 1 - y, uy = x;
+                    break;
+                case 7:
+                    ux = H - 1 - y, uy = W - 1 - x;
+                    break;
+                case 8:
+                    ux = y, uy = W - 1 - x;
+                    break;
+                default:
+                    break;
             }
-            for (int c = 0; c < 4; ++c) upright.rgba[(uy * upright.width + ux) * 4 + c] = stored.rgba[(y * W + x) * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                upright.rgba[(uy * upright.width + ux) * 4 + c] = stored.rgba[(y * W + x) * 4 + c];
         }
     }
     return upright;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "support/image_files.h"
 #include "image/photo_file.h"
+#include "support/allocation_counter.h"
+#include "support/image_files.h"
+#include "support/test_app.h"
 #include "thumbnail/thumbnail_errors.h"
 #include "thumbnail/thumbnail_image.h"
 #include "thumbnail/thumbnail_service.h"
-#include "support/allocation_counter.h"
-#include "support/test_app.h"
 
 namespace luia {
 namespace {
@@ -50,8 +50,8 @@ struct Answers {
 TEST(ThumbnailMemory, EightLargePhotosAskedAtOnceStayWithinTheBudget) {
     testing::TempDir dir;
     const fs::path photo = dir.path() / "large.png";
-    testing::write_file(photo, testing::encode_png_file(testing::solid_image(2048, 2048, 40, 90, 200),
-                                                        testing::PngLayout::rgba8));
+    testing::write_file(
+        photo, testing::encode_png_file(testing::solid_image(2048, 2048, 40, 90, 200), testing::PngLayout::rgba8));
     constexpr std::size_t budget = std::size_t{24} << 20;  // one photo's decoded pixels (16 MiB) at a time
     Answers answers;
     const std::size_t start = held_bytes();

@@ -44,7 +44,7 @@ bool near(const std::vector<std::uint8_t>& pixel, std::uint8_t r, std::uint8_t g
 }
 
 class Thumbnails : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     ThumbnailCache cache{dir.path() / "thumbnails", THUMBNAIL_CACHE_BYTES};
 
@@ -82,8 +82,8 @@ TEST_F(Thumbnails, AThumbnailOutsideTheScopeIsRefused) {
 
 TEST_F(Thumbnails, TheShorterSideIsBoundAndNeverEnlarged) {
     const auto jpeg = photo("wide.jpg", testing::encode_jpeg_file(testing::quadrant_image(1200, 800)));
-    const auto png = photo("tall.png", testing::encode_png_file(testing::quadrant_image(300, 600),
-                                                                testing::PngLayout::rgba8));
+    const auto png =
+        photo("tall.png", testing::encode_png_file(testing::quadrant_image(300, 600), testing::PngLayout::rgba8));
     struct Case {
         fs::path path;
         int size;
@@ -103,12 +103,11 @@ TEST_F(Thumbnails, TheShorterSideIsBoundAndNeverEnlarged) {
 
 TEST_F(Thumbnails, TheRecordedOrientationIsApplied) {
     // Turned a quarter clockwise: the bottom-left blue quadrant comes to the top left.
-    const auto jpeg = photo("turned.jpg", testing::with_exif_orientation(
-                                              testing::encode_jpeg_file(testing::quadrant_image(600, 400)), 6));
-    const auto png = photo("turned.png", testing::png_with_exif(
-                                             testing::encode_png_file(testing::quadrant_image(600, 400),
-                                                                      testing::PngLayout::rgb8),
-                                             6));
+    const auto jpeg = photo(
+        "turned.jpg", testing::with_exif_orientation(testing::encode_jpeg_file(testing::quadrant_image(600, 400)), 6));
+    const auto png = photo(
+        "turned.png", testing::png_with_exif(
+                          testing::encode_png_file(testing::quadrant_image(600, 400), testing::PngLayout::rgb8), 6));
     for (const auto& path : {jpeg, png}) {
         const auto thumbnail = serve_thumbnail(path, 200, cache);
         ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();
@@ -171,8 +170,8 @@ TEST_F(Thumbnails, JpegsOfEverySamplingAndCodingShowLikeTheirTwin) {
     using testing::JpegSampling;
     const RgbaImage image = testing::quadrant_image(192, 128);
     const RgbaImage twin = decoded(*serve_thumbnail(photo("twin.jpg", testing::encode_jpeg_file(image)), 32, cache));
-    const JpegSampling samplings[] = {{{2, 2, 1}, {2, 1, 2}}, {{1, 1, 1}, {3, 1, 1}}, {{4, 2, 2}, {1, 1, 2}},
-                                      {{2, 1, 1}, {2, 1, 1}}};
+    const JpegSampling samplings[] = {
+        {{2, 2, 1}, {2, 1, 2}}, {{1, 1, 1}, {3, 1, 1}}, {{4, 2, 2}, {1, 1, 2}}, {{2, 1, 1}, {2, 1, 1}}};
     int n = 0;
     for (const auto& sampling : samplings) {
         for (const auto coding :
@@ -203,7 +202,8 @@ TEST_F(Thumbnails, JpegsOfEverySamplingAndCodingShowLikeTheirTwin) {
 TEST_F(Thumbnails, ACmykJpegShowsLikeItsRgbTwin) {
     const RgbaImage image = testing::quadrant_image(96, 64);
     const RgbaImage twin = decoded(*serve_thumbnail(photo("twin.jpg", testing::encode_jpeg_file(image)), 32, cache));
-    for (const auto kind : {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
+    for (const auto kind :
+         {testing::CmykJpeg::adobe_cmyk, testing::CmykJpeg::adobe_ycck, testing::CmykJpeg::plain_cmyk}) {
         const std::string name = "cmyk" + std::to_string(static_cast<int>(kind)) + ".jpg";
         const auto thumbnail = serve_thumbnail(photo(name, testing::encode_cmyk_jpeg_file(image, kind)), 32, cache);
         ASSERT_TRUE(thumbnail.has_value()) << thumbnail.error();

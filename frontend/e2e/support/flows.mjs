@@ -49,7 +49,10 @@ export const authSubmit = (page) => page.locator("form.auth-form button[type=sub
 export const errorLine = (page) => page.locator(".error-message");
 export const storageItem = (page, key) => page.evaluate((name) => window.localStorage.getItem(name), key);
 
-export async function createAccount(page, { name = "Marina Costa", email = "marina@estudio.com", password = "segredo1" } = {}) {
+export async function createAccount(
+  page,
+  { name = "Marina Costa", email = "marina@estudio.com", password = "segredo1" } = {},
+) {
   await authMode(page, "Criar conta").click();
   await page.getByLabel("Nome").fill(name);
   await page.getByLabel("Email ou usuario").fill(email);

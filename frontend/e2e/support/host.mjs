@@ -43,8 +43,7 @@ export async function startHost({ dataDir, binary = process.env.LUIA_TEST_HOST ?
     pid: child.pid,
     dataDir: folder,
     stderr: () => stderr,
-    setDialogAnswers: (answers) =>
-      request("/__test/dialogs", { method: "POST", body: JSON.stringify(answers) }),
+    setDialogAnswers: (answers) => request("/__test/dialogs", { method: "POST", body: JSON.stringify(answers) }),
     dialogs: () => request("/__test/dialogs"),
     opened: () => request("/__test/opened"),
     emit: (event, payload) => request("/__test/emit", { method: "POST", body: JSON.stringify({ event, payload }) }),

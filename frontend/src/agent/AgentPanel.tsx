@@ -124,8 +124,16 @@ export function AgentPanel(props: AgentPanelProps) {
           <textarea rows={3} value={agent.prompt} onChange={(event) => props.onPromptChange(event.target.value)} />
         </label>
 
-        <AgentSlider label="Forca da referencia" value={agent.referenceStrength} onChange={props.onReferenceStrengthChange} />
-        <AgentSlider label="Consistencia do lote" value={agent.batchConsistency} onChange={props.onBatchConsistencyChange} />
+        <AgentSlider
+          label="Forca da referencia"
+          value={agent.referenceStrength}
+          onChange={props.onReferenceStrengthChange}
+        />
+        <AgentSlider
+          label="Consistencia do lote"
+          value={agent.batchConsistency}
+          onChange={props.onBatchConsistencyChange}
+        />
 
         <p className="eyebrow">Perfil da IA</p>
         <SegmentedControl
@@ -159,7 +167,10 @@ export function AgentPanel(props: AgentPanelProps) {
             {runLabel}
           </button>
           {agent.isGenerating ? (
-            <div className="ai-agent-progress" style={{ "--agent-progress": `${agent.agentProgress}%` } as CSSProperties}>
+            <div
+              className="ai-agent-progress"
+              style={{ "--agent-progress": `${agent.agentProgress}%` } as CSSProperties}
+            >
               <span>
                 Agente LU processando <strong>{agent.agentProgress}%</strong>
               </span>

@@ -15,8 +15,17 @@ let store: ShellStore;
 
 function libraryWithSelected(selectedTotal: number): PhotoLibrary {
   return {
-    folderPath: "/fotos", total: 3, filteredTotal: 3, skipped: 0, previewableTotal: 3, rawTotal: 0,
-    unreviewedTotal: 3 - selectedTotal, selectedTotal, rejectedTotal: 0, extensionCounts: [], photos: [],
+    folderPath: "/fotos",
+    total: 3,
+    filteredTotal: 3,
+    skipped: 0,
+    previewableTotal: 3,
+    rawTotal: 0,
+    unreviewedTotal: 3 - selectedTotal,
+    selectedTotal,
+    rejectedTotal: 0,
+    extensionCounts: [],
+    photos: [],
   };
 }
 
@@ -41,10 +50,19 @@ describe("agent memory", () => {
       }),
     );
     expect(readAgentMemory("p1")).toMatchObject({
-      analysis: null, referenceStrength: 100, batchConsistency: 41, presetId: "custom", prompt: DEFAULT_PROMPT,
+      analysis: null,
+      referenceStrength: 100,
+      batchConsistency: 41,
+      presetId: "custom",
+      prompt: DEFAULT_PROMPT,
       referenceName: "",
     });
-    expect(readAgentMemory("p2")).toMatchObject({ referenceStrength: 78, batchConsistency: 86, presetId: "formula-1", prompt: "quente" });
+    expect(readAgentMemory("p2")).toMatchObject({
+      referenceStrength: 78,
+      batchConsistency: 86,
+      presetId: "formula-1",
+      prompt: "quente",
+    });
     expect(readAgentMemory("p3")).toBeNull();
   });
 
@@ -72,12 +90,27 @@ describe("agent memory", () => {
 describe("restoring and forgetting", () => {
   it("loads a project's memory with its message, and the defaults without one", () => {
     writeAgentMemory("p1", {
-      analysis: null, batchConsistency: 70, presetId: "custom", prompt: "p", referenceName: "ref.jpg", referenceStrength: 60, savedAt: "x",
+      analysis: null,
+      batchConsistency: 70,
+      presetId: "custom",
+      prompt: "p",
+      referenceName: "ref.jpg",
+      referenceStrength: 60,
+      savedAt: "x",
     });
     restoreAgent(store, "p1");
-    expect(store.get().agent).toMatchObject({ batchConsistency: 70, referenceName: "ref.jpg", agentMessage: "DNA salvo carregado: ref.jpg." });
+    expect(store.get().agent).toMatchObject({
+      batchConsistency: 70,
+      referenceName: "ref.jpg",
+      agentMessage: "DNA salvo carregado: ref.jpg.",
+    });
     restoreAgent(store, "p2");
-    expect(store.get().agent).toMatchObject({ batchConsistency: 86, prompt: DEFAULT_PROMPT, referenceName: "", agentMessage: "" });
+    expect(store.get().agent).toMatchObject({
+      batchConsistency: 86,
+      prompt: DEFAULT_PROMPT,
+      referenceName: "",
+      agentMessage: "",
+    });
   });
 
   it("drops the reference of the open project when its folder is unlinked", () => {
@@ -86,7 +119,9 @@ describe("restoring and forgetting", () => {
     forgetUnlinkedProject(store, "p1");
     expect(readAgentMemory("p1")).toBeNull();
     expect(store.get().agent).toMatchObject({
-      referenceName: "", prompt: "mantido", agentMessage: "Pasta desvinculada. As fotos originais continuam no computador.",
+      referenceName: "",
+      prompt: "mantido",
+      agentMessage: "Pasta desvinculada. As fotos originais continuam no computador.",
     });
   });
 });
@@ -95,7 +130,11 @@ describe("applyAgentPreset", () => {
   it("takes the preset's inputs and switches the project to the automatic mode with its profile", () => {
     const preset = AGENT_PRESETS.find((candidate) => candidate.id === "editorial-premium")!;
     applyAgentPreset(store, preset);
-    expect(store.get().agent).toMatchObject({ presetId: preset.id, referenceStrength: 82, agentMessage: "Preset Editorial carregado para o Agente LU." });
+    expect(store.get().agent).toMatchObject({
+      presetId: preset.id,
+      referenceStrength: 82,
+      agentMessage: "Preset Editorial carregado para o Agente LU.",
+    });
     expect(bridge.calls.map((call) => call.args)).toEqual([
       { payload: { projectId: "p1", editMode: "automatic", aiProfile: "conservative" } },
     ]);
@@ -128,7 +167,9 @@ describe("runLookTest", () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(progress()).toBe(100);
     expect(store.get().workspace.settings.contrast).toBe(14);
-    expect(store.get().agent.agentMessage).toBe("Teste IA gerado pelo comando. Adicione uma referencia para maior precisao.");
+    expect(store.get().agent.agentMessage).toBe(
+      "Teste IA gerado pelo comando. Adicione uma referencia para maior precisao.",
+    );
     await vi.advanceTimersByTimeAsync(260);
     await run;
     expect(store.get().workspace.view).toBe("preedit");

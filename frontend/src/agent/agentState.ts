@@ -1,7 +1,12 @@
 // The look agent's state, held by the shell beside its other state.
 import type { ReferenceAnalysis } from "../look/referenceAnalysis";
 import type { AgentMemory } from "./agentMemory";
-import { CUSTOM_PRESET_ID, DEFAULT_BATCH_CONSISTENCY, DEFAULT_PROMPT, DEFAULT_REFERENCE_STRENGTH } from "./agentPresets";
+import {
+  CUSTOM_PRESET_ID,
+  DEFAULT_BATCH_CONSISTENCY,
+  DEFAULT_PROMPT,
+  DEFAULT_REFERENCE_STRENGTH,
+} from "./agentPresets";
 
 export interface AgentState {
   /** The image last chosen as reference; kept only while the page runs. */

@@ -21,7 +21,10 @@ export function viewStatusFilter(workspace: Pick<WorkspaceState, "view" | "statu
 export function clearFilters(store: ShellStore): void {
   const { searchTerm, extensionFilter, statusFilter } = clearedFilters;
   const isSelection = store.get().workspace.view === "selection";
-  store.patch("workspace", isSelection ? { searchTerm, extensionFilter, statusFilter } : { searchTerm, extensionFilter });
+  store.patch(
+    "workspace",
+    isSelection ? { searchTerm, extensionFilter, statusFilter } : { searchTerm, extensionFilter },
+  );
 }
 
 export type NavIcon = "database" | "folder" | "sparkles" | "sliders" | "save";

@@ -6,20 +6,26 @@ const RUN = 22000;
 
 describe("background drift", () => {
   it("eases in and out like the CSS timing function", () => {
-    expect([easeInOut(0), easeInOut(0.5), easeInOut(1)].map((v) => v.toFixed(6))).toEqual(["0.000000", "0.500000", "1.000000"]);
+    expect([easeInOut(0), easeInOut(0.5), easeInOut(1)].map((v) => v.toFixed(6))).toEqual([
+      "0.000000",
+      "0.500000",
+      "1.000000",
+    ]);
     // Reference points of cubic-bezier(0.42, 0, 0.58, 1).
     expect(easeInOut(0.25)).toBeCloseTo(0.1291, 3);
     expect(easeInOut(0.75)).toBeCloseTo(0.8709, 3);
   });
 
   it("runs to the full shift in one run and back in the next, endlessly", () => {
-    expect([0, RUN / 2, RUN, 1.5 * RUN, 2 * RUN, 3 * RUN].map((t) => driftShift(t, RUN))).toEqual([0, 15, 30, 15, 0, 30]);
+    expect([0, RUN / 2, RUN, 1.5 * RUN, 2 * RUN, 3 * RUN].map((t) => driftShift(t, RUN))).toEqual([
+      0, 15, 30, 15, 0, 30,
+    ]);
     for (let t = 0; t < RUN; t += 997) expect(driftShift(2 * RUN - t, RUN)).toBe(driftShift(t, RUN));
   });
 
   it("wakes exactly when the next pixel is reached: one change per pixel and run", () => {
     let changes = 0;
-    for (let t = 0; ; ) {
+    for (let t = 0; ;) {
       const wait = untilShiftChanges(t, RUN);
       if (t + wait >= 2 * RUN) break;
       expect(driftShift(t + wait - 0.5, RUN)).toBe(driftShift(t, RUN));
@@ -36,7 +42,11 @@ describe("drifting layers", () => {
 
   function layers(reduced: boolean) {
     const listeners: (() => void)[] = [];
-    const query = { matches: reduced, addEventListener: (_: string, f: () => void) => listeners.push(f), removeEventListener: () => {} };
+    const query = {
+      matches: reduced,
+      addEventListener: (_: string, f: () => void) => listeners.push(f),
+      removeEventListener: () => {},
+    };
     window.matchMedia = (() => query) as unknown as typeof window.matchMedia;
     const white = document.createElement("div");
     const yellow = document.createElement("div");

@@ -51,7 +51,7 @@ export function untilShiftChanges(elapsedMs: number, durationMs: number): number
   if (boundary > 1 || boundary < 0) {
     // At the end of a run: the next change comes on the way back.
     const back = easeInOutInverse((shift + (forward ? -0.5 : 0.5)) / DRIFT_SHIFT_PX);
-    return ((forward ? 1 - progress + (1 - back) : progress + back) * durationMs);
+    return (forward ? 1 - progress + (1 - back) : progress + back) * durationMs;
   }
   const target = easeInOutInverse(boundary);
   return Math.abs(target - progress) * durationMs;

@@ -105,7 +105,12 @@ export function ExportScreen(props: ExportScreenProps) {
             <h2>{view.processTitle}</h2>
             <strong>{percentText}</strong>
           </div>
-          <meter min={0} max={100} value={view.percentage} style={{ "--export-progress": `${view.percentage}%` } as CSSProperties} />
+          <meter
+            min={0}
+            max={100}
+            value={view.percentage}
+            style={{ "--export-progress": `${view.percentage}%` } as CSSProperties}
+          />
           <p className="muted">{view.progressLine}</p>
         </section>
 

@@ -25,7 +25,15 @@ function input(change: Partial<ExportViewInput>): ExportViewInput {
 }
 
 function progress(status: ExportProgress["status"], processedTotal: number, sourceTotal = 3): ExportProgress {
-  return { projectId: "p", outputFolder: "/saida", sourceTotal, processedTotal, exportedTotal: processedTotal, skippedTotal: 0, status };
+  return {
+    projectId: "p",
+    outputFolder: "/saida",
+    sourceTotal,
+    processedTotal,
+    exportedTotal: processedTotal,
+    skippedTotal: 0,
+    status,
+  };
 }
 
 describe("exportView before an export", () => {
@@ -60,7 +68,9 @@ describe("exportView before an export", () => {
 
 describe("exportView during and after an export", () => {
   it("keeps the scope of the running export", () => {
-    expect(exportView(input({ isExporting: true, exportScope: "all", exportProgress: progress("preparing", 0) })).scopeShown).toBe("all");
+    expect(
+      exportView(input({ isExporting: true, exportScope: "all", exportProgress: progress("preparing", 0) })).scopeShown,
+    ).toBe("all");
   });
 
   it("follows the photo being processed", () => {
@@ -79,8 +89,15 @@ describe("exportView during and after an export", () => {
   it("shows the last processed photo once done", () => {
     const result = { outputFolder: "/saida", sourceTotal: 3, exportedTotal: 3, skippedTotal: 0 };
     const view = exportView(input({ exportResult: result, exportProgress: progress("done", 3) }));
-    expect(view).toMatchObject({ currentPosition: 2, stageLabel: "Concluida", processTitle: "Concluido", percentage: 100 });
-    const empty = exportView(input({ exportResult: { ...result, sourceTotal: 0 }, exportProgress: progress("done", 0, 0) }));
+    expect(view).toMatchObject({
+      currentPosition: 2,
+      stageLabel: "Concluida",
+      processTitle: "Concluido",
+      percentage: 100,
+    });
+    const empty = exportView(
+      input({ exportResult: { ...result, sourceTotal: 0 }, exportProgress: progress("done", 0, 0) }),
+    );
     expect(empty).toMatchObject({ currentPosition: 0, percentage: 0 });
   });
 
@@ -95,7 +112,17 @@ describe("historyRowLabel", () => {
     ["all", "new", "Todas - nova pasta"],
     ["", "outro", "Todas - nova pasta"],
   ])("scope %j and mode %j read %j", (exportScope, outputMode, label) => {
-    const entry = { id: "h", projectId: "p", outputFolder: "/x", sourceTotal: 1, exportedTotal: 1, skippedTotal: 0, exportScope, outputMode, createdAt: "1" };
+    const entry = {
+      id: "h",
+      projectId: "p",
+      outputFolder: "/x",
+      sourceTotal: 1,
+      exportedTotal: 1,
+      skippedTotal: 0,
+      exportScope,
+      outputMode,
+      createdAt: "1",
+    };
     expect(historyRowLabel(entry)).toBe(label);
   });
 });

@@ -3,7 +3,9 @@
 // desktop's default handler; the native side puts this into the page as it is.
 window.addEventListener("click", function (event) {
   if (!window.__LUIA_BRIDGE__ || event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
-  const link = event.composedPath().find(function (node) { return node instanceof HTMLAnchorElement; });
+  const link = event.composedPath().find(function (node) {
+    return node instanceof HTMLAnchorElement;
+  });
   if (!link || !link.href) return;
   const url = new URL(link.href, window.location.href);
   if (["http:", "https:", "mailto:", "tel:"].indexOf(url.protocol) < 0) return;

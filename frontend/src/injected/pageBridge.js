@@ -29,7 +29,8 @@ function installBridge(config) {
   /** @param {unknown} args @returns {Uint8Array<ArrayBuffer> | null} */
   function asBytes(args) {
     if (args instanceof ArrayBuffer) return new Uint8Array(args);
-    if (ArrayBuffer.isView(args)) return new Uint8Array(/** @type {ArrayBuffer} */ (args.buffer), args.byteOffset, args.byteLength);
+    if (ArrayBuffer.isView(args))
+      return new Uint8Array(/** @type {ArrayBuffer} */ (args.buffer), args.byteOffset, args.byteLength);
     return null;
   }
 
@@ -94,7 +95,9 @@ function installBridge(config) {
       try {
         handler({ event: event, payload: payload });
       } catch (error) {
-        setTimeout(function () { throw error; });
+        setTimeout(function () {
+          throw error;
+        });
       }
     }
   }
@@ -120,7 +123,9 @@ function installBridge(config) {
       const waiting = early.get(event) || [];
       early.delete(event);
       for (const payload of waiting) deliver(event, payload);
-      return function () { unlisten(event, id); };
+      return function () {
+        unlisten(event, id);
+      };
     });
   }
 
@@ -144,13 +149,15 @@ function installBridge(config) {
   }
 
   Object.defineProperty(window, "__LUIA_BRIDGE__", {
-    value: Object.freeze(/** @satisfies {NativeBridge} */ ({
-      invoke: invoke,
-      convertFileSrc: convertFileSrc,
-      thumbnailSrc: thumbnailSrc,
-      listen: listen,
-      __dispatch: dispatch,
-    })),
+    value: Object.freeze(
+      /** @satisfies {NativeBridge} */ ({
+        invoke: invoke,
+        convertFileSrc: convertFileSrc,
+        thumbnailSrc: thumbnailSrc,
+        listen: listen,
+        __dispatch: dispatch,
+      }),
+    ),
     writable: false,
     configurable: false,
   });

@@ -25,7 +25,9 @@ const STATUS_OPTIONS = [
 
 export function LibraryToolbar(props: LibraryToolbarProps) {
   const filtered =
-    props.searchTerm !== "" || props.extensionFilter !== "all" || (props.status !== undefined && props.status.value !== "all");
+    props.searchTerm !== "" ||
+    props.extensionFilter !== "all" ||
+    (props.status !== undefined && props.status.value !== "all");
   return (
     <div className={props.className}>
       <input
@@ -61,7 +63,13 @@ export function LibraryToolbar(props: LibraryToolbarProps) {
         </select>
       ) : null}
       {filtered ? (
-        <button type="button" className="icon-button" title="Limpar filtros" aria-label="Limpar filtros" onClick={props.onClear}>
+        <button
+          type="button"
+          className="icon-button"
+          title="Limpar filtros"
+          aria-label="Limpar filtros"
+          onClick={props.onClear}
+        >
           <X aria-hidden="true" />
         </button>
       ) : null}

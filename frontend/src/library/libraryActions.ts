@@ -56,7 +56,8 @@ export async function updateSelection(
     const { library, activeProjectId } = store.get().workspace;
     if (!library || activeProjectId !== projectId) return;
     const current = library.photos.find((item) => item.path === photo.path);
-    if (current === shown) store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, record) } });
+    if (current === shown)
+      store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, record) } });
   };
   store.patch("workspace", { errorMessage: "" });
   const { library } = store.get().workspace;

@@ -49,7 +49,9 @@ const NEUTRAL_ANALYSIS: ReferenceAnalysis = {
   edgeBrightness: 0.52,
   highlightHue: 42,
   highlightSaturation: 0.28,
-  hsl: Object.fromEntries(HSL_COLOR_KEYS.map((c) => [c, { hue: 0, saturation: 0, luminance: 0 }])) as ReferenceAnalysis["hsl"],
+  hsl: Object.fromEntries(
+    HSL_COLOR_KEYS.map((c) => [c, { hue: 0, saturation: 0, luminance: 0 }]),
+  ) as ReferenceAnalysis["hsl"],
   shadowHue: 205,
   shadowSaturation: 0.28,
   saturation: 0.42,
@@ -59,7 +61,18 @@ const NEUTRAL_ANALYSIS: ReferenceAnalysis = {
   vignette: 0,
 };
 
-const RACING_KEYWORDS = ["formula 1", "formula1", "f1", "kart", "karting", "motorsport", "corrida", "racing", "pista", "autodromo"];
+const RACING_KEYWORDS = [
+  "formula 1",
+  "formula1",
+  "f1",
+  "kart",
+  "karting",
+  "motorsport",
+  "corrida",
+  "racing",
+  "pista",
+  "autodromo",
+];
 
 const RULES: KeywordRule[] = [
   {
@@ -70,9 +83,27 @@ const RULES: KeywordRule[] = [
     keywords: RACING_KEYWORDS,
     intensity: 0.46,
     add: {
-      exposure: 10, contrast: 42, highlights: -34, shadows: -14, whites: 26, blacks: 38, temperature: -18, tint: -5,
-      texture: 34, clarity: 40, dehaze: 30, vibrance: 18, saturation: -8, shadowsSaturation: 28, midtonesSaturation: 8,
-      highlightsSaturation: 12, colorBalance: 12, studioLight: 46, backgroundDepth: 52, subjectFocus: 58, rimLight: 48,
+      exposure: 10,
+      contrast: 42,
+      highlights: -34,
+      shadows: -14,
+      whites: 26,
+      blacks: 38,
+      temperature: -18,
+      tint: -5,
+      texture: 34,
+      clarity: 40,
+      dehaze: 30,
+      vibrance: 18,
+      saturation: -8,
+      shadowsSaturation: 28,
+      midtonesSaturation: 8,
+      highlightsSaturation: 12,
+      colorBalance: 12,
+      studioLight: 46,
+      backgroundDepth: 52,
+      subjectFocus: 58,
+      rimLight: 48,
       vignette: 32,
     },
     set: { shadowsHue: 196, midtonesHue: 204, highlightsHue: 42 },
@@ -89,9 +120,24 @@ const RULES: KeywordRule[] = [
     keywords: ["studio", "estudio", "produto", "publicidade", "campanha", "catalogo", "fundo limpo"],
     intensity: 0.36,
     add: {
-      exposure: 8, contrast: 38, highlights: -32, shadows: 6, whites: 34, blacks: 24, texture: 16, clarity: 28, dehaze: 20,
-      saturation: -6, vibrance: 8, shadowsSaturation: 10, highlightsSaturation: 8, studioLight: 72, backgroundDepth: 62,
-      subjectFocus: 72, rimLight: 58, vignette: 42,
+      exposure: 8,
+      contrast: 38,
+      highlights: -32,
+      shadows: 6,
+      whites: 34,
+      blacks: 24,
+      texture: 16,
+      clarity: 28,
+      dehaze: 20,
+      saturation: -6,
+      vibrance: 8,
+      shadowsSaturation: 10,
+      highlightsSaturation: 8,
+      studioLight: 72,
+      backgroundDepth: 62,
+      subjectFocus: 72,
+      rimLight: 58,
+      vignette: 42,
     },
     adjust: ({ hsl }) => {
       hsl.green.saturation = Math.min(hsl.green.saturation, -22);
@@ -102,13 +148,31 @@ const RULES: KeywordRule[] = [
   {
     keywords: ["editorial", "premium", "campanha", "fashion"],
     intensity: 0.12,
-    add: { contrast: 12, highlights: -8, shadows: 8, blacks: 12, vibrance: 8, shadowsSaturation: 8, highlightsSaturation: 10, colorBalance: 6 },
+    add: {
+      contrast: 12,
+      highlights: -8,
+      shadows: 8,
+      blacks: 12,
+      vibrance: 8,
+      shadowsSaturation: 8,
+      highlightsSaturation: 10,
+      colorBalance: 6,
+    },
     set: { shadowsHue: 220, highlightsHue: 42 },
   },
   {
     keywords: ["cinematic", "cinematografico", "cinematografica", "filme"],
     intensity: 0.12,
-    add: { exposure: -4, contrast: 16, highlights: -14, blacks: 18, shadowsSaturation: 18, highlightsSaturation: 14, backgroundDepth: 24, vignette: 28 },
+    add: {
+      exposure: -4,
+      contrast: 16,
+      highlights: -14,
+      blacks: 18,
+      shadowsSaturation: 18,
+      highlightsSaturation: 14,
+      backgroundDepth: 24,
+      vignette: 28,
+    },
     set: { shadowsHue: 215, highlightsHue: 38 },
   },
   {
@@ -131,7 +195,16 @@ const RULES: KeywordRule[] = [
     add: { contrast: 24, blacks: 24, shadows: -8, dehaze: 12, backgroundDepth: 28, vignette: 18 },
   },
   {
-    keywords: ["luz atras", "luz de tras", "contra luz", "contraluz", "recorte", "rim light", "backlight", "luz de fundo"],
+    keywords: [
+      "luz atras",
+      "luz de tras",
+      "contra luz",
+      "contraluz",
+      "recorte",
+      "rim light",
+      "backlight",
+      "luz de fundo",
+    ],
     add: { rimLight: 58, backgroundDepth: 20, highlightsSaturation: 8 },
   },
   {
@@ -149,7 +222,14 @@ const RULES: KeywordRule[] = [
   {
     keywords: ["preto e branco", "pb", "p&b", "monocromatico", "monocromatica", "b&w"],
     add: { contrast: 26, blacks: 16 },
-    set: { saturation: -100, vibrance: -82, shadowsHue: 220, shadowsSaturation: 0, midtonesSaturation: 0, highlightsSaturation: 0 },
+    set: {
+      saturation: -100,
+      vibrance: -82,
+      shadowsHue: 220,
+      shadowsSaturation: 0,
+      midtonesSaturation: 0,
+      highlightsSaturation: 0,
+    },
   },
   {
     keywords: ["sem saturar", "pouca saturacao", "saturacao baixa"],
@@ -193,7 +273,10 @@ const UNSCALED: ReadonlySet<AdjustmentKey> = new Set(["shadowsHue", "midtonesHue
 
 /** Lower case without accents, so the rules match "Fórmula" as "formula". */
 export function normalizePrompt(text: string): string {
-  return text.toLowerCase().normalize("NFD").replace(/[\u0300-\u036f]/g, "");
+  return text
+    .toLowerCase()
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "");
 }
 
 function profileFactor(profile: string): number {
@@ -251,7 +334,8 @@ function startHsl(a: ReferenceAnalysis, s: number): WorkingHsl {
 
 function applyRule(rule: KeywordRule, working: Working): void {
   working.intensity += rule.intensity ?? 0;
-  for (const [key, amount] of Object.entries(rule.add ?? {}) as [AdjustmentKey, number][]) working.values[key] += amount;
+  for (const [key, amount] of Object.entries(rule.add ?? {}) as [AdjustmentKey, number][])
+    working.values[key] += amount;
   Object.assign(working.values, rule.set);
   for (const [color, channels] of Object.entries(rule.hsl ?? {}) as [HslColorKey, object][]) {
     Object.assign(working.hsl[color], channels);

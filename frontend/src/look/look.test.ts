@@ -9,27 +9,57 @@ function nonZero(settings: ManualEditSettings): Record<string, number> {
   const values: Record<string, number> = {};
   for (const key of ADJUSTMENT_KEYS) if (settings[key] !== 0) values[key] = settings[key];
   for (const color of HSL_COLOR_KEYS) {
-    for (const [channel, value] of Object.entries(settings.hsl[color])) if (value !== 0) values[`${color}.${channel}`] = value;
+    for (const [channel, value] of Object.entries(settings.hsl[color]))
+      if (value !== 0) values[`${color}.${channel}`] = value;
   }
   return values;
 }
 
-const look = (prompt: string, profile = "balanced", referenceStrength = 78, referenceAnalysis: ReferenceAnalysis | null = null) =>
-  generateLook({ batchConsistency: 86, profile, prompt, referenceAnalysis, referenceStrength });
+const look = (
+  prompt: string,
+  profile = "balanced",
+  referenceStrength = 78,
+  referenceAnalysis: ReferenceAnalysis | null = null,
+) => generateLook({ batchConsistency: 86, profile, prompt, referenceAnalysis, referenceStrength });
 
 describe("generateLook", () => {
   it("gives the neutral look for an empty direction without a reference", () => {
     expect(nonZero(look(""))).toEqual({
-      highlights: -2, shadows: -1, whites: 1, texture: 7, vibrance: 3, shadowsHue: 205, shadowsSaturation: 11,
-      midtonesHue: 40, midtonesSaturation: 5, highlightsHue: 42, highlightsSaturation: 10, rimLight: 12,
+      highlights: -2,
+      shadows: -1,
+      whites: 1,
+      texture: 7,
+      vibrance: 3,
+      shadowsHue: 205,
+      shadowsSaturation: 11,
+      midtonesHue: 40,
+      midtonesSaturation: 5,
+      highlightsHue: 42,
+      highlightsSaturation: 10,
+      rimLight: 12,
     });
   });
 
   it("applies the editorial and clean rules of the default direction", () => {
     expect(nonZero(look(DEFAULT_PROMPT))).toEqual({
-      contrast: 14, highlights: -23, shadows: 8, whites: 17, blacks: 14, texture: 8, dehaze: 5, vibrance: 12,
-      saturation: -7, shadowsHue: 220, shadowsSaturation: 22, midtonesHue: 40, midtonesSaturation: 6, highlightsHue: 42,
-      highlightsSaturation: 22, colorBalance: 7, subjectFocus: 14, rimLight: 13,
+      contrast: 14,
+      highlights: -23,
+      shadows: 8,
+      whites: 17,
+      blacks: 14,
+      texture: 8,
+      dehaze: 5,
+      vibrance: 12,
+      saturation: -7,
+      shadowsHue: 220,
+      shadowsSaturation: 22,
+      midtonesHue: 40,
+      midtonesSaturation: 6,
+      highlightsHue: 42,
+      highlightsSaturation: 22,
+      colorBalance: 7,
+      subjectFocus: 14,
+      rimLight: 13,
     });
   });
 
@@ -63,7 +93,9 @@ describe("generateLook", () => {
   it("takes the reference's palette into the HSL values unscaled by the profile", () => {
     const analysis: ReferenceAnalysis = {
       ...analyzePixels(new Uint8ClampedArray(4 * 4).fill(128), 2, 2),
-      hsl: Object.fromEntries(HSL_COLOR_KEYS.map((c) => [c, { hue: 0, saturation: 20, luminance: -10 }])) as ReferenceAnalysis["hsl"],
+      hsl: Object.fromEntries(
+        HSL_COLOR_KEYS.map((c) => [c, { hue: 0, saturation: 20, luminance: -10 }]),
+      ) as ReferenceAnalysis["hsl"],
     };
     const result = look("", "fast", 86, analysis);
     expect(result.hsl.blue).toEqual({ hue: 0, saturation: 29, luminance: -13 });
@@ -72,8 +104,17 @@ describe("generateLook", () => {
 
 describe("nearestBand", () => {
   it.each([
-    [15, "red"], [45, "orange"], [90, "yellow"], [210, "aqua"], [260, "blue"], [300, "purple"], [340, "red"], [345, "red"],
-    [0, "red"], [150, "green"], [-30, "magenta"],
+    [15, "red"],
+    [45, "orange"],
+    [90, "yellow"],
+    [210, "aqua"],
+    [260, "blue"],
+    [300, "purple"],
+    [340, "red"],
+    [345, "red"],
+    [0, "red"],
+    [150, "green"],
+    [-30, "magenta"],
   ])("puts hue %d in %s", (hue, band) => {
     expect(nearestBand(hue).key).toBe(band);
   });
@@ -114,7 +155,10 @@ describe("describeReference", () => {
   const base = analyzePixels(new Uint8ClampedArray(4).fill(128), 1, 1);
   it.each([
     [{ studioLight: 46, contrast: 0.2 }, "Referencia lida: luz de estudio, contraste medio, paleta capturada."],
-    [{ backgroundDepth: 55, vignette: 45, studioLight: 45, contrast: 0.16 }, "Referencia lida: look equilibrado, contraste suave, paleta capturada."],
+    [
+      { backgroundDepth: 55, vignette: 45, studioLight: 45, contrast: 0.16 },
+      "Referencia lida: look equilibrado, contraste suave, paleta capturada.",
+    ],
     [{ backgroundDepth: 56, contrast: 0.25 }, "Referencia lida: fundo profundo, contraste alto, paleta capturada."],
   ])("words %j", (changes, text) => {
     expect(describeReference({ ...base, ...changes })).toBe(text);

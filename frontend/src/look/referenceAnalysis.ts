@@ -82,7 +82,7 @@ export function analyzePixels(data: Uint8ClampedArray, width: number, height: nu
     const y = Math.floor(i / width);
     const u = width > 1 ? x / (width - 1) : 0.5;
     const v = height > 1 ? y / (height - 1) : 0.5;
-    const d = Math.sqrt((u - 0.5) * (u - 0.5) + ((v - 0.52) * 0.88) * ((v - 0.52) * 0.88));
+    const d = Math.sqrt((u - 0.5) * (u - 0.5) + (v - 0.52) * 0.88 * ((v - 0.52) * 0.88));
     const r = data[i * 4] / 255;
     const g = data[i * 4 + 1] / 255;
     const b = data[i * 4 + 2] / 255;

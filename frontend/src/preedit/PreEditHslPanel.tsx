@@ -38,7 +38,8 @@ interface PreEditHslPanelProps {
   onHslCommit: (settings: ManualEditSettings) => void;
 }
 
-const bandOf = (color: HslColorKey) => HSL_COLOR_BANDS.find((candidate) => candidate.key === color) ?? HSL_COLOR_BANDS[0];
+const bandOf = (color: HslColorKey) =>
+  HSL_COLOR_BANDS.find((candidate) => candidate.key === color) ?? HSL_COLOR_BANDS[0];
 
 const HslSwatches = memo(function HslSwatches({
   color,

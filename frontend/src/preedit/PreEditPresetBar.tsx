@@ -70,7 +70,9 @@ export const PreEditPresetBar = memo(function PreEditPresetBar({
     try {
       if (!file) return;
       const text = await file.text();
-      const imported = file.name.toLowerCase().endsWith(".cube") ? reduceCubeLut(text, readSettings()) : parsePresetFile(text);
+      const imported = file.name.toLowerCase().endsWith(".cube")
+        ? reduceCubeLut(text, readSettings())
+        : parsePresetFile(text);
       addPreset(importedPresetName(file.name), imported);
       onSettingsReplace(imported);
     } catch {

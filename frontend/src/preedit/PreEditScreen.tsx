@@ -2,7 +2,13 @@ import { memo, useCallback, useLayoutEffect, useRef, useState, type CSSPropertie
 import type { ControlTab } from "../settings/controls";
 import type { HslColorKey, ManualEditSettings } from "../settings/settings";
 import type { Photo, Project } from "../types";
-import { readPreviewFrame, readToolsWidth, storePreviewFrame, storeToolsWidth, type PreviewFrame } from "./preEditLayout";
+import {
+  readPreviewFrame,
+  readToolsWidth,
+  storePreviewFrame,
+  storeToolsWidth,
+  type PreviewFrame,
+} from "./preEditLayout";
 import { PreEditPreviewPanel } from "./PreEditPreviewPanel";
 import { PreEditResizer } from "./PreEditResizer";
 import { PreEditToolPanel, type SettingsOperations } from "./PreEditToolPanel";
@@ -66,11 +72,7 @@ export const PreEditScreen = memo(function PreEditScreen(props: PreEditScreenPro
   const changeToolsWidth = useCallback((width: number) => setToolsWidth(storeToolsWidth(width)), []);
 
   return (
-    <section
-      ref={layoutRef}
-      className="preedit-layout"
-      style={{ "--tools-width": `${toolsWidth}px` } as CSSProperties}
-    >
+    <section ref={layoutRef} className="preedit-layout" style={{ "--tools-width": `${toolsWidth}px` } as CSSProperties}>
       <PreEditPreviewPanel
         project={project}
         selectedTotal={selectedTotal}

@@ -62,7 +62,11 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
   const stackRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement | null>(null);
   const imageRef = useRef<HTMLImageElement | null>(null);
-  const copyRef = useRef<{ canvas: HTMLCanvasElement; image: HTMLImageElement | null; pixels: ImageData | null } | null>(null);
+  const copyRef = useRef<{
+    canvas: HTMLCanvasElement;
+    image: HTMLImageElement | null;
+    pixels: ImageData | null;
+  } | null>(null);
   const rendererRef = useRef<PreviewRenderer | null>(null);
   // Renders asked for and the last one painted, to tell an overtaken render.
   const rendersRef = useRef({ asked: 0, paintedAt: 0 });
@@ -155,7 +159,11 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       if (!context) return fail();
       if (canvas.width !== rendered.width) canvas.width = rendered.width;
       if (canvas.height !== rendered.height) canvas.height = rendered.height;
-      context.putImageData(new ImageData(rendered.data as Uint8ClampedArray<ArrayBuffer>, rendered.width, rendered.height), 0, 0);
+      context.putImageData(
+        new ImageData(rendered.data as Uint8ClampedArray<ArrayBuffer>, rendered.width, rendered.height),
+        0,
+        0,
+      );
       renders.paintedAt = now;
       setLoading(false);
     };
@@ -206,7 +214,11 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
 
   if (failed) {
     return (
-      <PhotoThumbnail photo={photo} className={className} style={showOriginal ? undefined : cssFilterApproximation(settings)} />
+      <PhotoThumbnail
+        photo={photo}
+        className={className}
+        style={showOriginal ? undefined : cssFilterApproximation(settings)}
+      />
     );
   }
 

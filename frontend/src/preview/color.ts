@@ -101,8 +101,7 @@ export function rgbToHslPlanes(planes: Float64Array, stride: number, n: number):
       // (g - b) / d lies within -1..1 here, where the remainder by 6 is the value itself.
       const q = (g - b) / d;
       hue = 60 * (q > -6 && q < 6 ? q : q % 6);
-    }
-    else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
+    } else if (Math.abs(mx - g) <= EPSILON) hue = 60 * ((b - r) / d + 2);
     else hue = 60 * ((r - g) / d + 4);
     planes[x] = wrapHue(hue);
     planes[x + stride] = clampZeroTo(s, 1);
@@ -146,7 +145,15 @@ export function sectorToRgbInto(out: Triple, hp: number, factor: number, s: numb
   return out;
 }
 
-function sectorToRgbAt(out: Float64Array, o: number, stride: number, hp: number, factor: number, s: number, l: number): void {
+function sectorToRgbAt(
+  out: Float64Array,
+  o: number,
+  stride: number,
+  hp: number,
+  factor: number,
+  s: number,
+  l: number,
+): void {
   const c = (1 - Math.abs(2 * l - 1)) * s;
   const x = c * factor;
   let r = 0;

@@ -55,13 +55,23 @@ describe("computeFilterParams", () => {
   it.each([
     ["exposure +100", { exposure: 100 }, "brightness", 1.56],
     ["exposure -100 stops at the lower clamp", { exposure: -100 }, "brightness", 0.45],
-    ["contrast, clarity, texture, dehaze at +100", { contrast: 100, clarity: 100, texture: 100, dehaze: 100 }, "contrast", 1.85],
+    [
+      "contrast, clarity, texture, dehaze at +100",
+      { contrast: 100, clarity: 100, texture: 100, dehaze: 100 },
+      "contrast",
+      1.85,
+    ],
     ["contrast -100", { contrast: -100, clarity: -100 }, "contrast", 0.55],
     ["saturation and vibrance -100", { saturation: -100, vibrance: -100 }, "saturation", 0],
     ["saturation and vibrance +100", { saturation: 100, vibrance: 100 }, "saturation", 2.14],
     ["studio light adds no saturation", { studioLight: 100 }, "saturation", 1],
     ["tint turns the hue, color balance does not", { tint: 100, colorBalance: 100 }, "hueDegrees", 18],
-    ["tint and temperature turn the hue", { tint: 100, temperature: 100, colorBalance: 100, hsl: {} }, "hueDegrees", 24],
+    [
+      "tint and temperature turn the hue",
+      { tint: 100, temperature: 100, colorBalance: 100, hsl: {} },
+      "hueDegrees",
+      24,
+    ],
     ["sepia stops at 0.16 x 100 in the plain form", { temperature: 100 }, "sepia", 0.16],
     ["cold temperature adds no sepia", { temperature: -100 }, "sepia", 0],
     ["a disabled adjustment counts as 0", { exposure: 100, enabled: { exposure: false } }, "brightness", 1],
@@ -76,9 +86,20 @@ describe("computeFilterParams", () => {
     expect(computeFilterParams(turned, true, true).hueDegrees).toBe(62);
     const hslHeavy = normalizeSettings({ tint: -100, colorBalance: -100, hsl: { red: { hue: -100 } } });
     expect(computeFilterParams(hslHeavy, true, true).hueDegrees).toBe(-47.5);
-    expect(computeFilterParams(normalizeSettings({ tint: -100, temperature: -100, colorBalance: -100 }), true, true).hueDegrees).toBe(-62);
-    expect(computeFilterParams(normalizeSettings({ exposure: 100, studioLight: 100, whites: 100 }), true, true).brightness).toBe(1.75);
-    const vivid = normalizeSettings({ saturation: 100, vibrance: 100, shadowsSaturation: 100, studioLight: 100, hsl: { red: { saturation: 100 } } });
+    expect(
+      computeFilterParams(normalizeSettings({ tint: -100, temperature: -100, colorBalance: -100 }), true, true)
+        .hueDegrees,
+    ).toBe(-62);
+    expect(
+      computeFilterParams(normalizeSettings({ exposure: 100, studioLight: 100, whites: 100 }), true, true).brightness,
+    ).toBe(1.75);
+    const vivid = normalizeSettings({
+      saturation: 100,
+      vibrance: 100,
+      shadowsSaturation: 100,
+      studioLight: 100,
+      hsl: { red: { saturation: 100 } },
+    });
     expect(computeFilterParams(vivid, true, true).saturation).toBe(2.2);
   });
 });
@@ -141,9 +162,15 @@ describe("renderPreviewPixels", () => {
   it("reads the size of canvas image data, which keeps its fields as getters", () => {
     class CanvasPixels {
       readonly #image = ramp();
-      get width() { return this.#image.width; }
-      get height() { return this.#image.height; }
-      get data() { return this.#image.data; }
+      get width() {
+        return this.#image.width;
+      }
+      get height() {
+        return this.#image.height;
+      }
+      get data() {
+        return this.#image.data;
+      }
     }
     const image = new CanvasPixels();
     const plain = ramp();
@@ -185,10 +212,12 @@ describe("renderPreviewPixels", () => {
   });
 
   it("does the fast remainders exactly as the plain modulo", () => {
-    const hues = [-720.5, -360, -359.9999999999999, -1e-300, -0, 0, 1e-20, 5e-14, 179.99, 359.99999999999994, 360, 719.9, 1e6];
+    const hues = [
+      -720.5, -360, -359.9999999999999, -1e-300, -0, 0, 1e-20, 5e-14, 179.99, 359.99999999999994, 360, 719.9, 1e6,
+    ];
     for (const h of hues) expect(Object.is(wrapHue(h), ((h % 360) + 360) % 360), String(h)).toBe(true);
     for (let i = 0; i < 2000; i += 1) {
-      const h = (i * 7.123456789) % 400 - 20;
+      const h = ((i * 7.123456789) % 400) - 20;
       expect(Object.is(wrapHue(h), ((h % 360) + 360) % 360)).toBe(true);
     }
   });

@@ -51,7 +51,8 @@ class FakeWorker implements BandWorker {
     setTimeout(() => {
       if (this.terminated) return;
       if (this.failing) return this.onerror?.({ message: "failed" } as ErrorEvent);
-      this.scope.postMessage = (answer, back) => this.onmessage?.({ data: structuredClone(answer, { transfer: back }) } as MessageEvent);
+      this.scope.postMessage = (answer, back) =>
+        this.onmessage?.({ data: structuredClone(answer, { transfer: back }) } as MessageEvent);
       this.scope.onmessage!({ data: request });
     }, 0);
   }
@@ -80,9 +81,33 @@ function renderedOnThread(image: PixelBuffer, settings: ManualEditSettings): Uin
 
 describe("bandRows", () => {
   it.each([
-    [540, 4, [[0, 135], [135, 135], [270, 135], [405, 135]]],
-    [7, 3, [[0, 2], [2, 2], [4, 3]]],
-    [2, 4, [[0, 1], [1, 1]]],
+    [
+      540,
+      4,
+      [
+        [0, 135],
+        [135, 135],
+        [270, 135],
+        [405, 135],
+      ],
+    ],
+    [
+      7,
+      3,
+      [
+        [0, 2],
+        [2, 2],
+        [4, 3],
+      ],
+    ],
+    [
+      2,
+      4,
+      [
+        [0, 1],
+        [1, 1],
+      ],
+    ],
     [1, 1, [[0, 1]]],
   ])("cuts %d rows into %d bands", (height, count, bands) => {
     expect(bandRows(height, count)).toEqual(bands);
@@ -105,7 +130,8 @@ describe("createPathChooser", () => {
       // The machine gets quiet: the workers become the faster.
       if (n === 19) times.workers = 10;
     }
-    const w = "workers", t = "thread";
+    const w = "workers",
+      t = "thread";
     expect(taken.slice(0, 4)).toEqual([w, w, w, t]);
     // Thread while faster, the workers tried every 12th render; then the workers.
     expect(taken.slice(4, 16)).toEqual([t, t, t, t, t, t, t, t, t, t, t, w]);
@@ -116,12 +142,20 @@ describe("createPathChooser", () => {
 
 describe("createPreviewRenderer", () => {
   it("gives in bands the bytes of one pass over the image, with every stage on, and leaves the source as drawn", async () => {
-    for (const [width, height, count] of [[97, 61, 4], [1, 7, 3], [720, 540, 7], [40, 3, 4]] as const) {
+    for (const [width, height, count] of [
+      [97, 61, 4],
+      [1, 7, 3],
+      [720, 540, 7],
+      [40, 3, 4],
+    ] as const) {
       const source = photo(width, height);
       const renderer = createPreviewRenderer(await fakeWorkers(count), count);
       for (const look of [everyStage, normalizeSettings({ contrast: 60, hsl: { blue: { hue: 60 } } }), everyStage]) {
         const rendered = await renderer.render(source, look);
-        expect(firstDifference(rendered!.data, renderedOnThread(photo(width, height), look)), `${width}x${height}`).toBe(-1);
+        expect(
+          firstDifference(rendered!.data, renderedOnThread(photo(width, height), look)),
+          `${width}x${height}`,
+        ).toBe(-1);
       }
       expect(firstDifference(source.data, photo(width, height).data)).toBe(-1);
       renderer.close();

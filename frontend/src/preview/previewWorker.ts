@@ -39,7 +39,8 @@ scope.onmessage = ({ data: { id, settings, source, scratch } }) => {
   if (source) band = { ...source, pixels: new Uint8ClampedArray(source.pixels) };
   if (!band) throw new Error("no rows to render");
   const { width, height, firstRow, pixels } = band;
-  const out = scratch?.byteLength === pixels.length ? new Uint8ClampedArray(scratch) : new Uint8ClampedArray(pixels.length);
+  const out =
+    scratch?.byteLength === pixels.length ? new Uint8ClampedArray(scratch) : new Uint8ClampedArray(pixels.length);
   out.set(pixels);
   renderPreviewRows({ width, height, firstRow, data: out }, settings);
   scope.postMessage({ id, pixels: out.buffer }, [out.buffer]);

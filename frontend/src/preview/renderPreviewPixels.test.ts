@@ -1,16 +1,23 @@
 import { describe, expect, it } from "vitest";
-import { ADJUSTMENT_KEYS, HSL_CHANNEL_KEYS, HSL_COLOR_KEYS, normalizeSettings, type ManualEditSettings } from "../settings/settings";
+import {
+  ADJUSTMENT_KEYS,
+  HSL_CHANNEL_KEYS,
+  HSL_COLOR_KEYS,
+  normalizeSettings,
+  type ManualEditSettings,
+} from "../settings/settings";
 import { clampZeroTo, smoothstep, toByte } from "./color";
 import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { bandRows } from "./previewRenderer";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
-import { applyBaseAdjustments, applyColorGrading, applyHslBands, applyStudioEffects } from "../testing/previewReference";
 import {
-  buildPreviewLook,
-  hasStudioEffects,
-  studioMasks,
-} from "./stages";
+  applyBaseAdjustments,
+  applyColorGrading,
+  applyHslBands,
+  applyStudioEffects,
+} from "../testing/previewReference";
+import { buildPreviewLook, hasStudioEffects, studioMasks } from "./stages";
 
 /**
  * The pipeline written plainly, one stage after another on a triple. Gives
@@ -147,16 +154,28 @@ describe("renderPreviewPixels against the plain pipeline", () => {
       const width = random.pick([1, 2, 3, 17, 40]);
       const height = random.pick([1, 2, 5, 23]);
       const settings = randomSettings(random);
-      expectSameRender({ width, height, data: randomImage(random, width, height) }, settings, `round ${round}, ${width}x${height}`);
+      expectSameRender(
+        { width, height, data: randomImage(random, width, height) },
+        settings,
+        `round ${round}, ${width}x${height}`,
+      );
     }
   }, 30_000);
 
   it("gives the same colors and bytes at odd and photo sizes, with every stage on", () => {
     const random = generator(540);
-    for (const [width, height] of [[1, 7], [97, 61], [720, 540]]) {
+    for (const [width, height] of [
+      [1, 7],
+      [97, 61],
+      [720, 540],
+    ]) {
       const label = `${width}x${height}`;
       expectSameRender({ width, height, data: syntheticPhoto(width, height) }, everyStage, `${label}, every stage`);
-      expectSameRender({ width, height, data: randomImage(random, width, height) }, randomSettings(random), `${label}, random`);
+      expectSameRender(
+        { width, height, data: randomImage(random, width, height) },
+        randomSettings(random),
+        `${label}, random`,
+      );
     }
   }, 120_000);
 
@@ -174,7 +193,21 @@ describe("renderPreviewPixels against the plain pipeline", () => {
 
 describe("the shortcuts of the color primitives", () => {
   const clamp = (x: number, high: number) => Math.min(high, Math.max(0, x));
-  const specials = [-0, 0, NaN, Infinity, -Infinity, -1e-300, 1e-300, 0.42, 1, 0.5, 1.0000000000000002, 0.9999999999999999, -3];
+  const specials = [
+    -0,
+    0,
+    NaN,
+    Infinity,
+    -Infinity,
+    -1e-300,
+    1e-300,
+    0.42,
+    1,
+    0.5,
+    1.0000000000000002,
+    0.9999999999999999,
+    -3,
+  ];
 
   it("clampZeroTo gives the bits of clamp(x, 0, high) for signed zeros, NaN, infinities and the bounds", () => {
     for (const high of [1, 0.42]) {
@@ -212,7 +245,15 @@ describe("the shortcuts of the color primitives", () => {
       return t * t * (3 - 2 * t);
     };
     const ulp = (x: number, sign: number) => x + sign * Math.max(Number.MIN_VALUE, Math.abs(x) * Number.EPSILON);
-    for (const [a, b] of [[0.16, 0.56], [0.7, 0.98], [0.03, 0.34], [0.5, 0.2], [0, Infinity], [-Infinity, 1], [0.3, 0.3]]) {
+    for (const [a, b] of [
+      [0.16, 0.56],
+      [0.7, 0.98],
+      [0.03, 0.34],
+      [0.5, 0.2],
+      [0, Infinity],
+      [-Infinity, 1],
+      [0.3, 0.3],
+    ]) {
       const xs = [...specials, a, b, ulp(a, -1), ulp(a, 1), ulp(b, -1), ulp(b, 1), (a + b) / 2];
       for (const x of xs) expect(Object.is(smoothstep(a, b, x), plain(a, b, x)), `${a}, ${b}, ${x}`).toBe(true);
     }

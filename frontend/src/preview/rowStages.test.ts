@@ -30,8 +30,15 @@ describe("the tables of the row stages", () => {
           const g = bright[green];
           for (let blue = 0; blue < ONE; blue += 1) {
             const b = bright[blue];
-            if (!Object.is(row.y[blue], luma709(r, g, b)) || row.r[blue] !== r || row.g[blue] !== g || row.b[blue] !== b) {
-              expect.fail(`exposure ${exposure}, bytes ${red} ${green} ${blue}: luma ${row.y[blue]}, not ${luma709(r, g, b)}`);
+            if (
+              !Object.is(row.y[blue], luma709(r, g, b)) ||
+              row.r[blue] !== r ||
+              row.g[blue] !== g ||
+              row.b[blue] !== b
+            ) {
+              expect.fail(
+                `exposure ${exposure}, bytes ${red} ${green} ${blue}: luma ${row.y[blue]}, not ${luma709(r, g, b)}`,
+              );
             }
           }
         }
@@ -49,14 +56,18 @@ describe("the tables of the row stages", () => {
     const stride = k.nearBands.length / 360;
     for (let degree = 0; degree < 360; degree += 1) {
       const first = degree * stride;
-      const listed = Array.from(k.nearBands.subarray(first + 1, first + 1 + k.nearBands[first]), (offset) => offset / 4);
+      const listed = Array.from(
+        k.nearBands.subarray(first + 1, first + 1 + k.nearBands[first]),
+        (offset) => offset / 4,
+      );
       expect(listed, `degree ${degree}`).toEqual([...listed].sort((a, b) => a - b));
       // 1024 hues a degree, and the last double below the next degree.
       const hues = Array.from({ length: 1024 }, (_, j) => degree + j / 1024);
       hues.push(degree + 1 - (degree + 1) * Number.EPSILON);
       for (const hue of hues) {
         for (let i = 0; i < count; i += 1) {
-          if (weighs(hue, i) && !listed.includes(i)) expect.fail(`band ${i} weighs at hue ${hue}, not listed for ${degree}`);
+          if (weighs(hue, i) && !listed.includes(i))
+            expect.fail(`band ${i} weighs at hue ${hue}, not listed for ${degree}`);
         }
       }
     }

@@ -18,16 +18,7 @@ import {
   wrappedHueDistance,
   wrapHue,
 } from "./color";
-import {
-  hasStudioEffects,
-  RIM_FACTOR,
-  RING,
-  studioMasks,
-  SUBJECT,
-  TOP,
-  VIGNETTE,
-  type PreviewLook,
-} from "./stages";
+import { hasStudioEffects, RIM_FACTOR, RING, studioMasks, SUBJECT, TOP, VIGNETTE, type PreviewLook } from "./stages";
 
 /**
  * A row of colors: the channels of pixel x at r[x], g[x], b[x]; y[x] is the
@@ -109,7 +100,9 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
   const tones = new Float64Array(12);
   look.grading.forEach((tone, i) => tones.set([tone.amount, tone.tint[0], tone.tint[1], tone.tint[2]], i * 4));
   const bands = new Float64Array(look.bands.length * 4);
-  look.bands.forEach((band, i) => bands.set([band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift], i * 4));
+  look.bands.forEach((band, i) =>
+    bands.set([band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift], i * 4),
+  );
   return {
     bright,
     lumaTerms,
@@ -218,9 +211,25 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const { balance, balanceR, balanceG, balanceB, contrast, saturation, withHue, withSepia } = k;
   const h = k.hue;
-  const h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7], h8 = h[8];
+  const h0 = h[0],
+    h1 = h[1],
+    h2 = h[2],
+    h3 = h[3],
+    h4 = h[4],
+    h5 = h[5],
+    h6 = h[6],
+    h7 = h[7],
+    h8 = h[8];
   const s = k.sepia;
-  const s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], s4 = s[4], s5 = s[5], s6 = s[6], s7 = s[7], s8 = s[8];
+  const s0 = s[0],
+    s1 = s[1],
+    s2 = s[2],
+    s3 = s[3],
+    s4 = s[4],
+    s5 = s[5],
+    s6 = s[6],
+    s7 = s[7],
+    s8 = s[8];
   for (let x = 0; x < n; x += 1) {
     let cr = r[x];
     let cg = g[x];
@@ -238,13 +247,17 @@ export function colorRow(row: Row, n: number, k: RowLook): void {
     cg = y + (cg - y) * saturation;
     cb = y + (cb - y) * saturation;
     if (withHue) {
-      const pr = cr, pg = cg, pb = cb;
+      const pr = cr,
+        pg = cg,
+        pb = cb;
       cr = h0 * pr + h1 * pg + h2 * pb;
       cg = h3 * pr + h4 * pg + h5 * pb;
       cb = h6 * pr + h7 * pg + h8 * pb;
     }
     if (withSepia) {
-      const pr = cr, pg = cg, pb = cb;
+      const pr = cr,
+        pg = cg,
+        pb = cb;
       cr = s0 * pr + s1 * pg + s2 * pb;
       cg = s3 * pr + s4 * pg + s5 * pb;
       cb = s6 * pr + s7 * pg + s8 * pb;
@@ -325,9 +338,18 @@ function foldHslRow(row: Row, n: number): void {
 export function gradingRow(row: Row, n: number, k: RowLook): void {
   const { r, g, b } = row;
   const { shadowLift, highlightLift, tones } = k;
-  const shadowAmount = tones[0], shadowR = tones[1], shadowG = tones[2], shadowB = tones[3];
-  const midAmount = tones[4], midR = tones[5], midG = tones[6], midB = tones[7];
-  const highAmount = tones[8], highR = tones[9], highG = tones[10], highB = tones[11];
+  const shadowAmount = tones[0],
+    shadowR = tones[1],
+    shadowG = tones[2],
+    shadowB = tones[3];
+  const midAmount = tones[4],
+    midR = tones[5],
+    midG = tones[6],
+    midB = tones[7];
+  const highAmount = tones[8],
+    highR = tones[9],
+    highG = tones[10],
+    highB = tones[11];
   for (let x = 0; x < n; x += 1) {
     let cr = r[x];
     let cg = g[x];

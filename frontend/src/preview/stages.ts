@@ -67,7 +67,8 @@ export function buildHslBandShifts(settings: ManualEditSettings): HslBandShift[]
 /** Whether any band shifts anything; without one the HSL stage only folds the channels into 0..1. */
 export function hasHslShift(bands: HslBandShift[]): boolean {
   return bands.some(
-    (band) => Math.max(Math.abs(band.hueShift), Math.abs(band.luminanceShift), Math.abs(band.saturationShift)) > EPSILON,
+    (band) =>
+      Math.max(Math.abs(band.hueShift), Math.abs(band.luminanceShift), Math.abs(band.saturationShift)) > EPSILON,
   );
 }
 
@@ -151,7 +152,14 @@ export const RING = 2;
 export const TOP = 3;
 
 /** Writes the masks of pixel (x, y) into out at offset. */
-export function studioMasksAt(out: Float64Array, offset: number, x: number, y: number, width: number, height: number): void {
+export function studioMasksAt(
+  out: Float64Array,
+  offset: number,
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+): void {
   const u = width > 1 ? x / (width - 1) : 0.5;
   const w = height > 1 ? y / (height - 1) : 0.5;
   const du = (u - 0.5) * 1.16;

@@ -106,10 +106,30 @@ export function DashboardScreen(props: DashboardScreenProps) {
       </section>
 
       <section className="dashboard-stats" role="group" aria-label="Resumo">
-        <DashboardStat icon={<Images aria-hidden="true" />} value={formatCount(figures.importedPhotos)} label="Fotos importadas" note="+ local" />
-        <DashboardStat icon={<Sparkles aria-hidden="true" />} value={formatCount(figures.aiSelected)} label="Selecionadas pela IA" note="+ lote ativo" />
-        <DashboardStat icon={<FolderOpen aria-hidden="true" />} value={formatCount(figures.activeProjects)} label="Projetos ativos" note="+ salvos" />
-        <DashboardStat icon={<RefreshCw aria-hidden="true" />} value={`${formatCount(figures.hoursSaved)} h`} label="Tempo economizado" note="+ estimado" />
+        <DashboardStat
+          icon={<Images aria-hidden="true" />}
+          value={formatCount(figures.importedPhotos)}
+          label="Fotos importadas"
+          note="+ local"
+        />
+        <DashboardStat
+          icon={<Sparkles aria-hidden="true" />}
+          value={formatCount(figures.aiSelected)}
+          label="Selecionadas pela IA"
+          note="+ lote ativo"
+        />
+        <DashboardStat
+          icon={<FolderOpen aria-hidden="true" />}
+          value={formatCount(figures.activeProjects)}
+          label="Projetos ativos"
+          note="+ salvos"
+        />
+        <DashboardStat
+          icon={<RefreshCw aria-hidden="true" />}
+          value={`${formatCount(figures.hoursSaved)} h`}
+          label="Tempo economizado"
+          note="+ estimado"
+        />
       </section>
 
       <div className="dashboard-columns">
@@ -171,7 +191,11 @@ export function DashboardScreen(props: DashboardScreenProps) {
           </section>
 
           <section className="editor-panel dashboard-panel">
-            <DashboardPanelTitle title="Amostras selecionadas pela IA" action="Ver todas" onAction={props.onSelection} />
+            <DashboardPanelTitle
+              title="Amostras selecionadas pela IA"
+              action="Ver todas"
+              onAction={props.onSelection}
+            />
             {figures.showcase.length === 0 ? (
               <p className="muted-line">As fotos selecionadas aparecem aqui</p>
             ) : (

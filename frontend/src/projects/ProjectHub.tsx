@@ -31,7 +31,12 @@ export function ProjectHub({ projects, onNewProject, onOpenProject, onDeleteProj
           {projects.length === 0 ? (
             <p className="muted-line">Nenhum projeto salvo ainda</p>
           ) : (
-            <ProjectCards projects={projects} activeProjectId="" onOpenProject={onOpenProject} onDeleteProject={onDeleteProject} />
+            <ProjectCards
+              projects={projects}
+              activeProjectId=""
+              onOpenProject={onOpenProject}
+              onDeleteProject={onDeleteProject}
+            />
           )}
         </section>
       </section>

@@ -10,7 +10,13 @@ interface ProjectSwitcherProps {
   onDeleteProject: (project: Project) => void;
 }
 
-export function ProjectSwitcher({ projects, activeProjectId, onNewProject, onOpenProject, onDeleteProject }: ProjectSwitcherProps) {
+export function ProjectSwitcher({
+  projects,
+  activeProjectId,
+  onNewProject,
+  onOpenProject,
+  onDeleteProject,
+}: ProjectSwitcherProps) {
   return (
     <section className="project-switcher">
       <div className="project-switcher-head">
@@ -18,7 +24,13 @@ export function ProjectSwitcher({ projects, activeProjectId, onNewProject, onOpe
           <p className="eyebrow">Projetos salvos</p>
           <span>{projects.length} lote(s)</span>
         </div>
-        <button type="button" className="icon-button" title="Novo projeto" aria-label="Novo projeto" onClick={onNewProject}>
+        <button
+          type="button"
+          className="icon-button"
+          title="Novo projeto"
+          aria-label="Novo projeto"
+          onClick={onNewProject}
+        >
           <Plus aria-hidden="true" />
         </button>
       </div>

@@ -45,7 +45,9 @@ export function dashboardFigures(input: DashboardInput): DashboardFigures {
       project,
       percent: activityPercent(position, project.photoCount),
     })),
-    showcase: input.libraryPhotos.filter((photo) => photo.previewable && photo.selectionStatus === "selected").slice(0, 6),
+    showcase: input.libraryPhotos
+      .filter((photo) => photo.previewable && photo.selectionStatus === "selected")
+      .slice(0, 6),
     flow: {
       imported: input.fullLibraryTotal > 0 ? input.fullLibraryTotal : totalPhotos,
       inAnalysis: input.unreviewedCount,

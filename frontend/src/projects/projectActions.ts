@@ -117,7 +117,13 @@ async function importPhotos(
 export function importFolder(store: ShellStore): Promise<void> {
   const project = activeProject(store.get().workspace);
   if (!project) return Promise.resolve();
-  return importPhotos(store, project, "import_photo_folder", "isImportingFolder", "Importacao cancelada ou indisponivel.");
+  return importPhotos(
+    store,
+    project,
+    "import_photo_folder",
+    "isImportingFolder",
+    "Importacao cancelada ou indisponivel.",
+  );
 }
 
 export function importFiles(store: ShellStore): Promise<void> {
@@ -136,7 +142,13 @@ export function importFiles(store: ShellStore): Promise<void> {
 export function reimportFolder(store: ShellStore): Promise<void> {
   const project = activeProject(store.get().workspace);
   if (!project?.folderPath) return Promise.resolve();
-  return importPhotos(store, project, "reimport_photo_folder", "isReimporting", "Nao consegui reimportar a pasta salva.");
+  return importPhotos(
+    store,
+    project,
+    "reimport_photo_folder",
+    "isReimporting",
+    "Nao consegui reimportar a pasta salva.",
+  );
 }
 
 export async function unlinkProject(

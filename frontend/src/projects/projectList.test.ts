@@ -21,7 +21,9 @@ describe("project deletion and questions", () => {
     expect(unlinkQuestion(project("a", { name: "Ensaio", folderPath: "/fotos" }))).toBe(
       'Desvincular a pasta do projeto "Ensaio"?\n\nIsso remove as fotos importadas do sistema, mas nao apaga os arquivos originais do notebook/Drive.',
     );
-    expect(unlinkQuestion(project("a", { name: "Ensaio" }))).toMatch(/^Desvincular as fotos selecionadas do projeto "Ensaio"\?\n\n/);
+    expect(unlinkQuestion(project("a", { name: "Ensaio" }))).toMatch(
+      /^Desvincular as fotos selecionadas do projeto "Ensaio"\?\n\n/,
+    );
     expect(deleteQuestion(project("a", { name: "Ensaio" }))).toBe(
       'Remover o projeto "Ensaio" do ZEM Photo Editor?\n\nIsso remove o projeto e a importacao do sistema, mas nao apaga as fotos originais do notebook/Drive.',
     );

@@ -15,7 +15,13 @@ interface SelectionTileProps extends SelectionTileHandlers {
 const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
 // Drawn again only when its photo changed: a click on one tile re-renders one tile.
-export const SelectionTile = memo(function SelectionTile({ photo, onSelect, onReject, onReset, onRate }: SelectionTileProps) {
+export const SelectionTile = memo(function SelectionTile({
+  photo,
+  onSelect,
+  onReject,
+  onReset,
+  onRate,
+}: SelectionTileProps) {
   const [level, setLevel] = useState(() => normalizeRating(photo.rating));
   // The level goes back to the stored one whenever that changes, in the same
   // render, so that a new rating is drawn once.
@@ -56,13 +62,31 @@ export const SelectionTile = memo(function SelectionTile({ photo, onSelect, onRe
         <output>{level}%</output>
       </div>
       <div className="tile-actions">
-        <button type="button" className="icon-button select" title="Selecionar" aria-label="Selecionar foto" onClick={onSelect}>
+        <button
+          type="button"
+          className="icon-button select"
+          title="Selecionar"
+          aria-label="Selecionar foto"
+          onClick={onSelect}
+        >
           <CircleCheck aria-hidden="true" />
         </button>
-        <button type="button" className="icon-button reject" title="Rejeitar" aria-label="Rejeitar foto" onClick={onReject}>
+        <button
+          type="button"
+          className="icon-button reject"
+          title="Rejeitar"
+          aria-label="Rejeitar foto"
+          onClick={onReject}
+        >
           <X aria-hidden="true" />
         </button>
-        <button type="button" className="icon-button" title="Limpar selecao" aria-label="Limpar selecao" onClick={onReset}>
+        <button
+          type="button"
+          className="icon-button"
+          title="Limpar selecao"
+          aria-label="Limpar selecao"
+          onClick={onReset}
+        >
           <Trash aria-hidden="true" />
         </button>
       </div>

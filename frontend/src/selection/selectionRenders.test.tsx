@@ -69,7 +69,9 @@ beforeEach(() => {
 afterEach(() => unmount());
 
 const tile = (name: string) =>
-  Array.from(host.querySelectorAll(".selection-tile")).find((item) => item.querySelector("strong")?.textContent === name)!;
+  Array.from(host.querySelectorAll(".selection-tile")).find(
+    (item) => item.querySelector("strong")?.textContent === name,
+  )!;
 
 async function answer(command: string, value: unknown, fails = false) {
   const call = bridge.calls.find((item) => item.command === command)!;
@@ -103,7 +105,9 @@ describe("selection grid as a photo is culled", () => {
 
     // The query's answer brings fresh records: only a photo that changed since is drawn again.
     drawnTiles.length = 0;
-    const photos = NAMES.map((name) => photo(name, { selectionStatus: name === "foto_007.jpg" ? "selected" : "unreviewed" }));
+    const photos = NAMES.map((name) =>
+      photo(name, { selectionStatus: name === "foto_007.jpg" ? "selected" : "unreviewed" }),
+    );
     photos[9] = photo("foto_009.jpg", { rating: 40 });
     await answer("query_project_photos", library(photos));
     expect(drawnTiles).toEqual(["foto_009.jpg"]);
@@ -153,7 +157,14 @@ describe("selection grid as a photo is culled", () => {
 
 describe("selection grid with more matching photos than loaded", () => {
   it("says how many of them it shows", () => {
-    act(() => store.patch("workspace", { library: library(NAMES.map((name) => photo(name)), { filteredTotal: 300, total: 300 }) }));
+    act(() =>
+      store.patch("workspace", {
+        library: library(
+          NAMES.map((name) => photo(name)),
+          { filteredTotal: 300, total: 300 },
+        ),
+      }),
+    );
     expect(host.querySelectorAll(".selection-tile")).toHaveLength(240);
     expect(host.textContent).toContain("Mostrando 240 de 300 arquivo(s).");
   });

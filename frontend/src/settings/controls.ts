@@ -108,4 +108,3 @@ export const HSL_CHANNELS: HslChannel[] = [
   { key: "saturation", label: "Saturacao", min: -100, max: 100 },
   { key: "luminance", label: "Brilho", min: -100, max: 100 },
 ];
-

@@ -23,7 +23,10 @@ describe("local presets", () => {
     let list = readLocalPresets();
     expect(list).toEqual([]);
     for (let i = 1; i <= 13; i += 1) {
-      list = appendLocalPreset(list, makeLocalPreset(`P${i}`, { exposure: i }, new Date(Date.UTC(2026, 0, 1, 0, 0, i))));
+      list = appendLocalPreset(
+        list,
+        makeLocalPreset(`P${i}`, { exposure: i }, new Date(Date.UTC(2026, 0, 1, 0, 0, i))),
+      );
     }
     writeLocalPresets(list);
     const read = readLocalPresets();

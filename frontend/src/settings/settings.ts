@@ -117,11 +117,7 @@ export function setLinkedSetting(settings: ManualEditSettings, name: AdjustmentK
   const before = normalizeSettings(settings);
   const next: Record<string, unknown> = { ...before, [name]: value };
   const pairedSaturation = GRADING_HUE_PAIRS[name];
-  if (
-    pairedSaturation &&
-    before.enabled[pairedSaturation] === true &&
-    Math.abs(before[pairedSaturation]) <= EPSILON
-  ) {
+  if (pairedSaturation && before.enabled[pairedSaturation] === true && Math.abs(before[pairedSaturation]) <= EPSILON) {
     next[pairedSaturation] = LINKED_SATURATION;
   }
   return normalizeSettings(next);

@@ -42,7 +42,9 @@ export async function saveManualSettings(store: ShellStore, object: unknown): Pr
   const settings = normalizeSettings(object);
   store.patch("workspace", { isSettingsSaving: true, errorMessage: "" });
   try {
-    const saved = await invoke<Project>("update_project_manual_settings", { payload: { projectId: project.id, settings } });
+    const saved = await invoke<Project>("update_project_manual_settings", {
+      payload: { projectId: project.id, settings },
+    });
     applySavedProject(store, saved);
   } catch (error) {
     store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar os ajustes manuais.") });
@@ -65,7 +67,10 @@ export function withHslValue(
   channel: HslChannelKey,
   value: number,
 ): ManualEditSettings {
-  return normalizeSettings({ ...settings, hsl: { ...settings.hsl, [color]: { ...settings.hsl[color], [channel]: value } } });
+  return normalizeSettings({
+    ...settings,
+    hsl: { ...settings.hsl, [color]: { ...settings.hsl[color], [channel]: value } },
+  });
 }
 
 export function withHslFlags(

@@ -144,7 +144,12 @@ const shiftScratch = new Float64Array(3);
 export function applyHslBands(c: Triple, bands: HslBandShift[]): Triple {
   const hsl = rgbToHslInto(hslScratch, c[0], c[1], c[2]);
   const shift = averageBandShift(shiftScratch, bands, hsl[0]);
-  return hslToRgbInto(c, wrapHue(hsl[0] + shift[0]), clampZeroTo(hsl[1] + shift[1], 1), clampZeroTo(hsl[2] + shift[2], 1));
+  return hslToRgbInto(
+    c,
+    wrapHue(hsl[0] + shift[0]),
+    clampZeroTo(hsl[1] + shift[1], 1),
+    clampZeroTo(hsl[2] + shift[2], 1),
+  );
 }
 
 function mixTowardHue(c: Triple, tone: GradingTone, weight: number): void {

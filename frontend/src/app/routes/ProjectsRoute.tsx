@@ -1,6 +1,13 @@
 import { ProjectHub } from "../../projects/ProjectHub";
 import { ProjectsScreen } from "../../projects/ProjectsScreen";
-import { deleteProject, importFiles, importFolder, openProject, reimportFolder, unlinkProject } from "../../projects/projectActions";
+import {
+  deleteProject,
+  importFiles,
+  importFolder,
+  openProject,
+  reimportFolder,
+  unlinkProject,
+} from "../../projects/projectActions";
 import { go } from "../navigation";
 import { filterHandlers, type RouteProps } from "./routeProps";
 
