@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "bench_stats.h"
 #include "image/jpeg_encoder.h"
 #include "image/scaled_decode.h"
@@ -50,14 +51,9 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path photo = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-thumbnail-bench.jpg";
-    if (argc <= 1 && !fs::exists(photo)) {
-        const std::string make =
-            "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
-            "-quality 92 -sampling-factor 2x2 '" +
-            photo.string() + "'";
-        if (std::system(make.c_str()) != 0) return 1;
-    }
+    const auto made = bench::bench_photo(argc, argv);
+    if (!made) return 1;
+    const fs::path photo = *made;
     const Form forms[] = {{"4:2:0 q80 (tiles)", THUMBNAIL_JPEG_QUALITY, JpegChroma::half},
                           {"4:4:4 (preview source)", FULL_CHROMA_THUMBNAIL_QUALITY, JpegChroma::full}};
     std::printf("%s; load %s before the run\n", photo.filename().c_str(), bench::load_averages().c_str());

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "bench_stats.h"
 #include "image/scaled_decode.h"
 #include "thumbnail/thumbnail_image.h"
@@ -115,14 +116,9 @@ Measured run_child(const std::string& self, char way, const fs::path& photo) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--way") == 0) return run_way(argv[2][0], argv[3]);
-    fs::path photo = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "luia-thumbnail-bench.jpg";
-    if (argc <= 1 && !fs::exists(photo)) {
-        const std::string make =
-            "/usr/bin/convert -size 6000x4000 plasma:fractal -attenuate 0.4 +noise Gaussian "
-            "-quality 92 -sampling-factor 2x2 '" +
-            photo.string() + "'";
-        if (std::system(make.c_str()) != 0) return 1;
-    }
+    const auto made = luia::bench::bench_photo(argc, argv);
+    if (!made) return 1;
+    const fs::path photo = *made;
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf("%s, shorter side %d, %d thumbnails per run; load average %.1f before the run\n",
                 photo.filename().c_str(), SIZE, ROUNDS, luia::bench::load_average());
