@@ -9,24 +9,25 @@ namespace luia {
 namespace {
 
 // The web view frees its own copies of a request once the request is
-// finished; what they leave in the heap goes back on the next idle turn.
+// finished, after the call's arguments are gone; what both leave in the heap
+// (of every thread) goes back on the next idle turn.
 void release_body_memory_when_idle(std::size_t body_size) {
-    auto* size = new std::size_t(body_size);
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            release_body_memory(*static_cast<std::size_t*>(data));
+        [](gpointer size) -> gboolean {
+            release_body_memory(GPOINTER_TO_SIZE(size));
             return G_SOURCE_REMOVE;
         },
-        size, [](gpointer data) { delete static_cast<std::size_t*>(data); });
+        GSIZE_TO_POINTER(body_size), nullptr);
 }
 
 }  // namespace
 
-RequestBody refused_body() { return {{}, true, MAX_BRIDGE_BODY + 1}; }
+RequestBody refused_body() { return {{}, true}; }
 
-void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, std::size_t body_size,
+void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request,
                              std::function<void(const BridgeReply*)> answer) {
+    const std::size_t body_size = request.body_too_large ? MAX_BRIDGE_BODY + 1 : request.body.size();
     const auto answer_and_release = [body_size](const auto& answer, const BridgeReply* reply) {
         answer(reply);
         release_body_memory_when_idle(body_size);
@@ -40,14 +41,12 @@ void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, st
         call.args = {};
         return answer_and_release(answer, &reply);
     }
-    shell.commands.post(
-        [&shell, body_size, answer_and_release, call = std::move(call), answer = std::move(answer)]() mutable {
-            auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
-            call.args = {};
-            release_body_memory(body_size);
-            run_on_main_loop(
-                [answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
-        });
+    shell.commands.post([&shell, answer_and_release, call = std::move(call), answer = std::move(answer)]() mutable {
+        auto reply = bridge_reply(answer_application_call(call, *shell.app, shell.command_handler));
+        call.args = {};
+        run_on_main_loop(
+            [answer, answer_and_release, reply = std::move(reply)] { answer_and_release(answer, &reply); });
+    });
 }
 
 }  // namespace luia

@@ -13,7 +13,6 @@ namespace luia {
 struct RequestBody {
     std::string bytes;
     bool too_large = false;
-    std::size_t offered = 0;  // what the page sent, as far as it was looked at
 };
 
 // A body past the bridge's limit: refused, and not read any further.
@@ -21,9 +20,9 @@ RequestBody refused_body();
 
 // Runs one bridge request: plugin calls at once on the main thread,
 // application commands on the command thread, answered back on the main thread.
-// body_size is what the page sent; its memory is handed back once the call has
+// What reading the body left in the heap is handed back once the call has
 // been answered. answer receives the reply, or null for a call that gets none.
-void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request, std::size_t body_size,
+void dispatch_bridge_request(ShellState& shell, const BridgeRequest& request,
                              std::function<void(const BridgeReply*)> answer);
 
 }  // namespace luia

@@ -48,14 +48,13 @@ RequestBody message_body(JSCValue* message, bool& has_bytes) {
         GCharPtr utf8(jsc_value_to_string(text.get()));
         std::string body(utf8.get());
         if (body.size() > MAX_BRIDGE_BODY) return refused_body();
-        const std::size_t size = body.size();
-        return {std::move(body), false, size};
+        return {std::move(body), false};
     }
     const double length = array_or_text_length(bytes.get());
     if (!(length <= static_cast<double>(MAX_BRIDGE_BODY))) return refused_body();
     GCharPtr json(jsc_value_to_json(bytes.get(), 0));
     const auto numbers = nlohmann::json::parse(json.get(), nullptr, false);
-    RequestBody body{.bytes = {}, .too_large = false, .offered = static_cast<std::size_t>(length)};
+    RequestBody body;
     if (!numbers.is_array()) return body;
     for (const auto& number : numbers)
         body.bytes.push_back(static_cast<char>(number.is_number_integer() ? number.get<int>() : 0));
@@ -68,7 +67,6 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     if (!jsc_value_is_object(message)) return FALSE;
     bool has_bytes = false;
     RequestBody body = message_body(message, has_bytes);
-    const std::size_t offered = body.offered;
     const BridgeRequest request{
         .method = "POST",
         .command = string_property(message, "command").value_or(""),
@@ -81,7 +79,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     };
     webkit_script_message_reply_ref(reply);
     auto context = std::make_shared<GObjectPtr<JSCContext>>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
-    dispatch_bridge_request(shell, request, offered, [reply, context](const BridgeReply* answer) {
+    dispatch_bridge_request(shell, request, [reply, context](const BridgeReply* answer) {
         if (answer) {
             const std::string json = nlohmann::json{{"ok", answer->status == 200}, {"json", answer->body}}.dump();
             GObjectPtr<JSCValue> value(jsc_value_new_from_json(context->get(), json.c_str()));

@@ -63,7 +63,6 @@ RequestBody request_body(WebKitURISchemeRequest* request) {
         if (body.bytes.size() + static_cast<std::size_t>(got) > MAX_BRIDGE_BODY) return refused_body();
         body.bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    body.offered = body.bytes.size();
     return body;
 }
 
@@ -89,7 +88,6 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     auto& shell = *static_cast<ShellState*>(data);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     RequestBody body = request_body(request);
-    const std::size_t offered = body.offered;
     const BridgeRequest bridge_request{
         .method = method ? method : "GET",
         .command = command_from_path(path_after_host(request)),
@@ -100,7 +98,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
         .body_too_large = body.too_large,
     };
     auto held = std::make_shared<RequestPtr>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
-    dispatch_bridge_request(shell, bridge_request, offered, [held](const BridgeReply* reply) {
+    dispatch_bridge_request(shell, bridge_request, [held](const BridgeReply* reply) {
         if (!reply) return finish_failed(held->get(), G_IO_ERROR_PERMISSION_DENIED, "refused");
         finish_with_bytes(held->get(), reply->status, "application/json", reply->headers, reply->body);
     });
