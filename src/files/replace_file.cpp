@@ -29,9 +29,13 @@ bool name_refers_to(const std::filesystem::path& path, int fd) {
 // between threads of one process as between processes, and closing another
 // descriptor of the file (a clean-up looking at it) does not drop it, as it
 // would a process-wide fcntl lock.
-bool lock_named_file(const std::filesystem::path& path, int fd) {
+void lock_file(int fd) {
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
+}
+
+bool lock_named_file(const std::filesystem::path& path, int fd) {
+    lock_file(fd);
     return name_refers_to(path, fd);
 }
 

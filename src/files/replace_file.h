@@ -23,6 +23,10 @@ namespace luia {
 std::optional<FileFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
                                         std::initializer_list<std::span<const std::uint8_t>> parts, mode_t mode);
 
+// Takes an exclusive flock on fd, waiting for it; it holds until fd and its
+// duplicates close. Where the file system offers no locks, nothing is held.
+void lock_file(int fd);
+
 // Takes an exclusive lock on fd, a file opened at path, waiting for it; the
 // lock holds until fd and its duplicates close, and remove_unheld_temp leaves
 // a locked file alone. Whether path still refers to that file once the lock

@@ -1,12 +1,10 @@
 #include "thumbnail/thumbnail_cache.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -87,9 +85,7 @@ std::uint64_t counted_bytes(const std::vector<Entry>& entries) {
 // leaves the count to this process's threads alone.
 UniqueFd lock_count(const fs::path& folder) {
     UniqueFd file(::open((folder / COUNT_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!file) return file;
-    while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (file) lock_file(file.get());
     return file;
 }
 
