@@ -3,6 +3,7 @@ import { invoke } from "../bridge";
 import { errorText } from "../format";
 import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
 import { replaceByPath } from "../app/listUpdates";
+import { frameShown } from "../ui/frameShown";
 import { viewStatusFilter } from "../app/navigation";
 import type { ShellStore } from "../app/shellStore";
 
@@ -42,7 +43,9 @@ export function queryCurrentLibrary(store: ShellStore, projectId: string): Promi
 // answer then puts the stored photo in its place, or on failure the photo as it
 // was, unless a later click on that tile has replaced it meanwhile. The query
 // that follows brings the counts and the list, and draws again only the tiles
-// whose photo changed.
+// whose photo changed. The command leaves at once, but its answer is taken up
+// only once the tile's frame is on the screen: the work the answer starts (the
+// query, the grid drawn again, the loading pill) would otherwise delay that frame.
 export async function updateSelection(
   store: ShellStore,
   photo: Photo,
@@ -65,9 +68,12 @@ export async function updateSelection(
     store.patch("workspace", { library: { ...library, photos: replaceByPath(library.photos, shown) } });
   let stored: Photo;
   try {
-    stored = await invoke<Photo>("update_photo_selection", {
-      payload: { projectId, path: photo.path, selectionStatus, rating },
-    });
+    [stored] = await Promise.all([
+      invoke<Photo>("update_photo_selection", {
+        payload: { projectId, path: photo.path, selectionStatus, rating },
+      }),
+      frameShown(),
+    ]);
   } catch (error) {
     putInPlace(photo);
     store.patch("workspace", { errorMessage: errorText(error, "Nao consegui salvar a selecao da foto.") });

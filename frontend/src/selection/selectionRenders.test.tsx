@@ -8,6 +8,7 @@ import { createShellStore, type ShellStore } from "../app/shellStore";
 import { photo, project } from "../testing/records";
 import { installScriptedBridge, settle, type ScriptedBridge } from "../testing/scriptedBridge";
 import type { Photo, PhotoLibrary } from "../types";
+import { frameShown } from "../ui/frameShown";
 
 // Every tile draws one thumbnail, so the thumbnails drawn tell which tiles were drawn.
 const drawnTiles: string[] = [];
@@ -79,6 +80,8 @@ async function answer(command: string, value: unknown, fails = false) {
   await act(async () => {
     if (fails) call.reject(value);
     else call.resolve(value);
+    // An update's answer is taken up once the click's frame is drawn.
+    await frameShown();
     await settle();
   });
   return call;
