@@ -68,8 +68,9 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
     pixels: ImageData | null;
   } | null>(null);
   const rendererRef = useRef<PreviewRenderer | null>(null);
-  // Renders asked for and the last one painted, to tell an overtaken render.
-  const rendersRef = useRef({ asked: 0, paintedAt: 0 });
+  // Renders asked for and the last one painted, to tell an overtaken render;
+  // whether one started since the last animation frame began.
+  const rendersRef = useRef({ asked: 0, paintedAt: 0, startedInFrame: false });
   const [loading, setLoading] = useState(true);
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(false);
@@ -167,7 +168,7 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       renders.paintedAt = now;
       setLoading(false);
     };
-    const frame = window.requestAnimationFrame(() => {
+    const renderSettings = () => {
       if (!canvasRef.current) return;
       try {
         const { width, height } = previewSize(image.naturalWidth, image.naturalHeight);
@@ -199,7 +200,18 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
       } catch {
         fail();
       }
-    });
+    };
+    // A change starts its render at once, so that a drag's step is not held
+    // back by a frame; rapid changes still render once per frame at most: a
+    // change after a render started in this frame waits for the next one.
+    const start = () => {
+      renders.startedInFrame = true;
+      window.requestAnimationFrame(() => (renders.startedInFrame = false));
+      renderSettings();
+    };
+    let frame = 0;
+    if (renders.startedInFrame) frame = window.requestAnimationFrame(start);
+    else start();
     return () => window.cancelAnimationFrame(frame);
   }, [failed, loaded, photo.previewable, settings]);
 
