@@ -13,7 +13,9 @@
 // The photos are made once into PHOTO_CACHE (default /tmp/luia-bench-photos-24mp,
 // shared with bench_window_screens) and reused; the catalogue, the thumbnail
 // cache and the web view's data are made afresh each run, so the first clicks
-// come while the thumbnails are still arriving.
+// come while the thumbnails are still arriving. With LUIA_BENCH_QUICK=1 set it
+// times the clicks alone (under a minute instead of four), to follow one change
+// at a time.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -337,18 +339,20 @@ void drive(Run& run) {
         const auto before = ticks_before.find(name);
         run.click_ticks[name] = value - (before == ticks_before.end() ? 0 : before->second);
     }
-    for (int i = 0; i < LEVEL_ROUNDS; ++i) {
+    if (!getenv("LUIA_BENCH_QUICK")) {
+        for (int i = 0; i < LEVEL_ROUNDS; ++i) {
+            raise(app);
+            press_level(pointer, app, run.app_press, run.app_release);
+            raise(floor);
+            press_level(pointer, floor, run.floor_press, run.floor_release);
+        }
         raise(app);
-        press_level(pointer, app, run.app_press, run.app_release);
+        pointer.settle(app.rect("tile"));
+        run.app_drag = drag_level(app);
         raise(floor);
-        press_level(pointer, floor, run.floor_press, run.floor_release);
+        pointer.settle(floor.rect("tile"));
+        run.floor_drag = drag_level(floor);
     }
-    raise(app);
-    pointer.settle(app.rect("tile"));
-    run.app_drag = drag_level(app);
-    raise(floor);
-    pointer.settle(floor.rect("tile"));
-    run.floor_drag = drag_level(floor);
     run.app_log = page(app.view, "return JSON.stringify(window.__culling);");
     on_main([&] {
         gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(floor.view)));
@@ -372,12 +376,24 @@ void print_figures(const char* what, const Figures& app, const Figures& floor) {
         floor.missed, median(floor.ms) > 0 ? median(app.ms) / median(floor.ms) : 0.0);
 }
 
-// Of each click: from the X event to the page's pointerdown, and from there to the badge's new text.
-void print_page_side(const Run& run) {
+// Of each click: from the X event to the page's pointerdown, from there to the
+// badge's new text, to the next animation frame, and from that frame to the
+// screen, split into the page thread's rendering work, the rest up to the
+// window's draw of the frame, and that draw to the screen.
+void print_page_side(Run& run) {
     const auto downs = run.app_log["downs"].get<std::vector<double>>();
     const auto badges = run.app_log["badges"].get<std::vector<double>>();
     const auto frames = run.app_log["frames"].get<std::vector<double>>();
-    std::vector<double> to_down, to_text, to_frame, frame_to_screen;
+    const auto frame_work_done = run.app_log["frameWorkDone"].get<std::vector<double>>();
+    std::vector<double> draws;
+    {
+        const std::lock_guard hold(run.app_draws.lock);
+        draws = run.app_draws.at;
+    }
+    const auto first_after = [](const std::vector<double>& times, double at) {
+        return std::find_if(times.begin(), times.end(), [&](double t) { return t >= at; });
+    };
+    std::vector<double> to_down, to_text, to_frame, frame_to_screen, frame_work, work_to_draw, draw_to_screen;
     for (std::size_t i = 0; i < run.click_at.size(); ++i) {
         const double at = run.click_at[i], shown = at + run.click_screen_ms[i];
         const auto down = std::find_if(downs.begin(), downs.end(), [&](double t) { return t >= at; });
@@ -389,12 +405,21 @@ void print_page_side(const Run& run) {
         if (frame == frames.end()) continue;
         to_frame.push_back(*frame - *text);
         frame_to_screen.push_back(shown - *frame);
+        const auto done = first_after(frame_work_done, *frame);
+        if (done == frame_work_done.end()) continue;
+        const auto draw = first_after(draws, *done);
+        if (draw == draws.end()) continue;
+        frame_work.push_back(*done - *frame);
+        work_to_draw.push_back(*draw - *done);
+        draw_to_screen.push_back(shown - *draw);
     }
     std::printf(
         "of each app click: X event to the page's pointerdown median %.1f ms; pointerdown to the badge's new "
         "text median %.1f ms; to the next animation frame median %.1f ms; from there to the screen median "
-        "%.1f ms\n",
-        median(to_down), median(to_text), median(to_frame), median(frame_to_screen));
+        "%.1f ms: the page thread's rendering work of that frame %.1f ms, from there to the window's draw %.1f "
+        "ms, the draw to the screen %.1f ms\n",
+        median(to_down), median(to_text), median(to_frame), median(frame_to_screen), median(frame_work),
+        median(work_to_draw), median(draw_to_screen));
     const auto thumbnails = run.app_log["thumbnails"].get<std::vector<double>>();
     int during = 0;
     for (std::size_t i = 0; i < run.arriving_at.size(); ++i)

@@ -29,7 +29,7 @@ const tileParts = (tile) => {
 };
 // When the page heard each press and when the first tile's badge text changed (epoch ms).
 const watchFirstTile = (tile) => {
-  const log = (window.__culling = { downs: [], ups: [], badges: [], frames: [], levels: [], thumbnails: [] });
+  const log = (window.__culling = { downs: [], ups: [], badges: [], frames: [], frameWorkDone: [], levels: [], thumbnails: [] });
   const stamp = () => performance.timeOrigin + performance.now();
   document.addEventListener("pointerdown", () => log.downs.push(stamp()), true);
   document.addEventListener("pointerup", () => log.ups.push(stamp()), true);
@@ -39,7 +39,14 @@ const watchFirstTile = (tile) => {
     const level = tile.querySelector("output")?.textContent;
     if (badge !== log.lastBadge) {
       log.badges.push(stamp());
-      requestAnimationFrame(() => log.frames.push(stamp()));
+      requestAnimationFrame(() => {
+        log.frames.push(stamp());
+        // A message sent from the frame's callback runs once the page's thread is
+        // done with that frame's rendering work (style, layout, paint, the layers).
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => log.frameWorkDone.push(stamp());
+        channel.port2.postMessage(0);
+      });
     }
     if (level !== log.lastLevel) log.levels.push(stamp());
     [log.lastBadge, log.lastLevel] = [badge, level];

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "process_tree.h"
@@ -16,6 +17,9 @@ constexpr int REST_SECONDS = 10;
 // A screen counts as at rest this long after its step ended, once the work the
 // step started (queries, thumbnails in sight, the export's history) is over.
 constexpr int SETTLE_SECONDS = 5;
+// LUIA_BENCH_QUICK=1 cuts both to follow the drag one change at a time; the
+// memory and rest figures of such a run are not the screens' own.
+int seconds_or_quick(int seconds, int quick) { return getenv("LUIA_BENCH_QUICK") ? quick : seconds; }
 
 void run_step(ScreenWalk& walk);
 
@@ -62,7 +66,7 @@ gboolean rest_begins(gpointer data) {
     auto& walk = *static_cast<ScreenWalk*>(data);
     walk.rest_start = std::chrono::steady_clock::now();
     walk.rest_ticks = tree_cpu_ticks(getpid());
-    g_timeout_add_seconds(REST_SECONDS, rest_over, &walk);
+    g_timeout_add_seconds(seconds_or_quick(REST_SECONDS, 1), rest_over, &walk);
     return G_SOURCE_REMOVE;
 }
 
@@ -73,7 +77,7 @@ void step_finished(ScreenWalk& walk) {
         run_step(walk);
         return;
     }
-    g_timeout_add_seconds(SETTLE_SECONDS, rest_begins, &walk);
+    g_timeout_add_seconds(seconds_or_quick(SETTLE_SECONDS, 2), rest_begins, &walk);
 }
 
 gboolean drag_done(gpointer data) {

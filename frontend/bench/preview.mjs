@@ -1,5 +1,5 @@
 // Benchmark: the live preview of a 720 x 540 photo with every stage on, as the
-// page renders it (from the animation frame that starts a render to its pixels
+// page renders it (from the start of a render to its pixels
 // in the canvas), interleaved with renderPreviewPixels alone on the page's
 // thread on the same copy in the same page (A B A B ...). Headless Debian
 // chromium through the test host; then the real window (WebKitGTK) through

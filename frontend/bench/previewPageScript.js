@@ -4,8 +4,8 @@
 // function of password, photoPath, runs and workers (texts); workers "off"
 // takes the page's workers away, as where they cannot run. It opens the
 // pre-edit step of a project whose look turns every stage on, draws the photo
-// itself, then nudges a slider runs times; each render is timed from the start
-// of the animation frame that began it to the write of its pixels into the
+// itself, then nudges a slider runs times; each render is timed from its start
+// (the context of its source's canvas) to the write of its pixels into the
 // canvas, and after each, renderPreviewPixels alone on the page's thread is
 // timed on the drawn copy. Last, it compares the canvas's bytes with the
 // single-thread render's.
@@ -14,33 +14,28 @@
 /* global previewBench, pause, waitFor, type, openPreEdit, drawnPhoto, runs, workers -- the bundle's, pre_edit_page.js's, the parameters */
 document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
 
-let inFrame = false;
-let frameStart = 0;
-let started = null;
-const renders = [];
-const requestFrame = window.requestAnimationFrame.bind(window);
-window.requestAnimationFrame = (callback) =>
-  requestFrame((time) => {
-    inFrame = true;
-    frameStart = performance.now();
-    try {
-      callback(time);
-    } finally {
-      inFrame = false;
-    }
-  });
+let renderStart = 0;
+let viaWorkers = false;
+const getContext = HTMLCanvasElement.prototype.getContext;
+// Each render begins with the context of the canvas that holds its source, a
+// canvas of its own out of the document.
+HTMLCanvasElement.prototype.getContext = function (...args) {
+  if (!this.isConnected) renderStart = performance.now();
+  return getContext.apply(this, args);
+};
 const post = Worker.prototype.postMessage;
 Worker.prototype.postMessage = function (...args) {
-  if (inFrame && started === null) started = frameStart;
+  viaWorkers = true;
   return post.apply(this, args);
 };
 if (workers === "off") delete window.Worker;
+const renders = [];
 const put = CanvasRenderingContext2D.prototype.putImageData;
-// A render on the page's thread writes its pixels right after the frame that
-// began it; one in workers, once every band is back.
+// A render on the page's thread writes its pixels right after it began; one in
+// workers, once every band is back.
 CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-  renders.push({ where: started === null ? "thread" : "workers", ms: performance.now() - (started ?? frameStart) });
-  started = null;
+  renders.push({ where: viaWorkers ? "workers" : "thread", ms: performance.now() - renderStart });
+  viaWorkers = false;
   return put.apply(this, args);
 };
 
