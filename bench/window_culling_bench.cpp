@@ -396,12 +396,12 @@ void print_page_side(Run& run) {
     std::vector<double> to_down, to_text, to_frame, frame_to_screen, frame_work, work_to_draw, draw_to_screen;
     for (std::size_t i = 0; i < run.click_at.size(); ++i) {
         const double at = run.click_at[i], shown = at + run.click_screen_ms[i];
-        const auto down = std::find_if(downs.begin(), downs.end(), [&](double t) { return t >= at; });
-        const auto text = std::find_if(badges.begin(), badges.end(), [&](double t) { return t >= at; });
+        const auto down = first_after(downs, at);
+        const auto text = first_after(badges, at);
         if (down == downs.end() || text == badges.end() || *text > shown + 1000) continue;
         to_down.push_back(*down - at);
         to_text.push_back(*text - *down);
-        const auto frame = std::find_if(frames.begin(), frames.end(), [&](double t) { return t >= *text; });
+        const auto frame = first_after(frames, *text);
         if (frame == frames.end()) continue;
         to_frame.push_back(*frame - *text);
         frame_to_screen.push_back(shown - *frame);
