@@ -44,6 +44,7 @@
 #include "input_to_pixels.h"
 #include "process_tree.h"
 #include "shell/shell_run.h"
+#include "shell/view_painting.h"
 #include "shoot_photos.h"
 #include "support/page_script.h"
 
@@ -280,6 +281,8 @@ Target open_floor(const Target& app) {
         gtk_window_set_default_size(GTK_WINDOW(window), width, height);
         gtk_window_move(GTK_WINDOW(window), x, y);
         GtkWidget* view = webkit_web_view_new();
+        // The bare page paints as the application's view does.
+        paint_view_without_compositor(WEBKIT_WEB_VIEW(view));
         gtk_container_add(GTK_CONTAINER(window), view);
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), floor_page().c_str(), "about:blank");
         gtk_widget_show_all(window);

@@ -12,6 +12,7 @@
 #include "shell/opener.h"
 #include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
+#include "shell/view_painting.h"
 #include "shell/window_schemes.h"
 
 namespace luia {
@@ -80,6 +81,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
                                               "user-content-manager", content.get(), nullptr));
     if (!view) return "the web view could not be created";
     shell.view = WEBKIT_WEB_VIEW(view);
+    paint_view_without_compositor(shell.view);
     answer_script_dialogs(shell.view, GTK_WINDOW(window));
     hide_tooltips_on_click(view);
     gtk_container_add(GTK_CONTAINER(window), view);
