@@ -381,8 +381,9 @@ void print_figures(const char* what, const Figures& app, const Figures& floor) {
 
 // Of each click: from the X event to the page's pointerdown, from there to the
 // badge's new text, to the next animation frame, and from that frame to the
-// screen, split into the page thread's rendering work, the rest up to the
-// window's draw of the frame, and that draw to the screen.
+// screen, split into the time to the window's draw of the frame and that draw
+// to the screen; beside it the page thread's rendering work of the frame,
+// which paints the view itself and so may end after the window's draw.
 void print_page_side(Run& run) {
     const auto downs = run.app_log["downs"].get<std::vector<double>>();
     const auto badges = run.app_log["badges"].get<std::vector<double>>();
@@ -396,7 +397,7 @@ void print_page_side(Run& run) {
     const auto first_after = [](const std::vector<double>& times, double at) {
         return std::find_if(times.begin(), times.end(), [&](double t) { return t >= at; });
     };
-    std::vector<double> to_down, to_text, to_frame, frame_to_screen, frame_work, work_to_draw, draw_to_screen;
+    std::vector<double> to_down, to_text, to_frame, frame_to_screen, frame_work, frame_to_draw, draw_to_screen;
     for (std::size_t i = 0; i < run.click_at.size(); ++i) {
         const double at = run.click_at[i], shown = at + run.click_screen_ms[i];
         const auto down = first_after(downs, at);
@@ -409,20 +410,19 @@ void print_page_side(Run& run) {
         to_frame.push_back(*frame - *text);
         frame_to_screen.push_back(shown - *frame);
         const auto done = first_after(frame_work_done, *frame);
-        if (done == frame_work_done.end()) continue;
-        const auto draw = first_after(draws, *done);
-        if (draw == draws.end()) continue;
-        frame_work.push_back(*done - *frame);
-        work_to_draw.push_back(*draw - *done);
+        if (done != frame_work_done.end()) frame_work.push_back(*done - *frame);
+        const auto draw = first_after(draws, *frame);
+        if (draw == draws.end() || *draw > shown) continue;
+        frame_to_draw.push_back(*draw - *frame);
         draw_to_screen.push_back(shown - *draw);
     }
     std::printf(
         "of each app click: X event to the page's pointerdown median %.1f ms; pointerdown to the badge's new "
         "text median %.1f ms; to the next animation frame median %.1f ms; from there to the screen median "
-        "%.1f ms: the page thread's rendering work of that frame %.1f ms, from there to the window's draw %.1f "
-        "ms, the draw to the screen %.1f ms\n",
-        median(to_down), median(to_text), median(to_frame), median(frame_to_screen), median(frame_work),
-        median(work_to_draw), median(draw_to_screen));
+        "%.1f ms: to the window's draw %.1f ms, the draw to the screen %.1f ms (the page thread's rendering work "
+        "of that frame %.1f ms)\n",
+        median(to_down), median(to_text), median(to_frame), median(frame_to_screen), median(frame_to_draw),
+        median(draw_to_screen), median(frame_work));
     const auto thumbnails = run.app_log["thumbnails"].get<std::vector<double>>();
     int during = 0;
     for (std::size_t i = 0; i < run.arriving_at.size(); ++i)
