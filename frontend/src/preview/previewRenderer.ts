@@ -1,12 +1,15 @@
 // Renders the preview either in workers, each of which keeps one band of the
-// drawn copy's rows and renders it whole in one message, or on the page's
-// thread, whichever the last renders measured faster: when the machine is busy
-// the workers may be slower than one thread. Every path runs the same
-// double-precision stages, so every path and split gives the bytes of one
-// pass. Where workers cannot start or fail, the page's thread renders instead.
+// drawn copy's rows and renders it whole in one message with the look worked
+// out here once, or on the page's thread, whichever the last renders measured
+// faster: when the machine is busy the workers may be slower than one thread.
+// Every path runs the same double-precision stages, so every path and split
+// gives the bytes of one pass. Where workers cannot start or fail, the page's
+// thread renders instead.
 import type { ManualEditSettings } from "../settings/settings";
 import type { BandAnswer, BandRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";
+import { buildRowLook, type RowLook } from "./rowStages";
+import { buildPreviewLook } from "./stages";
 
 export interface PreviewRenderer {
   /**
@@ -109,6 +112,7 @@ interface Band {
 interface Running {
   id: number;
   job: Job;
+  look: RowLook;
   out: Uint8ClampedArray;
   remaining: number;
   started: number;
@@ -186,8 +190,8 @@ export function createPreviewRenderer(
 
   /** The request of one band; its rows go along when the band does not hold this source's yet. */
   function request(band: Band, run: Running, firstRow: number, rows: number): [BandRequest, Transferable[]] {
-    const { source, settings } = run.job;
-    const message: BandRequest = { id: run.id, settings };
+    const { source } = run.job;
+    const message: BandRequest = { id: run.id, look: run.look };
     const transfer: Transferable[] = [];
     if (band.source !== source || band.firstRow !== firstRow || band.rows !== rows) {
       const { width, height, data } = source;
@@ -224,14 +228,22 @@ export function createPreviewRenderer(
     const path = onThread ? "thread" : chooser.next();
     if (path === "workers" && bands === null) bands = spawn();
     if (onThread || path === "thread") return renderOnThread(job);
+    const started = performance.now();
+    let look: RowLook;
+    try {
+      look = buildRowLook(buildPreviewLook(job.settings));
+    } catch (error) {
+      return finish(() => job.reject(error));
+    }
     lastId += 1;
     const layout = bandRows(job.source.height, bands!.length);
     const run: Running = {
       id: lastId,
       job,
+      look,
       out: new Uint8ClampedArray(job.source.data.length),
       remaining: layout.length,
-      started: performance.now(),
+      started,
       sentRows: false,
     };
     running = run;

@@ -1,10 +1,14 @@
 // Renders one band of rows of the preview off the page's thread. The band's
 // source pixels stay here between renders (they come once per drawn copy) and
-// so do its studio masks, which depend on the size alone; a render is one
-// message each way, the answer's buffer transferred, not copied, and handed
-// back with the next request to be written again.
-import type { ManualEditSettings } from "../settings/settings";
+// so do its studio masks, which depend on the size alone. The page works the
+// look out once per render and sends it along: code that runs once a render
+// stays slow in a worker, and the garbage it leaves keeps a worker's collector
+// busy while a slider moves, so a render allocates next to nothing here. A
+// render is one message each way, the answer's buffer transferred, not copied,
+// and handed back with the next request to be written again.
 import { renderPreviewRows } from "./renderPreviewPixels";
+import { newRow, type Row, type RowLook } from "./rowStages";
+import { studioMasks } from "./stages";
 
 /** The rows firstRow .. firstRow + rows - 1 of an image of width x height. */
 export interface BandSource {
@@ -16,7 +20,7 @@ export interface BandSource {
 
 export interface BandRequest {
   id: number;
-  settings: ManualEditSettings;
+  look: RowLook;
   /** The band's pixels as drawn, when they are new to the worker. */
   source?: BandSource;
   /** A buffer of an earlier answer, to be written again. */
@@ -33,15 +37,16 @@ const scope = self as unknown as {
   postMessage(message: BandAnswer, transfer: Transferable[]): void;
 };
 
-let band: { width: number; height: number; firstRow: number; pixels: Uint8ClampedArray } | null = null;
+let band: { width: number; height: number; firstRow: number; pixels: Uint8ClampedArray; row: Row } | null = null;
 
-scope.onmessage = ({ data: { id, settings, source, scratch } }) => {
-  if (source) band = { ...source, pixels: new Uint8ClampedArray(source.pixels) };
+scope.onmessage = ({ data: { id, look, source, scratch } }) => {
+  if (source) band = { ...source, pixels: new Uint8ClampedArray(source.pixels), row: newRow(source.width) };
   if (!band) throw new Error("no rows to render");
-  const { width, height, firstRow, pixels } = band;
+  const { width, height, firstRow, pixels, row } = band;
   const out =
     scratch?.byteLength === pixels.length ? new Uint8ClampedArray(scratch) : new Uint8ClampedArray(pixels.length);
   out.set(pixels);
-  renderPreviewRows({ width, height, firstRow, data: out }, settings);
+  const masks = look.studio ? studioMasks(width, height, firstRow, pixels.length / (width * 4)) : null;
+  renderPreviewRows(out, width, look, masks, row);
   scope.postMessage({ id, pixels: out.buffer }, [out.buffer]);
 };

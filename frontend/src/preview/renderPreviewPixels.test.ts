@@ -43,11 +43,12 @@ function referenceColors({ width, height, data }: PixelBuffer, settings: ManualE
 
 /** The same colors from the row stages. */
 function rowColors({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
-  const look = buildRowLook(buildPreviewLook(settings), width, height);
+  const look = buildRowLook(buildPreviewLook(settings));
+  const masks = look.studio ? studioMasks(width, height) : null;
   const row = newRow(width);
   const colors = new Float64Array(width * height * 3);
   for (let y = 0; y < height; y += 1) {
-    renderRow(row, new Uint8Array(data.buffer), y * width * 4, width, look);
+    renderRow(row, new Uint8Array(data.buffer), y * width * 4, width, look, masks);
     for (let x = 0; x < width; x += 1) colors.set([row.r[x], row.g[x], row.b[x]], (y * width + x) * 3);
   }
   return colors;
@@ -75,13 +76,15 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
   const data = image.data.slice();
   renderPreviewPixels({ ...image, data }, settings);
   expectSameBytes(data, bytes, label);
-  // Band by band, as the workers render; 7 is the split of seven workers.
-  const rowBytes = image.width * 4;
-  for (const count of [2, 3, 4, 7]) {
+  // Band by band with each band's masks, as the workers render; 28 is the split of seven workers.
+  const { width, height } = image;
+  const look = buildRowLook(buildPreviewLook(settings));
+  for (const count of [2, 3, 7, 28]) {
     const strips = image.data.slice();
-    for (const [firstRow, rows] of bandRows(image.height, count)) {
-      const strip = strips.subarray(firstRow * rowBytes, (firstRow + rows) * rowBytes);
-      renderPreviewRows({ width: image.width, height: image.height, firstRow, data: strip }, settings);
+    for (const [firstRow, rows] of bandRows(height, count)) {
+      const strip = strips.subarray(firstRow * width * 4, (firstRow + rows) * width * 4);
+      const masks = look.studio ? studioMasks(width, height, firstRow, rows) : null;
+      renderPreviewRows(strip, width, look, masks, newRow(width));
     }
     expectSameBytes(strips, bytes, `${label}, ${count} strips`);
   }

@@ -13,7 +13,7 @@ import {
   type Row,
   type RowLook,
 } from "./rowStages";
-import { buildPreviewLook } from "./stages";
+import { buildPreviewLook, studioMasks } from "./stages";
 
 export interface PixelBuffer {
   width: number;
@@ -21,38 +21,50 @@ export interface PixelBuffer {
   data: Uint8ClampedArray;
 }
 
-/** Every stage for the row of pixels from byte offset start; the colors stay in row, not yet bytes. */
-export function renderRow(row: Row, data: Uint8Array, start: number, width: number, look: RowLook): void {
+/**
+ * Every stage for the row of pixels from byte offset start; the colors stay in
+ * row, not yet bytes. masks are the studio masks of the rows that data holds,
+ * or null where the look has no position effects.
+ */
+export function renderRow(
+  row: Row,
+  data: Uint8Array,
+  start: number,
+  width: number,
+  look: RowLook,
+  masks: Float64Array | null,
+): void {
   loadRow(row, data, start, width, look);
   toneRow(row, width, look);
   colorRow(row, width, look);
   hslRow(row, width, look);
   gradingRow(row, width, look);
-  if (look.masks) studioRow(row, width, look, look.masks, start);
+  if (masks) studioRow(row, width, look, masks, start);
 }
 
-/** A band of whole rows of an image of width x height, from row firstRow on. */
-export interface PixelStrip {
-  width: number;
-  height: number;
-  firstRow: number;
-  data: Uint8ClampedArray;
-}
-
-/** Rewrites the rows of a strip as they would be rewritten in the whole image. */
-export function renderPreviewRows(strip: PixelStrip, settings: ManualEditSettings): void {
-  const { width, height, firstRow } = strip;
-  const data = new Uint8Array(strip.data.buffer, strip.data.byteOffset, strip.data.length);
+/**
+ * Rewrites whole rows of pixels of the given width in place, with masks as
+ * renderRow takes them and row a Row of that width; a band of an image's rows
+ * comes out as it would in the whole image, given the band's masks.
+ */
+export function renderPreviewRows(
+  pixels: Uint8ClampedArray,
+  width: number,
+  look: RowLook,
+  masks: Float64Array | null,
+  row: Row,
+): void {
+  const data = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length);
   const rows = data.length / (width * 4);
-  const look = buildRowLook(buildPreviewLook(settings), width, height, firstRow, rows);
-  const row = newRow(width);
   for (let y = 0, start = 0; y < rows; y += 1, start += width * 4) {
-    renderRow(row, data, start, width, look);
+    renderRow(row, data, start, width, look, masks);
     storeRow(row, data, start, width);
   }
 }
 
 export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
-  // Named one by one: canvas image data keeps them as getters, which a spread would leave out.
-  renderPreviewRows({ width: image.width, height: image.height, firstRow: 0, data: image.data }, settings);
+  const { width, height, data } = image;
+  const look = buildRowLook(buildPreviewLook(settings));
+  const masks = look.studio ? studioMasks(width, height) : null;
+  renderPreviewRows(data, width, look, masks, newRow(width));
 }

@@ -13,7 +13,7 @@ describe("the tables of the row stages", () => {
     // The brightness at its lower clamp, neutral, between, and at its upper clamp.
     for (const exposure of [-100, 0, 37, 1e6]) {
       const settings = normalizeSettings({ exposure });
-      const k = buildRowLook(buildPreviewLook(settings), ONE, 1);
+      const k = buildRowLook(buildPreviewLook(settings));
       const brightness = buildPreviewLook(settings).params.brightness;
       const bright = Float64Array.from({ length: ONE }, (_, i) => (i / 255) * brightness);
       const data = new Uint8Array(ONE * 4);
@@ -47,7 +47,7 @@ describe("the tables of the row stages", () => {
   }, 60_000);
 
   it("lists, for every whole degree, each band that weighs anything at some hue within it, in band order", () => {
-    const k = buildRowLook(buildPreviewLook(normalizeSettings({})), 1, 1);
+    const k = buildRowLook(buildPreviewLook(normalizeSettings({})));
     const count = k.bands.length / 4;
     const weighs = (hue: number, i: number) => {
       const e = Math.abs(hue - k.bands[i * 4]);

@@ -18,7 +18,7 @@ import {
   wrappedHueDistance,
   wrapHue,
 } from "./color";
-import { hasStudioEffects, RIM_FACTOR, RING, studioMasks, SUBJECT, TOP, VIGNETTE, type PreviewLook } from "./stages";
+import { hasStudioEffects, RIM_FACTOR, RING, SUBJECT, TOP, VIGNETTE, type PreviewLook } from "./stages";
 
 /**
  * A row of colors: the channels of pixel x at r[x], g[x], b[x]; y[x] is the
@@ -75,8 +75,8 @@ export interface RowLook {
   highlightLift: number;
   /** Per grading tone (shadows, midtones, highlights): amount, tint r, g, b. */
   tones: Float64Array;
-  /** Four masks per pixel, or null when the position effects change nothing. */
-  masks: Float64Array | null;
+  /** Whether the position effects change anything, and so need the studio masks. */
+  studio: boolean;
   studioLight: number;
   backgroundDepth: number;
   subjectFocus: number;
@@ -84,8 +84,8 @@ export interface RowLook {
   vignette: number;
 }
 
-/** The look for the rows from firstRow of an image of width x height. */
-export function buildRowLook(look: PreviewLook, width: number, height: number, firstRow = 0, rows = height): RowLook {
+/** What the row stages take of a look: it depends on the settings alone, not on the image. */
+export function buildRowLook(look: PreviewLook): RowLook {
   const { brightness, contrast, saturation } = look.params;
   const bright = new Float64Array(256);
   const lumaTerms = new Float64Array(768);
@@ -127,7 +127,7 @@ export function buildRowLook(look: PreviewLook, width: number, height: number, f
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
     tones,
-    masks: hasStudioEffects(look) ? studioMasks(width, height, firstRow, rows) : null,
+    studio: hasStudioEffects(look),
     studioLight: look.studioLight,
     backgroundDepth: look.backgroundDepth,
     subjectFocus: look.subjectFocus,
