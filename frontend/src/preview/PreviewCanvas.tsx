@@ -195,6 +195,9 @@ export function PreviewCanvas({ photo, settings, showOriginal, className, onDime
             show(rendered);
           } catch {
             fail();
+          } finally {
+            // The canvas keeps a copy of what it was given.
+            renderer.recycle(rendered);
           }
         }, fail);
       } catch {

@@ -181,6 +181,24 @@ describe("createPreviewRenderer", () => {
     renderer.close();
   });
 
+  it("writes a later render into the buffer given back, on the workers and on the page's thread", async () => {
+    for (const startWorker of [await fakeWorkers(2), null]) {
+      const renderer = createPreviewRenderer(startWorker, 2);
+      const source = photo(30, 20);
+      const first = await renderer.render(source, everyStage);
+      renderer.recycle(first!);
+      const look = normalizeSettings({ exposure: -30, hsl: { green: { luminance: -60 } } });
+      const second = await renderer.render(source, look);
+      expect(second!.data).toBe(first!.data);
+      expect(firstDifference(second!.data, renderedOnThread(photo(30, 20), look))).toBe(-1);
+      // A buffer not given back is left alone.
+      const third = await renderer.render(source, everyStage);
+      expect(third!.data).not.toBe(second!.data);
+      expect(firstDifference(second!.data, renderedOnThread(photo(30, 20), look))).toBe(-1);
+      renderer.close();
+    }
+  });
+
   it("renders the newest of the changes that wait for a busy renderer, and drops the others", async () => {
     const renderer = createPreviewRenderer(await fakeWorkers(2), 2);
     const looks = [10, 20, 30].map((exposure) => normalizeSettings({ exposure, vignette: 50 }));

@@ -19,6 +19,12 @@ export interface PreviewRenderer {
    * started or the renderer was closed; rejects when the stages throw.
    */
   render(source: PixelBuffer, settings: ManualEditSettings): Promise<PixelBuffer | null>;
+  /**
+   * Takes back a render's pixels once they are shown, for a later render to
+   * write again: a new buffer of a photo's size costs the page's thread a
+   * collection now and then, in the middle of a drag.
+   */
+  recycle(rendered: PixelBuffer): void;
   /** Stops the workers. */
   close(): void;
 }
@@ -134,7 +140,15 @@ export function createPreviewRenderer(
   let waiting: Job | null = null;
   let closed = false;
   let lastId = 0;
+  let spare: Uint8ClampedArray | null = null;
   const chooser = createPathChooser();
+
+  /** A buffer for a render's pixels, the one given back if it has the length. */
+  function output(length: number): Uint8ClampedArray {
+    const out = spare?.length === length ? spare : new Uint8ClampedArray(length);
+    spare = null;
+    return out;
+  }
 
   function stopWorkers(): void {
     for (const band of bands ?? []) band.worker.terminate();
@@ -178,7 +192,8 @@ export function createPreviewRenderer(
   function renderOnThread(job: Job): void {
     const started = performance.now();
     const { width, height } = job.source;
-    const rendered = { width, height, data: job.source.data.slice() };
+    const rendered = { width, height, data: output(job.source.data.length) };
+    rendered.data.set(job.source.data);
     try {
       renderPreviewPixels(rendered, job.settings);
     } catch (error) {
@@ -241,7 +256,7 @@ export function createPreviewRenderer(
       id: lastId,
       job,
       look,
-      out: new Uint8ClampedArray(job.source.data.length),
+      out: output(job.source.data.length),
       remaining: layout.length,
       started,
       sentRows: false,
@@ -267,6 +282,9 @@ export function createPreviewRenderer(
           start(job);
         }
       });
+    },
+    recycle(rendered) {
+      spare = rendered.data;
     },
     close() {
       closed = true;
