@@ -6,9 +6,8 @@
 // busy while a slider moves, so a render allocates next to nothing here. A
 // render is one message each way, the answer's buffer transferred, not copied,
 // and handed back with the next request to be written again.
-import { renderPreviewRows } from "./renderPreviewPixels";
+import { lookMasks, renderPreviewRows } from "./renderPreviewPixels";
 import { newRow, type Row, type RowLook } from "./rowStages";
-import { studioMasks } from "./stages";
 
 /** The rows firstRow .. firstRow + rows - 1 of an image of width x height. */
 export interface BandSource {
@@ -46,7 +45,6 @@ scope.onmessage = ({ data: { id, look, source, scratch } }) => {
   const out =
     scratch?.byteLength === pixels.length ? new Uint8ClampedArray(scratch) : new Uint8ClampedArray(pixels.length);
   out.set(pixels);
-  const masks = look.studio ? studioMasks(width, height, firstRow, pixels.length / (width * 4)) : null;
-  renderPreviewRows(out, width, look, masks, row);
+  renderPreviewRows(out, width, look, lookMasks(look, width, height, firstRow, pixels.length / (width * 4)), row);
   scope.postMessage({ id, pixels: out.buffer }, [out.buffer]);
 };

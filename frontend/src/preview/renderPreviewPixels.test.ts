@@ -7,7 +7,7 @@ import {
   type ManualEditSettings,
 } from "../settings/settings";
 import { clampZeroTo, smoothstep, toByte } from "./color";
-import { renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
+import { lookMasks, renderPreviewPixels, renderPreviewRows, renderRow, type PixelBuffer } from "./renderPreviewPixels";
 import { bandRows } from "./previewRenderer";
 import { everyStage, syntheticPhoto } from "../testing/previewFixture";
 import { buildRowLook, newRow, storeRow } from "./rowStages";
@@ -44,7 +44,7 @@ function referenceColors({ width, height, data }: PixelBuffer, settings: ManualE
 /** The same colors from the row stages. */
 function rowColors({ width, height, data }: PixelBuffer, settings: ManualEditSettings): Float64Array {
   const look = buildRowLook(buildPreviewLook(settings));
-  const masks = look.studio ? studioMasks(width, height) : null;
+  const masks = lookMasks(look, width, height);
   const row = newRow(width);
   const colors = new Float64Array(width * height * 3);
   for (let y = 0; y < height; y += 1) {
@@ -83,8 +83,7 @@ function expectSameRender(image: PixelBuffer, settings: ManualEditSettings, labe
     const strips = image.data.slice();
     for (const [firstRow, rows] of bandRows(height, count)) {
       const strip = strips.subarray(firstRow * width * 4, (firstRow + rows) * width * 4);
-      const masks = look.studio ? studioMasks(width, height, firstRow, rows) : null;
-      renderPreviewRows(strip, width, look, masks, newRow(width));
+      renderPreviewRows(strip, width, look, lookMasks(look, width, height, firstRow, rows), newRow(width));
     }
     expectSameBytes(strips, bytes, `${label}, ${count} strips`);
   }

@@ -62,9 +62,13 @@ export function renderPreviewRows(
   }
 }
 
+/** The studio masks of the rows from firstRow, as renderRow takes them: null where the look has no position effects. */
+export function lookMasks(look: RowLook, width: number, height: number, firstRow = 0, rows = height) {
+  return look.studio ? studioMasks(width, height, firstRow, rows) : null;
+}
+
 export function renderPreviewPixels(image: PixelBuffer, settings: ManualEditSettings): void {
   const { width, height, data } = image;
   const look = buildRowLook(buildPreviewLook(settings));
-  const masks = look.studio ? studioMasks(width, height) : null;
-  renderPreviewRows(data, width, look, masks, newRow(width));
+  renderPreviewRows(data, width, look, lookMasks(look, width, height), newRow(width));
 }
