@@ -1,7 +1,8 @@
 // Benchmark: the live preview of a 720 x 540 photo with every stage on, as the
-// page renders it (from the start of a render to its pixels
-// in the canvas), interleaved with renderPreviewPixels alone on the page's
-// thread on the same copy in the same page (A B A B ...). Headless Debian
+// page renders it (from the start of a render to its pixels in the canvas),
+// interleaved with renderPreviewPixels alone on the page's thread on the same
+// copy in the same page (A B A B ...), then at a hand's pace (an input every
+// frame) against the same single-thread figure. Headless Debian
 // chromium through the test host; then the real window (WebKitGTK) through
 // bench_window_preview under Xvfb, when that program is built. Each engine runs
 // with the page's workers and without them (as where they cannot run); each
@@ -97,7 +98,9 @@ const row = (name, result, loadBefore) => {
   console.log(
     `${name.padEnd(18)} ${result.size.join("x")}  page (${result.where.join(", ")}): median ${ms(page.median)} ms ` +
       `(min ${ms(page.min)}, max ${ms(page.max)})  one thread: median ${ms(thread.median)} ms (min ${ms(thread.min)})  ` +
-      `ratio ${(page.median / thread.median).toFixed(2)}  ${page.runs} runs, ${result.cores} cores, ` +
+      `ratio ${(page.median / thread.median).toFixed(2)}  ${page.runs} runs; at a hand's pace ` +
+      `(${result.handWhere.join(", ")}): median ${ms(result.hand.median)} ms (ratio ` +
+      `${(result.hand.median / thread.median).toFixed(2)}), ${result.cores} cores, ` +
       `differing bytes ${result.differingBytes}, load ${loadBefore}-${load()}`,
   );
   if (result.differingBytes !== 0) process.exitCode = 1;

@@ -7,8 +7,9 @@
 // itself, then nudges a slider runs times; each render is timed from its start
 // (the context of its source's canvas) to the write of its pixels into the
 // canvas, and after each, renderPreviewPixels alone on the page's thread is
-// timed on the drawn copy. Last, it compares the canvas's bytes with the
-// single-thread render's.
+// timed on the drawn copy; then it moves the slider at a hand's pace, an input
+// every frame, and times those renders alone. Last, it compares the canvas's
+// bytes with the single-thread render's.
 // The window's background drift repaints the whole page every frame, which
 // would be counted into every render here; the figures are the preview's own.
 /* global previewBench, pause, waitFor, type, openPreEdit, drawnPhoto, runs, workers -- the bundle's, pre_edit_page.js's, the parameters */
@@ -67,14 +68,35 @@ for (let n = 0; n < count; n += 1) {
   await pause(20);
 }
 const page = renders.slice(4);
+
+// Then a hand's drag: an input every frame, with no single-thread render
+// between, so that the workers never sit idle for long. The renders above come
+// 75 ms apart and so include, at each, the time that the machine's idle cores
+// take to run again.
+const handFrom = renders.length;
+for (let n = 0; n < 60; n += 1) {
+  type(slider, String(n % 2 === 0 ? base + 1 : base));
+  await pause(16);
+}
+// The last input has the stored look again; wait until its render is shown.
+let seen = -1;
+while (seen !== renders.length) {
+  seen = renders.length;
+  await pause(100);
+}
+const hand = renders.slice(handFrom + 4);
 const shown = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, width, height).data;
 
+const paths = (list) =>
+  ["workers", "thread"].map((where) => `${where} ${list.filter((render) => render.where === where).length}`);
 let differing = 0;
 for (let i = 0; i < shown.length; i += 1) if (shown[i] !== last[i]) differing += 1;
 return JSON.stringify({
   size,
-  where: ["workers", "thread"].map((where) => `${where} ${page.filter((render) => render.where === where).length}`),
+  where: paths(page),
   page: previewBench.summary(page.map((render) => render.ms)),
+  handWhere: paths(hand),
+  hand: previewBench.summary(hand.map((render) => render.ms)),
   thread: previewBench.summary(thread),
   differingBytes: differing,
   cores: navigator.hardwareConcurrency,
