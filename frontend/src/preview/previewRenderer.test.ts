@@ -162,7 +162,7 @@ describe("createPreviewRenderer", () => {
     }
   }, 60_000);
 
-  it("sends each worker its rows once per source and one message per render", async () => {
+  it("sends each worker its rows once per source and one message per render, the look in plain numbers", async () => {
     const started: FakeWorker[] = [];
     const renderer = createPreviewRenderer(await fakeWorkers(3, started), 3);
     const first = photo(50, 120);
@@ -176,6 +176,7 @@ describe("createPreviewRenderer", () => {
     for (const worker of started) {
       expect(worker.requests.map((request) => request.source !== undefined)).toEqual([true, true, false]);
       expect(worker.requests[2].scratch).toBeDefined();
+      for (const { look } of worker.requests) expect(Object.values(look).filter(ArrayBuffer.isView)).toEqual([]);
     }
     expect(started.map((worker) => worker.requests[0].source!.firstRow)).toEqual([0, 40, 80]);
     renderer.close();

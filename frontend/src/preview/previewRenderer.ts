@@ -8,7 +8,7 @@
 import type { ManualEditSettings } from "../settings/settings";
 import type { BandAnswer, BandRequest } from "./previewWorker";
 import { renderPreviewPixels, type PixelBuffer } from "./renderPreviewPixels";
-import { buildRowLook, type RowLook } from "./rowStages";
+import { lookNumbers, type LookNumbers } from "./rowStages";
 import { buildPreviewLook } from "./stages";
 
 export interface PreviewRenderer {
@@ -118,7 +118,7 @@ interface Band {
 interface Running {
   id: number;
   job: Job;
-  look: RowLook;
+  look: LookNumbers;
   out: Uint8ClampedArray;
   remaining: number;
   started: number;
@@ -244,9 +244,9 @@ export function createPreviewRenderer(
     if (path === "workers" && bands === null) bands = spawn();
     if (onThread || path === "thread") return renderOnThread(job);
     const started = performance.now();
-    let look: RowLook;
+    let look: LookNumbers;
     try {
-      look = buildRowLook(buildPreviewLook(job.settings));
+      look = lookNumbers(buildPreviewLook(job.settings));
     } catch (error) {
       return finish(() => job.reject(error));
     }

@@ -44,6 +44,7 @@ export function newRow(width: number): Row {
 const IDENTITY = Float64Array.of(1, 0, 0, 0, 1, 0, 0, 0, 1);
 
 export interface RowLook {
+  brightness: number;
   /** Each byte value / 255, times the brightness. */
   bright: Float64Array;
   /** The luma terms of each brightened byte: red's at [byte], green's at [256 + byte], blue's at [512 + byte]. */
@@ -84,28 +85,30 @@ export interface RowLook {
   vignette: number;
 }
 
+/**
+ * What a RowLook is made from, in numbers alone: its tables as plain lists,
+ * less those that follow from the rest. This is what a worker is sent, since
+ * a typed array, in a message or new in a worker, cost each of Chromium's
+ * workers milliseconds of every render.
+ */
+export type LookNumbers = Omit<RowLook, "bright" | "lumaTerms" | "nearBands" | "hue" | "sepia" | "bands" | "tones"> & {
+  hue: number[];
+  sepia: number[];
+  bands: number[];
+  tones: number[];
+};
+
 /** What the row stages take of a look: it depends on the settings alone, not on the image. */
 export function buildRowLook(look: PreviewLook): RowLook {
+  return rowLookFrom(lookNumbers(look), null);
+}
+
+export function lookNumbers(look: PreviewLook): LookNumbers {
   const { brightness, contrast, saturation } = look.params;
-  const bright = new Float64Array(256);
-  const lumaTerms = new Float64Array(768);
-  for (let i = 0; i < 256; i += 1) {
-    bright[i] = (i / 255) * brightness;
-    lumaTerms[i] = LUMA_R * bright[i];
-    lumaTerms[256 + i] = LUMA_G * bright[i];
-    lumaTerms[512 + i] = LUMA_B * bright[i];
-  }
   const t = look.temperature;
   const n = look.tint;
-  const tones = new Float64Array(12);
-  look.grading.forEach((tone, i) => tones.set([tone.amount, tone.tint[0], tone.tint[1], tone.tint[2]], i * 4));
-  const bands = new Float64Array(look.bands.length * 4);
-  look.bands.forEach((band, i) =>
-    bands.set([band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift], i * 4),
-  );
   return {
-    bright,
-    lumaTerms,
+    brightness,
     shadowsK: look.shadows * 0.42,
     highlightsK: look.highlights * 0.36,
     whitesK: look.whites * 0.34,
@@ -117,16 +120,15 @@ export function buildRowLook(look: PreviewLook): RowLook {
     balanceB: 1 - 0.36 * t + 0.16 * n,
     contrast,
     saturation,
-    hue: look.hueMatrix ?? IDENTITY,
+    hue: Array.from(look.hueMatrix ?? IDENTITY),
     withHue: look.hueMatrix !== null,
-    sepia: look.sepiaMatrix ?? IDENTITY,
+    sepia: Array.from(look.sepiaMatrix ?? IDENTITY),
     withSepia: look.sepiaMatrix !== null,
-    bands,
-    nearBands: nearBandLists(bands),
+    bands: look.bands.flatMap((band) => [band.wrappedHue, band.hueShift, band.saturationShift, band.luminanceShift]),
     hslShift: look.hslShift,
     shadowLift: 1 - look.gradingLift,
     highlightLift: 1 + look.gradingLift,
-    tones,
+    tones: look.grading.flatMap((tone) => [tone.amount, tone.tint[0], tone.tint[1], tone.tint[2]]),
     studio: hasStudioEffects(look),
     studioLight: look.studioLight,
     backgroundDepth: look.backgroundDepth,
@@ -136,6 +138,47 @@ export function buildRowLook(look: PreviewLook): RowLook {
   };
 }
 
+/**
+ * The RowLook of numbers, written into kept when given (a worker's, kept
+ * between renders), where the tables that follow from the brightness or from
+ * the bands' hues are worked out again only when those changed.
+ */
+export function rowLookFrom(numbers: LookNumbers, kept: RowLook | null): RowLook {
+  const { hue, sepia, bands, tones, ...values } = numbers;
+  const reuse = kept !== null && kept.bands.length === bands.length;
+  const look: RowLook = reuse
+    ? kept
+    : {
+        ...values,
+        bright: new Float64Array(256),
+        lumaTerms: new Float64Array(768),
+        hue: new Float64Array(9),
+        sepia: new Float64Array(9),
+        bands: new Float64Array(bands.length),
+        nearBands: new Int32Array(360 * NEAR_STRIDE),
+        tones: new Float64Array(12),
+      };
+  const brightnessChanged = !reuse || !Object.is(look.brightness, values.brightness);
+  const huesChanged = !reuse || bands.some((value, i) => i % 4 === 0 && !Object.is(value, look.bands[i]));
+  Object.assign(look, values);
+  look.hue.set(hue);
+  look.sepia.set(sepia);
+  look.bands.set(bands);
+  look.tones.set(tones);
+  if (brightnessChanged) fillBrightnessTables(look);
+  if (huesChanged) fillNearBandLists(look.nearBands, look.bands);
+  return look;
+}
+
+function fillBrightnessTables({ bright, lumaTerms, brightness }: RowLook): void {
+  for (let i = 0; i < 256; i += 1) {
+    bright[i] = (i / 255) * brightness;
+    lumaTerms[i] = LUMA_R * bright[i];
+    lumaTerms[256 + i] = LUMA_G * bright[i];
+    lumaTerms[512 + i] = LUMA_B * bright[i];
+  }
+}
+
 const NEAR_STRIDE = 9;
 
 /**
@@ -143,10 +186,10 @@ const NEAR_STRIDE = 9;
  * with a degree to spare; a band visited beyond 58 degrees weighs 0 and is
  * passed over, as it is when all are visited.
  */
-function nearBandLists(bands: Float64Array): Int32Array {
+function fillNearBandLists(lists: Int32Array, bands: Float64Array): void {
   const count = bands.length / 4;
   if (count > NEAR_STRIDE - 1) throw new Error("more HSL bands than the near-band lists hold");
-  const lists = new Int32Array(360 * NEAR_STRIDE);
+  lists.fill(0);
   for (let k = 0; k < 360; k += 1) {
     const first = k * NEAR_STRIDE;
     for (let i = 0; i < count; i += 1) {
@@ -156,7 +199,6 @@ function nearBandLists(bands: Float64Array): Int32Array {
       if (inside || nearest <= 59) lists[first + 1 + lists[first]++] = i * 4;
     }
   }
-  return lists;
 }
 
 /**
