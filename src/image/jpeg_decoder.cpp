@@ -19,17 +19,6 @@
 namespace luia {
 namespace {
 
-// Warnings that lose pixels fail the photo: the library would fill the
-// missing part with grey. The others leave every pixel as stored.
-void stop_on_missing_pixels(j_common_ptr cinfo, int msg_level) {
-    const bool warning = msg_level < 0;
-    if (warning && jpeg_warning_kind(cinfo->err->msg_code) == JpegWarning::pixels_missing) stop_with_message(cinfo);
-}
-
-// What decoded before the damage is kept, the rest grey, as the web view
-// itself would draw the file.
-void keep_on_warning(j_common_ptr, int) {}
-
 enum class JpegWarnings { stop, keep };
 
 // Where a JPEG is read from: bytes in memory, or its file, read where it
@@ -134,6 +123,10 @@ struct JpegDecompressor {
     // prefix, in the library's pool.
     std::span<const JOCTET> exif;
     bool saw_exif = false;
+    // Called as the library starts each step of its input, so that every
+    // scan of a file of several is seen.
+    jpeg_progress_mgr progress{};
+    JpegScans scans;
 
     explicit JpegDecompressor(JpegWarnings warnings = JpegWarnings::stop) {
         cinfo.err = stopping_errors(errors);
@@ -153,6 +146,8 @@ struct JpegDecompressor {
     // Only inside the setjmp on `errors.stop`.
     void read_header(const JpegInput& input) {
         jpeg_create_decompress(&cinfo);
+        progress.progress_monitor = note_scan_in_progress;
+        cinfo.progress = &progress;
         if (const auto* bytes = std::get_if<FileBytes>(&input)) {
             jpeg_mem_src(&cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
         } else {
@@ -181,6 +176,34 @@ struct JpegDecompressor {
     int orientation() const { return saw_exif ? tiff_orientation(exif) : 1; }
 
   private:
+    static JpegDecompressor& of(j_common_ptr cinfo) { return *static_cast<JpegDecompressor*>(cinfo->client_data); }
+
+    static void note_scan_in_progress(j_common_ptr cinfo) { note_scan(of(cinfo).scans, of(cinfo).cinfo); }
+
+    // Warnings that lose pixels fail the photo: the library would fill the
+    // missing part with grey. The others leave every pixel as stored.
+    static void stop_on_missing_pixels(j_common_ptr cinfo, int msg_level) {
+        if (msg_level >= 0) return;
+        switch (jpeg_warning_kind(cinfo->err->msg_code)) {
+            case JpegWarning::pixels_whole:
+                return;
+            case JpegWarning::pixels_whole_if_scans_complete: {
+                JpegDecompressor& jpeg = of(cinfo);
+                note_scan(jpeg.scans, jpeg.cinfo);
+                if (!jpeg_scans_complete(jpeg.scans, jpeg.cinfo)) break;
+                note_ended_early(cinfo);
+                return;
+            }
+            case JpegWarning::pixels_missing:
+                break;
+        }
+        stop_with_message(cinfo);
+    }
+
+    // What decoded before the damage is kept, the rest grey, as the web view
+    // itself would draw the file.
+    static void keep_on_warning(j_common_ptr, int) {}
+
     static unsigned next_byte(j_decompress_ptr cinfo) {
         jpeg_source_mgr& src = *cinfo->src;
         if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(cinfo);

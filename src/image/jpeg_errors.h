@@ -16,11 +16,22 @@ struct JpegErrors {
     jpeg_error_mgr library;  // first, so that the library's pointer leads back here
     std::jmp_buf stop;
     char text[JMSG_LENGTH_MAX];
+    // Once the file was found to end early, that is the reason given for
+    // whatever stops the decoder afterwards.
+    bool ended_early = false;
 };
+
+// Keeps the message in hand as the reason for a stop that may follow.
+inline void note_ended_early(j_common_ptr cinfo) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (errors->ended_early) return;
+    (*cinfo->err->format_message)(cinfo, errors->text);
+    errors->ended_early = true;
+}
 
 [[noreturn]] inline void stop_with_message(j_common_ptr cinfo) {
     JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->text);
+    if (!errors->ended_early) (*cinfo->err->format_message)(cinfo, errors->text);
     std::longjmp(errors->stop, 1);
 }
 

@@ -16,6 +16,8 @@ namespace luia {
 enum class JpegWarning {
     pixels_whole,    // the library read past something odd; every pixel decodes as stored
     pixels_missing,  // part of the image is grey or damaged where the data was missing or broken
+    // Whole when every scan that the image needs was met (jpeg_scans_complete).
+    pixels_whole_if_scans_complete,
 };
 
 struct JpegWarningRow {
@@ -35,8 +37,12 @@ inline constexpr JpegWarningRow JPEG_WARNINGS[] = {
     {JWRN_BOGUS_PROGRESSION, JpegWarning::pixels_whole},
     // A sequential scan header with odd spectral fields, which such a scan does not use.
     {JWRN_NOT_SEQUENTIAL, JpegWarning::pixels_whole},
-    // The file ends before the image does: the rest is grey.
-    {JWRN_JPEG_EOF, JpegWarning::pixels_missing},
+    // The file ends before its end marker. The library reads ahead of the
+    // rows it decodes and looks for that marker after the last scan, so this
+    // comes also where no data is missing. A scan cut short draws
+    // JWRN_HIT_MARKER as the decoder pads it; a file cut between scans lacks
+    // the later scans.
+    {JWRN_JPEG_EOF, JpegWarning::pixels_whole_if_scans_complete},
     // A marker inside the entropy-coded data: the rest of the segment is grey.
     {JWRN_HIT_MARKER, JpegWarning::pixels_missing},
     // Entropy-coded data that no code table reads.
@@ -51,6 +57,31 @@ inline JpegWarning jpeg_warning_kind(int code) {
     const auto row = std::find_if(std::begin(JPEG_WARNINGS), std::end(JPEG_WARNINGS),
                                   [&](const JpegWarningRow& r) { return r.code == code; });
     return row == std::end(JPEG_WARNINGS) ? JpegWarning::pixels_missing : row->kind;
+}
+
+// The components that the scans met so far coded, bit c for component c.
+struct JpegScans {
+    unsigned components = 0;
+};
+
+// After the library has read a scan's header.
+inline void note_scan(JpegScans& scans, const jpeg_decompress_struct& cinfo) {
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) scans.components |= 1u << cinfo.cur_comp_info[i]->component_index;
+}
+
+// Whether the scans met so far hold every coefficient of the image in full:
+// each component coded by a sequential scan, or each coefficient of each
+// component refined to its last bit by the progressive ones. The arithmetic
+// decoder pads a scan cut short without a warning, so a file of that coding
+// that ends early never counts as complete.
+inline bool jpeg_scans_complete(const JpegScans& scans, const jpeg_decompress_struct& cinfo) {
+    if (cinfo.arith_code || cinfo.num_components <= 0) return false;
+    if (!cinfo.progressive_mode) return scans.components == (1u << cinfo.num_components) - 1;
+    if (cinfo.coef_bits == nullptr) return false;  // before the first scan
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 }  // namespace luia

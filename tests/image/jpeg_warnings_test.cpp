@@ -1,8 +1,9 @@
-// The JPEG warnings table, through the export and the thumbnails: one file
-// per row, made from the encoder's output with its bytes edited, that draws
-// that row's warning. A warning that leaves every pixel whole exports and
-// makes a thumbnail like the clean file; one that loses pixels keeps the
-// photo out of the export, and its thumbnail shows what decoded.
+// The JPEG warnings table, through the export and the thumbnails: files made
+// from the encoder's output with their bytes edited, each drawing one row's
+// warning (a file that ends early both where every scan is whole and where
+// one is not). A warning that leaves every pixel whole exports and makes a
+// thumbnail like the clean file; one that loses pixels keeps the photo out of
+// the export, and its thumbnail shows what decoded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,9 +110,24 @@ Bytes zero_spectral_fields(Bytes jpeg) {
     return jpeg;
 }
 
+Bytes cut_at(const Bytes& jpeg, std::size_t size) {
+    return Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
 Bytes cut_in_scan(const Bytes& jpeg) {
     const Part sos = first_part(jpeg, 0xDA);
-    return Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>((sos.data + sos.end) / 2));
+    return cut_at(jpeg, (sos.data + sos.end) / 2);
+}
+
+// Every scan whole, the end marker cut off.
+Bytes without_end_marker(const Bytes& jpeg) { return cut_at(jpeg, jpeg.size() - 2); }
+
+// Cut before the last scan's header, the earlier scans whole.
+Bytes cut_before_last_scan(const Bytes& jpeg) {
+    std::size_t last = 0;
+    for (const Part& p : parts_of(jpeg))
+        if (p.marker == 0xDA) last = p.start;
+    return cut_at(jpeg, last);
 }
 
 Bytes marker_in_scan(const Bytes& jpeg) {
@@ -154,7 +170,26 @@ std::vector<Fixture> fixtures() {
     const Bytes progressive = testing::encode_progressive_jpeg_file(image, false);
     const Bytes arithmetic =
         testing::encode_sampled_jpeg_file(image, {{2, 1, 1}, {2, 1, 1}}, testing::JpegCoding::arithmetic);
+    const Bytes scan_per_component =
+        testing::encode_sampled_jpeg_file(image, {{2, 1, 1}, {2, 1, 1}}, testing::JpegCoding::scan_per_component);
+    // A photo's size, whose scan the library reads through more than one
+    // buffer of the file.
+    const testing::RgbaImage photo = testing::photo_like_image(1200, 800, 22);
+    const Bytes photo_baseline = testing::encode_jpeg_file(photo);
+    const Bytes photo_progressive = testing::encode_progressive_jpeg_file(photo, false);
     return {
+        {"end marker missing", JWRN_JPEG_EOF, without_end_marker(baseline), baseline},
+        {"end marker missing, progressive", JWRN_JPEG_EOF, without_end_marker(progressive), progressive},
+        {"end marker missing, a scan per component", JWRN_JPEG_EOF, without_end_marker(scan_per_component),
+         scan_per_component},
+        {"end marker missing, 1200 x 800", JWRN_JPEG_EOF, without_end_marker(photo_baseline), photo_baseline},
+        {"end marker missing, 1200 x 800 progressive", JWRN_JPEG_EOF, without_end_marker(photo_progressive),
+         photo_progressive},
+        {"cut between progressive scans", JWRN_JPEG_EOF, cut_before_last_scan(progressive), std::nullopt},
+        {"cut before the last component's scan", JWRN_JPEG_EOF, cut_before_last_scan(scan_per_component), std::nullopt},
+        {"cut inside the last progressive scan", JWRN_JPEG_EOF, cut_at(progressive, progressive.size() - 40),
+         std::nullopt},
+        {"end marker missing, arithmetic", JWRN_JPEG_EOF, without_end_marker(arithmetic), std::nullopt},
         {"unknown JFIF revision", JWRN_JFIF_MAJOR, unknown_jfif_revision(baseline), baseline},
         {"unknown Adobe transform", JWRN_ADOBE_XFORM, unknown_adobe_transform(baseline), baseline},
         {"stray bytes before a marker", JWRN_EXTRANEOUS_DATA, testing::with_extraneous_bytes(baseline), baseline},
@@ -171,23 +206,28 @@ std::vector<Fixture> fixtures() {
 TEST(JpegWarnings, EveryRowHasAFixtureThatDrawsItsWarningAlone) {
     const std::vector<Fixture> all = fixtures();
     for (const JpegWarningRow& row : JPEG_WARNINGS) {
-        const auto fixture = std::find_if(all.begin(), all.end(), [&](const Fixture& f) { return f.code == row.code; });
-        ASSERT_NE(fixture, all.end()) << "no fixture for warning " << row.code;
-        const std::vector<int> codes = testing::jpeg_warning_codes(fixture->bytes);
-        EXPECT_NE(std::find(codes.begin(), codes.end(), row.code), codes.end()) << fixture->name;
-        // A fixture of a harmless warning draws no other kind; one of lost
-        // pixels draws its own first among those of its kind.
-        for (const int code : codes) {
-            if (row.kind == JpegWarning::pixels_whole) EXPECT_EQ(jpeg_warning_kind(code), row.kind) << fixture->name;
-        }
-        if (row.kind == JpegWarning::pixels_missing) {
+        bool whole = false, missing = false;
+        for (const Fixture& fixture : all) {
+            if (fixture.code != row.code) continue;
+            (fixture.same_pixels_as ? whole : missing) = true;
+            const std::vector<int> codes = testing::jpeg_warning_codes(fixture.bytes);
+            EXPECT_NE(std::find(codes.begin(), codes.end(), row.code), codes.end()) << fixture.name;
+            // A fixture of a harmless warning, or of pixels kept whole, draws
+            // no warning that loses pixels; one of lost pixels draws its own
+            // first among those of its kind.
             const auto lost = std::find_if(codes.begin(), codes.end(), [](int code) {
                 return jpeg_warning_kind(code) == JpegWarning::pixels_missing;
             });
-            ASSERT_NE(lost, codes.end()) << fixture->name;
-            EXPECT_EQ(*lost, row.code) << fixture->name;
+            if (row.kind == JpegWarning::pixels_missing) {
+                ASSERT_NE(lost, codes.end()) << fixture.name;
+                EXPECT_EQ(*lost, row.code) << fixture.name;
+            } else if (fixture.same_pixels_as) {
+                EXPECT_EQ(lost, codes.end()) << fixture.name;
+            }
         }
-        EXPECT_EQ(fixture->same_pixels_as.has_value(), row.kind == JpegWarning::pixels_whole) << fixture->name;
+        EXPECT_TRUE(whole || missing) << "no fixture for warning " << row.code;
+        EXPECT_EQ(whole, row.kind != JpegWarning::pixels_missing) << "warning " << row.code;
+        EXPECT_EQ(missing, row.kind != JpegWarning::pixels_whole) << "warning " << row.code;
     }
     EXPECT_EQ(jpeg_warning_kind(JWRN_TOO_MUCH_DATA), JpegWarning::pixels_missing);
 }
@@ -227,6 +267,9 @@ TEST_F(JpegWarningFiles, PixelsWholeExportAndShowLikeTheCleanFilePixelsMissingSt
             EXPECT_FALSE(s) << f.name;
             if (!s) {
                 EXPECT_EQ(s.error().rfind(OPEN_FAILED, 0), 0u) << f.name << ": " << s.error();
+                // The file's end is the reason, whatever the decoder met after it.
+                if (f.code == JWRN_JPEG_EOF)
+                    EXPECT_EQ(s.error(), std::string(OPEN_FAILED) + "Premature end of JPEG file") << f.name;
             }
             EXPECT_FALSE(fs::exists(target)) << f.name;
         }

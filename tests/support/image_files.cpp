@@ -156,6 +156,12 @@ std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const
                                      }
                                      if (coding == JpegCoding::progressive) jpeg_simple_progression(&cinfo);
                                      if (coding == JpegCoding::arithmetic) cinfo.arith_code = TRUE;
+                                     if (coding == JpegCoding::scan_per_component) {
+                                         static const jpeg_scan_info scans[] = {
+                                             {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+                                         cinfo.scan_info = scans;
+                                         cinfo.num_scans = 3;
+                                     }
                                  });
 }
 

@@ -37,12 +37,13 @@ enum class CmykJpeg { adobe_cmyk, adobe_ycck, plain_cmyk };
 std::vector<std::uint8_t> encode_cmyk_jpeg_file(const RgbaImage& image, CmykJpeg kind);
 // A JPEG of the image with the sampling factors (horizontal, vertical) of Y,
 // Cb and Cr that it is given, in one of libjpeg's coding processes: baseline,
-// extended (16-bit quantisation tables), progressive or arithmetic.
+// extended (16-bit quantisation tables), progressive, arithmetic, or
+// sequential with one scan per component.
 struct JpegSampling {
     int h[3];
     int v[3];
 };
-enum class JpegCoding { baseline, extended, progressive, arithmetic };
+enum class JpegCoding { baseline, extended, progressive, arithmetic, scan_per_component };
 std::vector<std::uint8_t> encode_sampled_jpeg_file(const RgbaImage& image, const JpegSampling& sampling,
                                                    JpegCoding coding);
 // The JPEG with stray bytes between two segments, before its frame header;
