@@ -27,7 +27,7 @@
 #include "catalogue/database.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
-#include "catalogue/timestamp.h"
+#include "model/timestamp.h"
 
 namespace fs = std::filesystem;
 

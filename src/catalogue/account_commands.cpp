@@ -4,9 +4,9 @@
 #include "catalogue/database.h"
 #include "catalogue/login.h"
 #include "catalogue/password.h"
-#include "catalogue/timestamp.h"
 #include "catalogue/unicode_text.h"
 #include "catalogue/uuid.h"
+#include "model/timestamp.h"
 
 namespace luia {
 

@@ -1,7 +1,7 @@
 #include "catalogue/database.h"
 
-#include "catalogue/path_text.h"
 #include "catalogue/photo_counts.h"
+#include "model/path_text.h"
 
 #include <sqlite3.h>
 

@@ -8,9 +8,9 @@
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
-#include "catalogue/timestamp.h"
 #include "catalogue/unicode_text.h"
 #include "catalogue/uuid.h"
+#include "model/timestamp.h"
 
 namespace luia {
 

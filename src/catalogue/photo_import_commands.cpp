@@ -4,11 +4,11 @@
 
 #include "catalogue/database.h"
 #include "catalogue/import_library.h"
-#include "catalogue/path_text.h"
 #include "catalogue/photo_scan.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
 #include "image/photo_extensions.h"
+#include "model/path_text.h"
 
 namespace luia {
 namespace {

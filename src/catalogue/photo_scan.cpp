@@ -13,9 +13,9 @@
 #include <variant>
 
 #include "catalogue/import_library.h"
-#include "catalogue/path_text.h"
 #include "image/photo_extensions.h"
 #include "model/ascii_case.h"
+#include "model/path_text.h"
 
 namespace luia {
 namespace {

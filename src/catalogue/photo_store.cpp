@@ -5,7 +5,7 @@
 
 #include "catalogue/import_library.h"
 #include "catalogue/photo_counts.h"
-#include "catalogue/timestamp.h"
+#include "model/timestamp.h"
 
 namespace luia {
 

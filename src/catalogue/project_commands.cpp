@@ -4,10 +4,10 @@
 #include "catalogue/database.h"
 #include "catalogue/photo_store.h"
 #include "catalogue/projects.h"
-#include "catalogue/timestamp.h"
 #include "catalogue/unicode_text.h"
 #include "catalogue/uuid.h"
 #include "model/manual_settings_json.h"
+#include "model/timestamp.h"
 
 namespace luia {
 

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "catalogue/database.h"
-#include "catalogue/path_text.h"
 #include "catalogue/photo_query.h"
 #include "catalogue/projects.h"
-#include "catalogue/timestamp.h"
 #include "export/export_file.h"
 #include "export/export_history.h"
 #include "export/export_naming.h"
@@ -20,6 +18,8 @@
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "model/manual_settings.h"
+#include "model/path_text.h"
+#include "model/timestamp.h"
 
 namespace luia {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "catalogue/database.h"
 #include "catalogue/projects.h"
-#include "catalogue/timestamp.h"
 #include "catalogue/uuid.h"
+#include "model/timestamp.h"
 
 namespace luia {
 namespace {

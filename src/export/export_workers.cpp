@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "export/photo_memory.h"
-#include "image/memory_budget.h"
+#include "jobs/memory_budget.h"
 
 namespace luia {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/app_context.h"
-#include "image/job_queue.h"
+#include "jobs/job_queue.h"
 #include "platform/bridge_protocol.h"
 #include "platform/plugin_commands.h"
 #include "shell/window_app_handle.h"

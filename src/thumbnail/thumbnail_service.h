@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "image/job_queue.h"
-#include "image/memory_budget.h"
+#include "jobs/job_queue.h"
+#include "jobs/memory_budget.h"
 #include "model/outcome.h"
 #include "thumbnail/thumbnail_cache.h"
 #include "thumbnail/thumbnail_image.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/database.h"
-#include "catalogue/timestamp.h"
 #include "catalogue/uuid.h"
 #include "database_file.h"
+#include "model/timestamp.h"
 
 namespace luia {
 namespace {

@@ -25,7 +25,7 @@
 #include "bridge/command_handler.h"
 #include "config/app_context.h"
 #include "host_app_handle.h"
-#include "image/job_queue.h"
+#include "jobs/job_queue.h"
 #include "platform/asset_serving.h"
 #include "platform/bridge_protocol.h"
 #include "platform/content_types.h"

@@ -1,4 +1,4 @@
-#include "catalogue/path_text.h"
+#include "model/path_text.h"
 
 #include <gtest/gtest.h>
 

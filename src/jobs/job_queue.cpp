@@ -1,4 +1,4 @@
-#include "image/job_queue.h"
+#include "jobs/job_queue.h"
 
 namespace luia {
 

@@ -1,4 +1,4 @@
-#include "catalogue/timestamp.h"
+#include "model/timestamp.h"
 
 #include <string>
 

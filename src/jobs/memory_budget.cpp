@@ -1,4 +1,4 @@
-#include "image/memory_budget.h"
+#include "jobs/memory_budget.h"
 
 #include <unistd.h>
 
