@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every check and test: naming, formatting and the
+# Installs, builds and runs every check and test: layers, naming, formatting and the
 # page's lint, native (CTest), the fuzz targets, front-end unit tests and the
 # browser and window end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+bash scripts/check-layers.sh
 bash scripts/check-naming.sh
 # The page's code and the native code as scripts/format.sh leaves them.
 bash scripts/format.sh --check
