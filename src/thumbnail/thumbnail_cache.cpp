@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
+#include "files/count_file.h"
 #include "files/regular_file.h"
 #include "files/replace_file.h"
 
@@ -19,11 +19,9 @@ namespace {
 
 constexpr std::string_view ENTRY_SUFFIX = ".thumb";
 
-// The folder's bytes, its own included, as COUNT_DIGITS decimal digits:
-// read and written only under an flock on this file, so that every process
-// on one data folder keeps to the same bound.
+// The folder's bytes, its own included, as a count file, so that every
+// process on one data folder keeps to the same bound.
 constexpr std::string_view COUNT_FILE = "bytes.lock";
-constexpr std::size_t COUNT_DIGITS = 20;
 
 // Paths hold no NUL, so the header is unambiguous.
 std::string key_header(const ThumbnailKey& key) {
@@ -76,35 +74,9 @@ std::vector<Entry> list_entries(const fs::path& folder) {
 }
 
 std::uint64_t counted_bytes(const std::vector<Entry>& entries) {
-    std::uint64_t total = COUNT_DIGITS;
+    std::uint64_t total = COUNT_FILE_DIGITS;
     for (const auto& entry : entries) total += entry.size;
     return total;
-}
-
-// The count file, opened and locked; no lock (a file system without them)
-// leaves the count to this process's threads alone.
-UniqueFd lock_count(const fs::path& folder) {
-    UniqueFd file(::open((folder / COUNT_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (file) lock_file(file.get());
-    return file;
-}
-
-// The count, or nullopt when the file holds none (new, or not ours).
-std::optional<std::uint64_t> read_count(int fd) {
-    char digits[COUNT_DIGITS + 1];
-    if (read_file_at(fd, 0, digits, sizeof digits) != COUNT_DIGITS) return std::nullopt;
-    std::uint64_t count = 0;
-    const auto [end, error] = std::from_chars(digits, digits + COUNT_DIGITS, count);
-    if (error != std::errc() || end != digits + COUNT_DIGITS) return std::nullopt;
-    return count;
-}
-
-// A count not written whole is emptied, so that the next store counts the folder again.
-void write_count(int fd, std::uint64_t count) {
-    char digits[COUNT_DIGITS + 1];
-    std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(count));
-    if (::pwrite(fd, digits, COUNT_DIGITS, 0) == static_cast<ssize_t>(COUNT_DIGITS)) return;
-    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
 }
 
 }  // namespace
@@ -137,11 +109,11 @@ std::optional<std::string> ThumbnailCache::find(const ThumbnailKey& key) const {
 void ThumbnailCache::store(const ThumbnailKey& key, std::string_view bytes) {
     const std::string header = key_header(key);
     const std::uint64_t size = header.size() + bytes.size();
-    if (size + COUNT_DIGITS > max_bytes_) return;
+    if (size + COUNT_FILE_DIGITS > max_bytes_) return;
     std::lock_guard lock(mutex_);
     std::error_code error;
     fs::create_directories(folder_, error);
-    const UniqueFd count = lock_count(folder_);
+    const UniqueFd count = open_locked_count(folder_ / COUNT_FILE);
     if (!count) return;
     const auto known = read_count(count.get());
     std::uint64_t total = known ? *known : counted_bytes(list_entries(folder_));
