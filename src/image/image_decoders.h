@@ -103,9 +103,6 @@ Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side);
 Outcome<ScaledJpegRows> open_scaled_jpeg_file_rows(const RegularFile& file, int short_side);
 // The size of open_scaled_jpeg_rows' image of a JPEG of width x height pixels.
 ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side);
-// Whether a CMYK or YCCK JPEG stores its inks inverted: an Adobe marker says
-// so. A header that does not read counts as Adobe's, as most CMYK files are.
-bool jpeg_inks_inverted(FileBytes file);
 Outcome<ImageInfo> read_png_header(FileBytes file);
 Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info);  // nullptr when interlaced
 Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba);

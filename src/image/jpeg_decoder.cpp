@@ -364,13 +364,6 @@ Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
 
 Outcome<JpegFileHeader> read_jpeg_file_header(const RegularFile& file) { return read_header_of(&file); }
 
-bool jpeg_inks_inverted(FileBytes file) {
-    JpegDecompressor jpeg;
-    if (setjmp(jpeg.errors.stop)) return true;
-    jpeg.read_header(file);
-    return jpeg.cinfo.saw_Adobe_marker;
-}
-
 Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {
     return open_rows(file, info);
 }
