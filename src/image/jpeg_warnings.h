@@ -64,9 +64,12 @@ struct JpegScans {
     unsigned components = 0;
 };
 
-// After the library has read a scan's header.
+// As the library reads a scan's header, and after: a component not yet read
+// from a header cut short is still null.
 inline void note_scan(JpegScans& scans, const jpeg_decompress_struct& cinfo) {
-    for (int i = 0; i < cinfo.comps_in_scan; ++i) scans.components |= 1u << cinfo.cur_comp_info[i]->component_index;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        if (const jpeg_component_info* component = cinfo.cur_comp_info[i])
+            scans.components |= 1u << component->component_index;
 }
 
 // Whether the scans met so far hold every coefficient of the image in full:

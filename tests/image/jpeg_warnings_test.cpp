@@ -276,5 +276,18 @@ TEST_F(JpegWarningFiles, PixelsWholeExportAndShowLikeTheCleanFilePixelsMissingSt
     }
 }
 
+// The file ends inside a scan's header, after its count of components and
+// before they are named.
+TEST_F(JpegWarningFiles, AFileCutInsideALaterScansHeaderStaysOutOfTheExport) {
+    const testing::RgbaImage image = testing::photo_like_image(96, 64, 21);
+    const Bytes jpeg =
+        testing::encode_sampled_jpeg_file(image, {{2, 1, 1}, {2, 1, 1}}, testing::JpegCoding::scan_per_component);
+    const fs::path source = put("cut.jpg", cut_at(jpeg, cut_before_last_scan(jpeg).size() + 5));
+    const Status s = render(source, "jpg");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error(), std::string(OPEN_FAILED) + "Premature end of JPEG file");
+    EXPECT_FALSE(fs::exists(target));
+}
+
 }  // namespace
 }  // namespace luia
