@@ -43,6 +43,9 @@ WebKitWebContext* make_web_context(ShellState& shell) {
 
 std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilder& builder) {
     const auto& config = shell.context.windows.front();
+    // The page is dark: what GTK draws for it, a select's pop-up list and the
+    // dialogs, takes the theme's dark variant, which the page can not reach.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!window) return "the window could not be created";
     shell.window = window;

@@ -1,6 +1,7 @@
 // The start of the page scripts that open the pre-edit step in the real page:
 // helpers, logging in with password as a user would and opening the step, and
-// the photo drawn as the preview draws it.
+// the photo drawn as the preview draws it. The page's look test walks the other
+// screens with the same helpers.
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function waitFor(what, probe, ms = 60000) {
   const end = Date.now() + ms;
@@ -20,7 +21,7 @@ const buttonNamed = (text) =>
   Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
 
 // The card opens in login mode with the only account's e-mail filled in.
-async function openPreEdit() {
+async function logIn() {
   const submit = await waitFor("the login card", () => {
     const button = document.querySelector(".auth-submit");
     return button && !button.disabled && button.textContent === "Entrar" ? button : null;
@@ -28,6 +29,10 @@ async function openPreEdit() {
   type(document.querySelector('.auth-form input[type="password"]'), password);
   await pause(0);
   submit.click();
+}
+
+async function openPreEdit() {
+  await logIn();
   (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
 }
 
