@@ -53,10 +53,16 @@ export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailP
       </div>
     );
   }
+  // The image has a source from its first render, before it is measured: the
+  // lazy load starts only once the image is in view, after the measuring, so
+  // the first guess is never asked for. In Chromium, an image that gains its
+  // source later, in a tile whose contents are skipped out of sight
+  // (content-visibility), never gets its box back: it stays without a square
+  // and never comes into view to load.
   return (
     <img
       ref={holdImage}
-      src={size ? source : undefined}
+      src={source}
       alt={photo.name}
       loading="lazy"
       className={className || undefined}
