@@ -24,7 +24,7 @@ Outcome<json> call(AppHandle& app, std::string_view command, const json& args) {
 }  // namespace
 
 Outcome<json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem::path& photo,
-                                       std::string_view password) {
+                                       std::string_view password, int previewable) {
     ::setenv("XDG_DATA_HOME", (app.root() / "data").c_str(), 1);
     const auto account =
         call(app, "create_account",
@@ -38,7 +38,8 @@ Outcome<json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem
     app.answer_folder(photo.parent_path());
     const auto library = call(app, "import_photo_folder", {{"projectId", (*project)["id"]}});
     if (!library) return std::unexpected(library.error());
-    if ((*library)["previewableTotal"] != 1) return std::unexpected("import_photo_folder: " + library->dump());
+    if ((*library)["previewableTotal"] != previewable)
+        return std::unexpected("import_photo_folder: " + library->dump());
     return project;
 }
 

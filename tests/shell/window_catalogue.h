@@ -18,9 +18,10 @@ class WindowDataApp : public TestApp {
 };
 
 // Points the path service at app's data folder, then makes one account with
-// password and one project with the photos of photo's folder imported. The
-// project record, or the first command's error.
+// password and one project with the photos of photo's folder imported, of
+// which `previewable` can be drawn. The project record, or the first
+// command's error.
 Outcome<nlohmann::json> prepare_window_catalogue(WindowDataApp& app, const std::filesystem::path& photo,
-                                                 std::string_view password);
+                                                 std::string_view password, int previewable = 1);
 
 }  // namespace luia::testing

@@ -131,7 +131,12 @@ export function ExportScreen(props: ExportScreenProps) {
           ) : (
             <>
               <figure className="export-stage">
-                <PhotoThumbnail key={stagePhoto.path} photo={stagePhoto} style={thumbStyle} />
+                <PhotoThumbnail
+                  key={stagePhoto.path}
+                  photo={stagePhoto}
+                  style={thumbStyle}
+                  ahead={view.queue.slice(view.currentPosition + 1)}
+                />
                 <figcaption>
                   <strong>{stagePhoto.name}</strong>
                   <span>{formatFileSize(stagePhoto.sizeBytes)}</span>

@@ -9,6 +9,8 @@ interface PhotoThumbnailProps {
   photo: Photo;
   className?: string;
   style?: CSSProperties;
+  // Photos this box shows next, in turn: their images are asked for ahead.
+  ahead?: Photo[];
 }
 
 // Few sizes, so that the native thumbnail cache serves every tile of a grid.
@@ -28,10 +30,32 @@ function thumbnailUrl(path: string, size: number): string | null {
   }
 }
 
+const NONE_AHEAD: Photo[] = [];
+
+// A scaled form is made from the whole photo the first time it is asked for,
+// which can take longer than a photo stays in a box that shows one photo after
+// another (the export's stage moves on as each photo is written). Once the
+// box's own image is there, the next photos are asked for at its size, so
+// that the native side has each made and kept on disk before its turn and
+// answers the box's own request at once. Each is asked for once, since the box
+// is made anew for every photo; the web view draws none of these images.
+const askedAhead = new Set<string>();
+const ASKED_AHEAD_LIMIT = 512;
+
+function askAhead(photos: Photo[], size: number): void {
+  for (const photo of photos) {
+    const url = photo.previewable ? thumbnailUrl(photo.path, size) : null;
+    if (url === null || askedAhead.has(url)) continue;
+    if (askedAhead.size >= ASKED_AHEAD_LIMIT) askedAhead.delete(askedAhead.values().next().value as string);
+    askedAhead.add(url);
+    new Image().src = url;
+  }
+}
+
 // A small copy of the photo made by the native side at the size the tile is
 // drawn; formats the web view cannot draw, and files that fail to load, show
 // their extension instead.
-export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailProps) {
+export function PhotoThumbnail({ photo, className = "", style, ahead = NONE_AHEAD }: PhotoThumbnailProps) {
   const [failed, setFailed] = useState(false);
   const imageRef = useRef<HTMLImageElement | null>(null);
   const holdImage = useCallback((image: HTMLImageElement | null) => {
@@ -43,7 +67,8 @@ export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailP
   }, []);
   const showsImage = photo.previewable && !failed;
   const size = useScaledSourceSize(imageRef, thumbnailSize, showsImage);
-  const source = showsImage ? thumbnailUrl(photo.path, size || THUMBNAIL_SIZES[0]) : null;
+  const sourceSize = size || THUMBNAIL_SIZES[0];
+  const source = showsImage ? thumbnailUrl(photo.path, sourceSize) : null;
 
   if (source === null) {
     return (
@@ -67,6 +92,7 @@ export function PhotoThumbnail({ photo, className = "", style }: PhotoThumbnailP
       loading="lazy"
       className={className || undefined}
       style={style}
+      onLoad={ahead.length > 0 ? () => askAhead(ahead, sourceSize) : undefined}
       onError={() => setFailed(true)}
     />
   );
