@@ -1,5 +1,6 @@
 // The only module that talks to the native side, through the bridge that the
 // shell injects before the page's own script runs (injected/pageBridge.js).
+import type { CommandArgs, CommandName, CommandResult } from "./bridgeCommands";
 import type { NativeBridge, NativeEvent, Unlisten } from "./injected/nativeBridge";
 
 export type { NativeEvent, Unlisten };
@@ -10,9 +11,13 @@ function nativeBridge(): NativeBridge {
   return bridge;
 }
 
+// The arguments may be left out only by a command that reads none.
+type InvokeArgs<C extends CommandName> =
+  Record<string, never> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+
 // Resolves with the command's JSON result; rejects with the native error text.
-export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return nativeBridge().invoke(command, args) as Promise<T>;
+export function invoke<C extends CommandName>(command: C, ...[args]: InvokeArgs<C>): Promise<CommandResult<C>> {
+  return nativeBridge().invoke(command, args);
 }
 
 export function convertFileSrc(path: string): string {
@@ -28,6 +33,6 @@ export function listen<T>(event: string, handler: (event: NativeEvent<T>) => voi
   return nativeBridge().listen(event, handler as (event: NativeEvent<unknown>) => void);
 }
 
-export function openPath(path: string): Promise<void> {
-  return invoke<void>("plugin:opener|open_path", { path });
+export function openPath(path: string): Promise<null> {
+  return invoke("plugin:opener|open_path", { path });
 }

@@ -8,7 +8,7 @@ import { errorText } from "../format";
 import { generateLook } from "../look/generateLook";
 import { analyzeReference, describeReference } from "../look/referenceAnalysis";
 import { applySavedProject } from "../settings/settingsActions";
-import type { AiProfile, EditMode, Project } from "../types";
+import type { AiProfile, EditMode } from "../types";
 import { deleteAgentMemory, readAgentMemory, writeAgentMemory, type AgentMemory } from "./agentMemory";
 import type { AgentPreset } from "./agentPresets";
 import { restoredAgentInputs, type AgentState } from "./agentState";
@@ -69,7 +69,7 @@ export async function updateWorkflow(store: ShellStore, editMode: EditMode, aiPr
   if (!project) return;
   setError(store, "");
   try {
-    const saved = await invoke<Project>("update_project_workflow", {
+    const saved = await invoke("update_project_workflow", {
       payload: { projectId: project.id, editMode, aiProfile: aiProfile ?? project.aiProfile ?? "balanced" },
     });
     store.patch("workspace", { projects: replaceById(store.get().workspace.projects, saved) });
@@ -143,7 +143,7 @@ export async function runLookTest(store: ShellStore): Promise<void> {
     });
     saveAgentMemory(store, { analysis, batchConsistency, prompt, referenceName, referenceStrength });
     patchAgent(store, { agentProgress: 74 });
-    const saved = await invoke<Project>("update_project_manual_settings", {
+    const saved = await invoke("update_project_manual_settings", {
       payload: { projectId: project.id, settings },
     });
     patchAgent(store, { agentProgress: 92 });

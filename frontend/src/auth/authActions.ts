@@ -12,7 +12,7 @@ import type { ShellStore } from "../app/shellStore";
 export async function loadAccounts(store: ShellStore): Promise<void> {
   store.patch("auth", { isLoading: true, authError: "" });
   try {
-    const accounts = await invoke<Account[]>("list_accounts");
+    const accounts = await invoke("list_accounts");
     const stored = readLastAccountEmail();
     const email = accounts.some((account) => account.email === stored) ? stored : (accounts[0]?.email ?? "");
     store.patch("auth", { accounts, mode: accounts.length > 0 ? "login" : "create", email });
@@ -45,8 +45,8 @@ export async function submitAuth(store: ShellStore): Promise<void> {
   try {
     const account =
       mode === "create"
-        ? await invoke<Account>("create_account", { payload: { name: name.trim(), email: email.trim(), password } })
-        : await invoke<Account>("login_account", { payload: { email: email.trim(), password } });
+        ? await invoke("create_account", { payload: { name: name.trim(), email: email.trim(), password } })
+        : await invoke("login_account", { payload: { email: email.trim(), password } });
     store.patch("auth", { accounts: putFirst(store.get().auth.accounts, account) });
     enterAccount(store, account);
   } catch (error) {

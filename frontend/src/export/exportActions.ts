@@ -1,7 +1,7 @@
 // Export handlers: the export run, its history and opening an export folder.
 import { invoke, listen, openPath, type Unlisten } from "../bridge";
 import { errorText } from "../format";
-import type { ExportHistoryEntry, ExportProgress, ExportResult } from "../types";
+import type { ExportProgress } from "../types";
 import { libraryTotals } from "../app/derived";
 import type { ShellStore } from "../app/shellStore";
 
@@ -10,7 +10,7 @@ export const EXPORT_PROGRESS_EVENT = "lu-export-progress";
 export async function loadExportHistory(store: ShellStore, projectId: string): Promise<void> {
   const stillActive = () => store.get().workspace.activeProjectId === projectId;
   try {
-    const exportHistory = await invoke<ExportHistoryEntry[]>("list_export_history", { projectId });
+    const exportHistory = await invoke("list_export_history", { projectId });
     if (stillActive()) store.patch("exporting", { exportHistory });
   } catch {
     if (stillActive()) store.patch("exporting", { exportHistory: [] });
@@ -39,7 +39,7 @@ export async function exportPhotos(store: ShellStore, onlySelected: boolean): Pr
   });
   store.patch("workspace", { errorMessage: "" });
   try {
-    const result = await invoke<ExportResult>("export_project_photos", {
+    const result = await invoke("export_project_photos", {
       payload: { projectId, onlySelected, outputMode: store.get().exporting.exportMode, exportScope },
     });
     store.patch("exporting", { exportResult: result });

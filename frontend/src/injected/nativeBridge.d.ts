@@ -1,6 +1,7 @@
 // The bridge that the native shell puts into the application's pages before
 // their own script runs: window.__LUIA_BRIDGE__, made by pageBridge.js from
 // this launch's BridgeConfig (in the window and in the browser test host alike).
+import type { CommandArgs, CommandName, CommandResult } from "../bridgeCommands";
 
 export type Unlisten = () => void;
 
@@ -10,7 +11,8 @@ export interface NativeEvent<T> {
 }
 
 export interface NativeBridge {
-  invoke(command: string, args?: unknown): Promise<unknown>;
+  // Sends {} when args is left out.
+  invoke<C extends CommandName>(command: C, args?: CommandArgs<C>): Promise<CommandResult<C>>;
   convertFileSrc(path: string, protocol?: string): string;
   thumbnailSrc(path: string, size: number): string;
   listen(event: string, handler: (event: NativeEvent<unknown>) => void): Promise<Unlisten>;

@@ -21,7 +21,8 @@ function installBridge(config) {
   const listened = new Set();
   let throughMessages = false;
 
-  /** @param {string} text @returns {unknown} */
+  // An answer is JSON of the type that the command map gives the command's result.
+  /** @param {string} text @returns {any} */
   function parseAnswer(text) {
     return text === "" ? null : JSON.parse(text);
   }
@@ -38,7 +39,7 @@ function installBridge(config) {
    * @param {string} command
    * @param {string | null} body
    * @param {Uint8Array | null} bytes
-   * @returns {Promise<unknown>}
+   * @returns {Promise<any>}
    */
   function sendMessage(command, body, bytes) {
     // Called only when the configuration names a channel.
@@ -107,7 +108,7 @@ function installBridge(config) {
     deliver(event, JSON.parse(payloadText));
   }
 
-  /** @param {string} event @param {unknown} id */
+  /** @param {string} event @param {number} id */
   function unlisten(event, id) {
     const listeners = handlers.get(event);
     if (listeners) listeners.delete(id);

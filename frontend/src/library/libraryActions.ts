@@ -1,7 +1,7 @@
 // The photo-library query shared by every library view, and the culling update behind it.
 import { invoke } from "../bridge";
 import { errorText } from "../format";
-import type { Photo, PhotoLibrary, SelectionStatus } from "../types";
+import type { Photo, SelectionStatus } from "../types";
 import { replaceByPath } from "../app/listUpdates";
 import { frameShown } from "../ui/frameShown";
 import { viewStatusFilter } from "../app/navigation";
@@ -19,7 +19,7 @@ export async function queryLibrary(
   const isNewest = () => store.get().workspace.queryCounter === number;
   store.patch("workspace", { queryCounter: number, isLibraryLoading: true });
   try {
-    const library = await invoke<PhotoLibrary>("query_project_photos", {
+    const library = await invoke("query_project_photos", {
       projectId,
       searchTerm,
       extensionFilter,
@@ -69,7 +69,7 @@ export async function updateSelection(
   let stored: Photo;
   try {
     [stored] = await Promise.all([
-      invoke<Photo>("update_photo_selection", {
+      invoke("update_photo_selection", {
         payload: { projectId, path: photo.path, selectionStatus, rating },
       }),
       frameShown(),

@@ -2,7 +2,7 @@
 import { forgetDeletedProject, forgetUnlinkedProject } from "../agent/agentActions";
 import { invoke } from "../bridge";
 import { errorText } from "../format";
-import type { PhotoLibrary, Project } from "../types";
+import type { Project } from "../types";
 import { activeProject, projectHasPhotos } from "../app/derived";
 import { clearedExportRun } from "../export/exportState";
 import { queryLibrary } from "../library/libraryActions";
@@ -24,10 +24,10 @@ export async function loadProjects(store: ShellStore, preferredProjectId: string
   const stillSameAccount = () => store.get().auth.activeAccount?.id === account.id;
   store.patch("workspace", { isProjectsLoading: true, errorMessage: "" });
   try {
-    let projects = await invoke<Project[]>("claim_unassigned_projects", { accountId: account.id });
+    let projects = await invoke("claim_unassigned_projects", { accountId: account.id });
     const legacy = readLegacyProjects();
     if (projects.length === 0 && legacy.length > 0) {
-      projects = await invoke<Project[]>("migrate_legacy_projects", { accountId: account.id, projects: legacy });
+      projects = await invoke("migrate_legacy_projects", { accountId: account.id, projects: legacy });
       removeLegacyProjects();
     }
     if (!stillSameAccount()) return;
@@ -60,7 +60,7 @@ export async function createProject(store: ShellStore): Promise<void> {
   }
   store.patch("workspace", { isCreatingProject: true, errorMessage: "" });
   try {
-    const project = await invoke<Project>("create_project", {
+    const project = await invoke("create_project", {
       payload: {
         accountId: account.id,
         name: newProjectName.trim(),
@@ -95,7 +95,7 @@ async function importPhotos(
 ): Promise<void> {
   store.patch("workspace", { [busyFlag]: true, errorMessage: "" });
   try {
-    const library = await invoke<PhotoLibrary>(command, { projectId: project.id });
+    const library = await invoke(command, { projectId: project.id });
     const { projects, activeProjectId } = store.get().workspace;
     const current = projects.find((item) => item.id === project.id);
     if (current) {
@@ -159,7 +159,7 @@ export async function unlinkProject(
   if (!window.confirm(unlinkQuestion(project))) return;
   store.patch("workspace", { errorMessage: "", isLibraryLoading: true });
   try {
-    const unlinked = await invoke<Project>("unlink_project_folder", { projectId: project.id });
+    const unlinked = await invoke("unlink_project_folder", { projectId: project.id });
     const { projects, activeProjectId } = store.get().workspace;
     store.patch("workspace", { projects: replaceById(projects, unlinked) });
     if (unlinked.id === activeProjectId) forgetProjectView(store);
@@ -177,7 +177,7 @@ export async function deleteProject(store: ShellStore, project: Project): Promis
   if (!window.confirm(deleteQuestion(project))) return;
   store.patch("workspace", { errorMessage: "" });
   try {
-    const remaining = await invoke<Project[]>("delete_project", { accountId: account.id, projectId: project.id });
+    const remaining = await invoke("delete_project", { accountId: account.id, projectId: project.id });
     forgetDeletedProject(project.id);
     const wasActive = project.id === store.get().workspace.activeProjectId;
     const nextId = nextActiveProjectId(remaining, project.id, store.get().workspace.activeProjectId);

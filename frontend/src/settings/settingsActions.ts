@@ -42,7 +42,7 @@ export async function saveManualSettings(store: ShellStore, object: unknown): Pr
   const settings = normalizeSettings(object);
   store.patch("workspace", { isSettingsSaving: true, errorMessage: "" });
   try {
-    const saved = await invoke<Project>("update_project_manual_settings", {
+    const saved = await invoke("update_project_manual_settings", {
       payload: { projectId: project.id, settings },
     });
     applySavedProject(store, saved);
