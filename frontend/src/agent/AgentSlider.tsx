@@ -1,4 +1,4 @@
-import type { CSSProperties } from "react";
+import { RangeSlider } from "../ui/RangeSlider";
 
 interface AgentSliderProps {
   label: string;
@@ -9,18 +9,11 @@ interface AgentSliderProps {
 // A percentage slider of the look agent; every step is kept at once.
 export function AgentSlider({ label, value, onChange }: AgentSliderProps) {
   return (
-    <label className="agent-slider" style={{ "--agent-slider-percent": `${value}%` } as CSSProperties}>
+    <label className="agent-slider">
       <span>
         {label} <strong>{value}%</strong>
       </span>
-      <input
-        type="range"
-        min={0}
-        max={100}
-        step={1}
-        value={value}
-        onChange={(event) => onChange(Number(event.target.value))}
-      />
+      <RangeSlider value={value} fillPercent={value} onChange={onChange} />
     </label>
   );
 }

@@ -1,5 +1,6 @@
-import { memo, type CSSProperties, type KeyboardEvent } from "react";
+import { memo, type CSSProperties } from "react";
 import { clamp, roundHalfUp } from "../settings/numbers";
+import { RangeSlider } from "../ui/RangeSlider";
 import { ControlToggle } from "./ControlToggle";
 import { formatSliderValue, sliderPercent } from "./sliderValues";
 
@@ -17,15 +18,11 @@ interface AdjustmentSliderProps {
   onToggle: (enabled: boolean) => void;
 }
 
-/** Keys whose release commits the value; other keys move it without a save. */
-const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
-
 // One adjustment: a switch, its label and value, and a range that saves on release.
 // Drawn again only when its own props change, so its handlers and track style
 // are expected to keep their identity from one move to the next.
 export const AdjustmentSlider = memo(function AdjustmentSlider(props: AdjustmentSliderProps) {
   const { label, min, max, value, enabled, suffix = "", trackClassName = "" } = props;
-  const commit = (input: HTMLInputElement) => props.onCommit(roundHalfUp(clamp(Number(input.value), min, max)));
   const rootClass = ["adjustment-slider", trackClassName, enabled ? "" : "disabled"].filter(Boolean).join(" ");
   const toggleText = `${enabled ? "Desativar" : "Ativar"} ${label}`;
   return (
@@ -35,21 +32,16 @@ export const AdjustmentSlider = memo(function AdjustmentSlider(props: Adjustment
         <span>{label}</span>
         <output>{enabled ? formatSliderValue(value, min, suffix) : "off"}</output>
       </div>
-      <input
-        type="range"
-        aria-label={label}
+      <RangeSlider
+        label={label}
         min={min}
         max={max}
-        step={1}
         value={value}
+        fillPercent={sliderPercent(value, min, max)}
         disabled={!enabled}
-        style={{ "--slider-percent": `${sliderPercent(value, min, max)}%`, ...props.trackStyle } as CSSProperties}
-        onChange={(event) => props.onChange(Number(event.target.value))}
-        onPointerUp={(event) => commit(event.currentTarget)}
-        onBlur={(event) => commit(event.currentTarget)}
-        onKeyUp={(event: KeyboardEvent<HTMLInputElement>) => {
-          if (COMMIT_KEYS.has(event.key)) commit(event.currentTarget);
-        }}
+        trackStyle={props.trackStyle}
+        onChange={props.onChange}
+        onCommit={(released) => props.onCommit(roundHalfUp(clamp(released, min, max)))}
       />
     </div>
   );

@@ -1,18 +1,16 @@
 import { CircleCheck, Trash, X } from "lucide-react";
-import { memo, useState, type CSSProperties, type SyntheticEvent } from "react";
+import { memo, useState } from "react";
 import { normalizeRating } from "../format";
 import type { Photo } from "../types";
 import { PhotoCaption } from "../ui/PhotoCaption";
 import { PhotoThumbnail } from "../ui/PhotoThumbnail";
+import { RangeSlider } from "../ui/RangeSlider";
 import { samePhoto } from "../ui/samePhoto";
 import type { SelectionTileHandlers } from "./selectionTileHandlers";
 
 interface SelectionTileProps extends SelectionTileHandlers {
   photo: Photo;
 }
-
-// Keys that move the level and then store it once released.
-const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
 // Drawn again only when its photo changed: a click on one tile re-renders one tile.
 export const SelectionTile = memo(function SelectionTile({
@@ -31,8 +29,8 @@ export const SelectionTile = memo(function SelectionTile({
     setLevel(normalizeRating(photo.rating));
   }
 
-  const commit = (event: SyntheticEvent<HTMLInputElement>) => {
-    const committed = normalizeRating(Number(event.currentTarget.value));
+  const commit = (released: number) => {
+    const committed = normalizeRating(released);
     setLevel(committed);
     onRate(committed);
   };
@@ -43,21 +41,13 @@ export const SelectionTile = memo(function SelectionTile({
       <PhotoCaption photo={photo} />
       <div className="level-control" role="group" aria-label="Nivel manual">
         <span>Forca</span>
-        <input
-          type="range"
-          min={0}
-          max={100}
-          step={1}
+        <RangeSlider
           value={level}
-          aria-label="Porcentagem manual"
-          aria-valuetext={`${level}%`}
-          style={{ "--rating-percent": `${level}%` } as CSSProperties}
-          onChange={(event) => setLevel(Number(event.currentTarget.value))}
-          onPointerUp={commit}
-          onBlur={commit}
-          onKeyUp={(event) => {
-            if (COMMIT_KEYS.has(event.key)) commit(event);
-          }}
+          fillPercent={level}
+          label="Porcentagem manual"
+          valueText={`${level}%`}
+          onChange={setLevel}
+          onCommit={commit}
         />
         <output>{level}%</output>
       </div>
