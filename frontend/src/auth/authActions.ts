@@ -8,6 +8,7 @@ import { putFirst } from "../app/listUpdates";
 import { readLastAccountEmail, writeLastAccountEmail } from "./localAccountStorage";
 import { loadProjects } from "../projects/projectActions";
 import type { ShellStore } from "../app/shellStore";
+import { go } from "../app/navigation";
 
 export async function loadAccounts(store: ShellStore): Promise<void> {
   store.patch("auth", { isLoading: true, authError: "" });
@@ -58,7 +59,7 @@ export async function submitAuth(store: ShellStore): Promise<void> {
 
 export function enterAccount(store: ShellStore, account: Account): void {
   store.patch("auth", { activeAccount: account, password: "", authError: "" });
-  store.patch("workspace", { errorMessage: "", view: "dashboard" });
+  go(store, "dashboard", { errorMessage: "" });
   writeLastAccountEmail(account.email);
   void loadProjects(store, "");
 }
@@ -67,13 +68,12 @@ export function enterAccount(store: ShellStore, account: Account): void {
 export function logout(store: ShellStore): void {
   const { activeAccount, email } = store.get().auth;
   store.patch("auth", { activeAccount: null, email: activeAccount?.email || email, mode: "login" });
-  store.patch("workspace", {
+  go(store, "dashboard", {
     projects: [],
     activeProjectId: "",
     library: null,
     errorMessage: "",
     isProjectsLoading: false,
-    view: "dashboard",
   });
   store.patch("exporting", clearedExportRun);
 }

@@ -92,7 +92,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
           <h2>Bem-vindo ao ZEM Photo Editor</h2>
           <p>Edicao em massa inteligente com o poder da IA.</p>
           <div className="action-row">
-            <button type="button" className="lu-yellow" onClick={props.onNewProject}>
+            <button type="button" className="primary-action lu-yellow" onClick={props.onNewProject}>
               <Plus aria-hidden="true" />
               Novo projeto
             </button>

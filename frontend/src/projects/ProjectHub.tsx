@@ -17,7 +17,7 @@ export function ProjectHub({ projects, onNewProject, onOpenProject, onDeleteProj
         <p className="eyebrow">Projetos</p>
         <h2>Escolha um projeto</h2>
         <p className="muted">Abra um projeto salvo ou crie um novo lote para importar fotos.</p>
-        <button type="button" className="lu-yellow" onClick={onNewProject}>
+        <button type="button" className="primary-action lu-yellow" onClick={onNewProject}>
           <Plus aria-hidden="true" />
           Novo projeto
         </button>

@@ -53,7 +53,7 @@ export function ProjectsScreen(props: ProjectsScreenProps) {
           )}
         </div>
         {hasLibrary ? (
-          <button type="button" className="lu-yellow" onClick={props.onContinue}>
+          <button type="button" className="primary-action lu-yellow" onClick={props.onContinue}>
             <Sparkles aria-hidden="true" />
             Continuar para selecao IA
           </button>
