@@ -1,3 +1,4 @@
+import type { CSSProperties } from "react";
 import { RangeSlider } from "../ui/RangeSlider";
 
 interface AgentSliderProps {
@@ -9,11 +10,11 @@ interface AgentSliderProps {
 // A percentage slider of the look agent; every step is kept at once.
 export function AgentSlider({ label, value, onChange }: AgentSliderProps) {
   return (
-    <label className="agent-slider">
+    <label className="agent-slider" style={{ "--agent-slider-percent": `${value}%` } as CSSProperties}>
       <span>
         {label} <strong>{value}%</strong>
       </span>
-      <RangeSlider value={value} fillPercent={value} onChange={onChange} />
+      <RangeSlider value={value} onChange={onChange} />
     </label>
   );
 }

@@ -44,6 +44,7 @@ export const SelectionTile = memo(function SelectionTile({
         <RangeSlider
           value={level}
           fillPercent={level}
+          fillProperty="--rating-percent"
           label="Porcentagem manual"
           valueText={`${level}%`}
           onChange={setLevel}

@@ -31,6 +31,7 @@ describe("range slider", () => {
   it("draws its fill and hands every move on as a number", () => {
     const { input, onChange } = draw();
     expect(input.style.getPropertyValue("--slider-percent")).toBe("90%");
+    expect(input.style.getPropertyValue("--rating-percent")).toBe("");
     act(() => input.dispatchEvent(new Event("input", { bubbles: true })));
     expect(onChange.mock.calls).toEqual([[12]]);
   });

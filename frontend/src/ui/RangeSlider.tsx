@@ -3,12 +3,16 @@ import type { CSSProperties, KeyboardEvent, SyntheticEvent } from "react";
 /** Keys whose release commits the value; other keys move it without a commit. */
 const COMMIT_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
+/** The custom property that carries a slider's fill, by the name its screen gives it. */
+export type SliderFill = "--slider-percent" | "--rating-percent";
+
 interface RangeSliderProps {
   value: number;
   min?: number;
   max?: number;
-  /** How much of the track is filled, in percent. */
-  fillPercent: number;
+  /** How much of the track is filled, in percent; left out where the slider's label sets the fill. */
+  fillPercent?: number;
+  fillProperty?: SliderFill;
   label?: string;
   valueText?: string;
   disabled?: boolean;
@@ -22,7 +26,8 @@ interface RangeSliderProps {
 // A range in steps of 1 with the shared track: the pre-edit adjustments, the
 // look agent's percentages and a tile's level.
 export function RangeSlider(props: RangeSliderProps) {
-  const { value, min = 0, max = 100, fillPercent, onChange, onCommit } = props;
+  const { value, min = 0, max = 100, fillPercent, fillProperty = "--slider-percent", onChange, onCommit } = props;
+  const fill = fillPercent === undefined ? {} : { [fillProperty]: `${fillPercent}%` };
   const commit = onCommit && ((event: SyntheticEvent<HTMLInputElement>) => onCommit(Number(event.currentTarget.value)));
   return (
     <input
@@ -35,7 +40,7 @@ export function RangeSlider(props: RangeSliderProps) {
       step={1}
       value={value}
       disabled={props.disabled}
-      style={{ "--slider-percent": `${fillPercent}%`, ...props.trackStyle } as CSSProperties}
+      style={{ ...fill, ...props.trackStyle } as CSSProperties}
       onChange={(event) => onChange(Number(event.target.value))}
       onPointerUp={commit}
       onBlur={commit}
