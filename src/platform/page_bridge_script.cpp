@@ -24,6 +24,8 @@ std::string page_bridge_script(const PageBridgeOptions& options) {
 
 std::string link_click_script() { return std::string(LINK_CLICK_SOURCE); }
 
+std::string file_input_script() { return std::string(FILE_INPUT_SOURCE); }
+
 std::string event_dispatch_script(std::string_view event, std::string_view payload_json) {
     return "window.__LUIA_BRIDGE__.__dispatch(" + json_string(event) + ", " + json_string(payload_json) + ");";
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace luia {
 
@@ -23,6 +24,13 @@ std::string page_bridge_script(const PageBridgeOptions& options);
 // Opens http, https, mailto and tel links meant for a new window with the
 // desktop's default handler.
 std::string link_click_script();
+
+// Remembers the file input the user last opened, for the window's file dialog.
+std::string file_input_script();
+
+// The script expression that gives the page's last opened file input as JSON
+// text ({"title", "accept"}, or null) and forgets it.
+inline constexpr std::string_view TAKE_FILE_INPUT = "window.__LUIA_FILE_INPUT__?.take() ?? 'null'";
 
 // The script expression that hands one event to the page; payload_json is JSON text.
 std::string event_dispatch_script(std::string_view event, std::string_view payload_json);

@@ -33,12 +33,13 @@ void show_native_dialog(GtkWindow* parent, const DialogRequest& request, DialogA
     gtk_file_chooser_set_local_only(chooser, TRUE);
     // Start at home: GTK's own start, the recent files, cannot pick a folder.
     gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
-    if (!folder) gtk_file_chooser_set_select_multiple(chooser, TRUE);
+    if (!folder && request.several) gtk_file_chooser_set_select_multiple(chooser, TRUE);
     if (request.filter) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, request.filter->name.c_str());
         for (const auto& extension : request.filter->extensions)
             gtk_file_filter_add_pattern(filter, any_case_pattern(extension).c_str());
+        for (const auto& type : request.filter_mime_types) gtk_file_filter_add_mime_type(filter, type.c_str());
         gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter
     }
 

@@ -14,8 +14,10 @@ namespace luia {
 
 struct DialogRequest {
     std::string title;
-    GtkFileChooserAction action;  // select a folder, or open files (several at once)
+    GtkFileChooserAction action;  // select a folder, or open files
     std::optional<FileFilter> filter;
+    std::vector<std::string> filter_mime_types;  // what the filter admits besides its extensions: "image/*"
+    bool several = true;                         // open: several files at once
 };
 
 using DialogAnswer = std::function<void(std::optional<std::vector<std::filesystem::path>>)>;

@@ -15,7 +15,7 @@ gboolean show_script_dialog(WebKitWebView*, WebKitScriptDialog* asked, gpointer 
         gtk_message_dialog_new(GTK_WINDOW(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, nullptr);
     if (question)
-        add_answer_buttons(GTK_DIALOG(dialog), OK_LABEL, GTK_RESPONSE_OK);
+        add_answer_buttons(GTK_DIALOG(dialog), CONFIRM_LABEL, GTK_RESPONSE_OK);
     else
         gtk_dialog_add_button(GTK_DIALOG(dialog), OK_LABEL, GTK_RESPONSE_OK);
     gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(GTK_WINDOW(window)));

@@ -10,6 +10,7 @@
 #include "shell/glib_handles.h"
 #include "shell/message_channel.h"
 #include "shell/opener.h"
+#include "shell/page_file_dialogs.h"
 #include "shell/script_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/view_painting.h"
@@ -78,6 +79,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
                                        .page_origin = scheme_origin(APP_SCHEME),
                                    }));
     if (builder.opener_link_clicks) add_user_script(content.get(), link_click_script());
+    add_user_script(content.get(), file_input_script());
     register_message_channel(content.get(), shell);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
@@ -86,6 +88,7 @@ std::optional<std::string> open_main_window(ShellState& shell, const ShellBuilde
     shell.view = WEBKIT_WEB_VIEW(view);
     paint_view_without_compositor(shell.view);
     answer_script_dialogs(shell.view, GTK_WINDOW(window));
+    answer_file_inputs(shell.view);
     hide_tooltips_on_click(view);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {

@@ -44,7 +44,9 @@ std::optional<std::vector<std::filesystem::path>> WindowAppHandle::run_dialog(st
     }
     DialogRequest request{.title = std::string(title),
                           .action = action,
-                          .filter = filter ? std::optional<FileFilter>(*filter) : std::nullopt};
+                          .filter = filter ? std::optional<FileFilter>(*filter) : std::nullopt,
+                          .filter_mime_types = {},
+                          .several = true};
     run_on_main_loop([this, wait, request = std::move(request)] {
         show_native_dialog(parent_, request, [this, wait](std::optional<std::vector<std::filesystem::path>> answer) {
             complete(wait, std::move(answer));

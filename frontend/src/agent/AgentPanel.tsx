@@ -91,6 +91,7 @@ export function AgentPanel(props: AgentPanelProps) {
               key={hasReference ? "with-reference" : "without-reference"}
               type="file"
               accept="image/*"
+              data-dialog-title="Selecionar referencia visual"
               onChange={(event) => props.onReference(event.target.files?.[0] ?? null)}
             />
             <ImageIcon aria-hidden="true" />

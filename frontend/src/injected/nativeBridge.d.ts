@@ -40,6 +40,8 @@ export interface MessageAnswer {
 declare global {
   interface Window {
     __LUIA_BRIDGE__?: NativeBridge;
+    // fileInputs.js: the file input last opened, as JSON text ({title, accept} or null).
+    __LUIA_FILE_INPUT__?: { take(): string };
     webkit?: { messageHandlers: Record<string, { postMessage(message: unknown): Promise<MessageAnswer> }> };
   }
 }

@@ -99,6 +99,7 @@ export const PreEditPresetBar = memo(function PreEditPresetBar({
         type="file"
         hidden
         accept=".json,.zempreset.json,.cube"
+        data-dialog-title="Importar preset ou LUT"
         onChange={(event) => void importPreset(event)}
       />
       <input
