@@ -1,5 +1,5 @@
-// The start of the page scripts that open the pre-edit step in the real page:
-// helpers, logging in with password as a user would and opening the step, and
+// The start of the page scripts that drive the real page: helpers, logging in
+// with password as a user would, opening the pre-edit step, real clicks, and
 // the photo drawn as the preview draws it. The page's look test walks the other
 // screens with the same helpers.
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -34,6 +34,13 @@ async function logIn() {
 async function openPreEdit() {
   await logIn();
   (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+}
+
+// A real click in the middle of element, then keys typed, by the test's user
+// at the window (tests/shell/page_user.h).
+function userClicks(element, typed = "") {
+  const box = element.getBoundingClientRect();
+  (window.__userSteps ??= []).push({ x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2), type: typed });
 }
 
 // The pixels of the photo at photoPath, in the scaled form that the preview

@@ -1,7 +1,7 @@
 // The page's confirms and alerts in the real window: the desktop's message
 // dialog over the window, titled as the window is, with the page's message as
 // it stands and the buttons in the page's language and the desktop's order; a
-// user answers one with Return (OK) and the next ones with Escape (Cancel),
+// user answers one with Return (Confirmar) and the next ones with Escape (Cancelar),
 // and each answer reaches the page. Run under Xvfb.
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(WindowDialogs, ConfirmIsAskedWithTheDesktopsDialogAndAnswersThePage) {
     EXPECT_EQ(user.seen[0].text, FIRST);
     EXPECT_EQ(user.seen[1].text, SECOND);
     EXPECT_EQ(user.seen[2].text, ALERT);
-    const auto order = testing::in_desktop_order({"Cancelar", "OK"});
+    const auto order = testing::in_desktop_order({"Cancelar", "Confirmar"});
     for (const auto& seen : user.seen) {
         EXPECT_EQ(seen.title, "ZEM Photo Editor");
         EXPECT_TRUE(seen.over_the_window);
