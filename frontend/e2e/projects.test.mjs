@@ -9,6 +9,7 @@ import {
   navEntry,
   openPage,
   screenshot,
+  storedProject,
   useTestHost,
 } from "./support/flows.mjs";
 import { makePhotoFolder } from "./support/photos.mjs";
@@ -45,7 +46,14 @@ test("projects: create, import, browse and filter, unlink, delete", async () => 
   await navEntry(page, "Dashboard").click();
   assert.equal(await errorLine(page).count(), 0);
 
+  await page.getByRole("button", { name: "Novo projeto" }).first().click();
+  const dateField = page.getByLabel("Data do ensaio/evento");
+  assert.deepEqual(
+    await dateField.evaluate((input) => [input.value, input.placeholder, input.matches(":placeholder-shown")]),
+    ["", "dd/mm/aaaa", true],
+  );
   await createProject(page, { name: "Casamento Ana e Pedro", client: "Ana", shootDate: "2026-05-07" });
+  assert.equal((await storedProject(page, "Casamento Ana e Pedro")).shootDate, "2026-05-07");
   assert.match(await page.locator(".project-panel > .muted").first().textContent(), /Ana - 7 de mai\. de 2026/);
   await page.getByText("Nenhuma foto vinculada").waitFor();
   await screenshot(page, "projects-empty");

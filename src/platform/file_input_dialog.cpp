@@ -11,10 +11,10 @@ namespace {
 
 // An accept list's entries are split at commas and trimmed of ASCII white space, as the web view reads them.
 std::string_view trim_ascii_space(std::string_view text) {
-    constexpr std::string_view SPACE = " \t\n\f\r";
-    const std::size_t first = text.find_first_not_of(SPACE);
+    constexpr std::string_view space = " \t\n\f\r";
+    const std::size_t first = text.find_first_not_of(space);
     if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 // The filter's name: "Imagens" for images alone, else the accepted kinds as the input lists them.

@@ -92,8 +92,8 @@ gboolean PageUser::look(gpointer data) {
             GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(source));
             for (const auto& step : steps) {
                 int x = 0, y = 0;
-                gtk_widget_translate_coordinates(GTK_WIDGET(source), window, step["x"].get<int>(),
-                                                 step["y"].get<int>(), &x, &y);
+                gtk_widget_translate_coordinates(GTK_WIDGET(source), window, step["x"].get<int>(), step["y"].get<int>(),
+                                                 &x, &y);
                 std::string command = "xdotool mousemove --window " + std::to_string(xid_of(window)) + " " +
                                       std::to_string(x) + " " + std::to_string(y) + " click 1";
                 const std::string typed = step.value("type", "");
@@ -115,8 +115,8 @@ gboolean PageUser::look(gpointer data) {
         GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(widget));
         if (filter && gtk_file_filter_get_name(filter)) seen.filter = gtk_file_filter_get_name(filter);
         seen.several = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(widget));
-        seen.over_the_window =
-            gtk_window_get_transient_for(GTK_WINDOW(widget)) == GTK_WINDOW(window) && gtk_window_get_modal(GTK_WINDOW(widget));
+        seen.over_the_window = gtk_window_get_transient_for(GTK_WINDOW(widget)) == GTK_WINDOW(window) &&
+                               gtk_window_get_modal(GTK_WINDOW(widget));
         const std::size_t index = user.seen_.size();
         user.seen_.push_back(std::move(seen));
         const auto answer = index < user.answers_.size() ? user.answers_[index] : std::nullopt;

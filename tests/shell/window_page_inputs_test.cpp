@@ -60,8 +60,7 @@ const full = await createWith("17122026", "Casamento Ana e Pedro");
 return JSON.stringify({ partial, full });
 )js";
 
-std::string run_page(const char* script, const std::map<std::string, std::string>& arguments,
-                     testing::PageUser& user) {
+std::string run_page(const char* script, const std::map<std::string, std::string>& arguments, testing::PageUser& user) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
@@ -148,8 +147,9 @@ return JSON.stringify(result);
 )js";
 
 // Eight samples of a ".cube" table that warms the photo.
-constexpr const char* CUBE = "LUT_3D_SIZE 2\n0.1 0.0 0.0\n1.0 0.1 0.0\n0.1 0.9 0.0\n1.0 1.0 0.0\n"
-                             "0.1 0.0 0.8\n1.0 0.1 0.8\n0.1 0.9 0.8\n1.0 1.0 0.9\n";
+constexpr const char* CUBE =
+    "LUT_3D_SIZE 2\n0.1 0.0 0.0\n1.0 0.1 0.0\n0.1 0.9 0.0\n1.0 1.0 0.0\n"
+    "0.1 0.0 0.8\n1.0 0.1 0.8\n0.1 0.9 0.8\n1.0 1.0 0.9\n";
 
 TEST(WindowPageInputs, FileInputsOpenTheShellsDialogInThePagesLanguageAndAnswerThePage) {
     testing::WindowDataApp app;

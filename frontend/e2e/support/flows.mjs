@@ -65,7 +65,11 @@ export async function createProject(page, { name, client = "", shootDate = "" })
   await page.getByRole("button", { name: "Novo projeto" }).first().click();
   await page.getByLabel("Nome do projeto").fill(name);
   await page.getByLabel("Cliente").fill(client);
-  if (shootDate) await page.getByLabel("Data do ensaio/evento").fill(shootDate);
+  if (shootDate) {
+    // Typed as a user types it, day, month and year: the field shows dd/mm/aaaa and sends yyyy-mm-dd.
+    const [year, month, day] = shootDate.split("-");
+    await page.getByLabel("Data do ensaio/evento").pressSequentially(day + month + year);
+  }
   await page.getByRole("button", { name: "Continuar para projetos" }).click();
   await page.locator(".project-panel h2", { hasText: name }).waitFor();
 }

@@ -38,12 +38,21 @@ describe("shootDateValue", () => {
     expect(shootDateValue(shown)).toBe(value);
   });
 
-  it.each(["", "17", "17/12", "17/12/202", "29/02/2026", "31/04/2026", "00/01/2026", "01/00/2026", "01/13/2026", "01/01/0000", "1/1/2026"])(
-    "sends %j as no date",
-    (shown) => {
-      expect(shootDateValue(shown)).toBe("");
-    },
-  );
+  it.each([
+    "",
+    "17",
+    "17/12",
+    "17/12/202",
+    "29/02/2026",
+    "31/04/2026",
+    "00/01/2026",
+    "01/00/2026",
+    "01/13/2026",
+    "01/01/0000",
+    "1/1/2026",
+  ])("sends %j as no date", (shown) => {
+    expect(shootDateValue(shown)).toBe("");
+  });
 });
 
 describe("shootDateText", () => {
