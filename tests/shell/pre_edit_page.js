@@ -19,6 +19,11 @@ function type(input, text) {
 }
 const buttonNamed = (text) =>
   Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
+// The sidebar's entry of a step, once it is enabled.
+const navEntry = (label) =>
+  waitFor(label, () =>
+    Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.startsWith(label) && !item.disabled),
+  );
 
 // The card opens in login mode with the only account's e-mail filled in.
 async function logIn() {

@@ -55,6 +55,7 @@ async function createWith(digits, name) {
   return { empty, typed, line };
 }
 await logIn();
+await navEntry("Projetos"); // the account's projects have loaded
 const partial = await createWith("1712", "Ensaio parcial");
 const full = await createWith("17122026", "Casamento Ana e Pedro");
 return JSON.stringify({ partial, full });
@@ -124,16 +125,14 @@ TEST(WindowPageInputs, TheShootDateIsTypedAsDayMonthYearAndSavedAsADateFieldGive
 constexpr const char* FILE_INPUTS = R"js(
 await logIn();
 const result = {};
-const selection = () =>
-  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.startsWith("Selecao IA") && !button.disabled);
-(await waitFor("the selection step", selection)).click();
+(await navEntry("Selecao IA")).click();
 userClicks(await waitFor("the reference field", () => document.querySelector(".ai-reference-drop")));
 const errorLine = () => document.querySelector(".error-message")?.textContent;
 await waitFor("the reference", () => document.querySelector(".ai-reference-drop.has-reference") || errorLine(), 60000);
 result.reference = document.querySelector(".ai-reference-drop strong").textContent;
 if (errorLine()) return JSON.stringify({ error: errorLine() });
 
-(await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();
+(await navEntry("Pre-edicao")).click();
 const importButton = await waitFor("the import button", () => buttonNamed("Importar preset ou LUT"));
 const presetNames = () => Array.from(document.querySelectorAll('select[aria-label="Aplicar preset"] option')).map((option) => option.textContent);
 userClicks(importButton);

@@ -41,10 +41,6 @@ const drawnBox = (element) => {
   return [box.left, box.top, box.width, box.height].map(Math.round);
 };
 const token = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
-const navEntry = (label) =>
-  waitFor(label, () =>
-    Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.startsWith(label) && !item.disabled),
-  );
 // Two frames and a little more, so that the window's pixels show the screen.
 async function drawn() {
   await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
