@@ -83,14 +83,18 @@ void check_bounds(Run run, bool stop_at_admission) {
 
 void render_both_ways(const fs::path& path, const fs::path& target, bool stop_at_admission) {
     const luia::Photo photo{.path = path.string(), .extension = "jpg"};
-    check_bounds([&](const luia::AdmitPhoto& admit) {
-        luia::RenderScratch scratch;
-        (void)luia::render_export_photo(photo, luia::ManualEditSettings{}, target, scratch, admit);
-    }, stop_at_admission);
-    check_bounds([&](const luia::AdmitPhoto& admit) {
-        auto file = luia::open_photo_file(path, luia::THUMBNAIL_PHOTO_LEADS);
-        if (file) (void)luia::make_file_thumbnail(std::move(*file), path, 256, admit);
-    }, stop_at_admission);
+    check_bounds(
+        [&](const luia::AdmitPhoto& admit) {
+            luia::RenderScratch scratch;
+            (void)luia::render_export_photo(photo, luia::ManualEditSettings{}, target, scratch, admit);
+        },
+        stop_at_admission);
+    check_bounds(
+        [&](const luia::AdmitPhoto& admit) {
+            auto file = luia::open_photo_file(path, luia::THUMBNAIL_PHOTO_LEADS);
+            if (file) (void)luia::make_file_thumbnail(std::move(*file), path, 256, admit);
+        },
+        stop_at_admission);
 }
 
 fs::path work_folder() {

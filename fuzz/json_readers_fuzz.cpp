@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_arguments.h"
+#include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/manual_settings_json.h"
-#include "model/json_reader.h"
 #include "model/payload_fields.h"
 
 namespace {
@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)luia::read_json_record<luia::UpdatePhotoSelectionPayload>(value);
     (void)luia::read_json_record<luia::ExportProjectPayload>(value);
     (void)luia::read_json_records<luia::LegacyProject>(value);
-    (void)luia::read_argument("query_project_photos", luia::CommandArguments(value),
-                              luia::text_argument("searchTerm"));
+    (void)luia::read_argument("query_project_photos", luia::CommandArguments(value), luia::text_argument("searchTerm"));
     return 0;
 }

@@ -34,7 +34,8 @@ std::string encode_uri_component(std::string_view bytes) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
+                           (byte >= '0' && byte <= '9') ||
+                           std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
         if (plain) {
             out.push_back(c);
         } else {
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto decoded = luia::percent_decode(encoded);
     if (decoded) require(decoded->find('\0') == std::string::npos && decoded->size() <= encoded.size());
 
-    static const std::vector<std::vector<std::string>> scopes = {
-        {"**"}, {"/photos/**/*.jpg", "/exports/*_LU_EXPORT/?*"}};
+    static const std::vector<std::vector<std::string>> scopes = {{"**"},
+                                                                 {"/photos/**/*.jpg", "/exports/*_LU_EXPORT/?*"}};
     for (const auto& scope : scopes) {
         const auto asked = luia::local_file_request(encoded, query, scope);
         if (!asked) {

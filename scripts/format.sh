@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Formats the page's code with Prettier (frontend/, as .prettierrc.json and
-# .prettierignore there say) and the C and C++ of src/, tests/ and bench/ with
-# clang-format-19 (as .clang-format says). With --check it changes nothing,
-# names the files that are not formatted and fails if there are any.
+# .prettierignore there say) and the C and C++ of src/, config/, tests/, bench/
+# and fuzz/ with clang-format-19 (as .clang-format says). With --check it
+# changes nothing, names the files that are not formatted and fails if there
+# are any.
 #
 #   format.sh [--check]
 set -euo pipefail
@@ -19,13 +20,15 @@ if ! command -v clang-format-19 >/dev/null 2>&1; then
   echo "clang-format-19 is missing: run scripts/install-deps.sh" >&2
   exit 1
 fi
+# Prettier comes with the page's packages, which the build installs.
 if [ ! -x frontend/node_modules/.bin/prettier ]; then
-  (cd frontend && npm ci --no-audit --no-fund)
+  bash scripts/build.sh frontend_packages
 fi
 
 native=()
 while IFS= read -r -d '' file; do native+=("$file"); done < <(
-  find src tests bench -path tests/fixtures -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+  find src config tests bench fuzz \( -path tests/fixtures -o -path fuzz/corpus \) -prune -o \
+    -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if ! $check; then
   (cd frontend && node_modules/.bin/prettier --log-level warn --write .)
