@@ -8,7 +8,7 @@ apt-get update
 apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   libsqlite3-dev nlohmann-json3-dev libargon2-dev libicu-dev \
-  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libwebp-dev libstb-dev libexif-dev libvips-dev \
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libwebp-dev libstb-dev libvips-dev \
   libbrotli-dev brotli \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libgtk-3-dev libwebkit2gtk-4.1-dev \
