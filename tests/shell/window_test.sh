@@ -3,10 +3,11 @@
 # the page loads and calls the native side, the window shows something, and
 # closing the window ends the process with 0. Run under xvfb-run.
 #
-#   window_test.sh PROGRAM CLOSE_WINDOW
+#   window_test.sh PROGRAM FIND_WINDOW CLOSE_WINDOW
 set -euo pipefail
 program=$1
-close_window=$2
+find_window=$2
+close_window=$3
 work=$(mktemp -d)
 # The page's helper processes outlive the program by a moment and may still be
 # writing into its cache folder: wait for its process group to empty first.
@@ -25,8 +26,7 @@ set -m  # the program starts its own process group, which its helpers join
 pid=$!
 set +m
 
-source "$(dirname "$0")/window_search.sh"
-window=$(find_window '^ZEM Photo Editor$' 30) || fail "no window"
+window=$("$find_window" '^ZEM Photo Editor$' 30) || fail "no window"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }'; }
 read -r width height < <(geometry)
 [[ "$width" == 1180 && "$height" == 760 ]] || fail "window opened at ${width}x${height}"
