@@ -11,6 +11,8 @@
 //     same 240-photo project into one destination at once, the second
 //     starting at a random moment of the first's run, ROUNDS times; every
 //     photo either instance fails to write is counted as lost.
+//
+// Each run exits with 1 when what it checks failed: a broken file, a lost photo.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -111,7 +113,7 @@ int crash_run(const fs::path& folder) {
     }
     std::printf("kills that left a broken final file: %d of %d; broken files in all: %d; load %.1f\n",
                 kills_with_damage, KILLS, broken_total, load_average());
-    return 0;
+    return kills_with_damage == 0 ? 0 : 1;
 }
 
 struct FreshExport {
@@ -188,7 +190,7 @@ int two_run(int rounds, const fs::path& folder) {
     }
     std::printf("lost photos: %llu of %llu; rounds with a loss: %d of %d; load %.1f\n", lost, total, rounds_with_loss,
                 rounds, load_average());
-    return 0;
+    return lost == 0 ? 0 : 1;
 }
 
 }  // namespace
