@@ -118,7 +118,7 @@ std::string page_file(const char* name) { return testing::read_page_script(fs::p
 
 std::string script(const std::string& body) {
     return "const LEVEL = " + std::to_string(RELEASED_LEVEL) + ", PRESS_LEVEL = " + std::to_string(PRESS_LEVEL) +
-           ";\n" + page_file("helpers.js") + body;
+           ";\n" + testing::page_helpers_script() + page_file("helpers.js") + body;
 }
 
 // The bare page: as many tiles of the selection grid's size, each changing

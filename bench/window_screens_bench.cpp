@@ -66,7 +66,7 @@ void make_catalogue(const fs::path& photos) {
 // Each step's script after the helpers every step starts with.
 std::vector<bench::ScreenStep> screen_steps() {
     const fs::path folder = LUIA_SCREENS_PAGE;
-    const std::string prelude = testing::read_page_script(folder / "prelude.js");
+    const std::string prelude = testing::page_helpers_script() + testing::read_page_script(folder / "prelude.js");
     const auto step = [&](const char* screen, const char* file, const char* drags = nullptr) {
         return bench::ScreenStep{screen, prelude + testing::read_page_script(folder / file), drags};
     };

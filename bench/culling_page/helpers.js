@@ -1,16 +1,4 @@
-// What every script starts with, after LEVEL and PRESS_LEVEL.
-// Waits in the page for an expression to hold, then answers it.
-const until = async (what, test, ms = 180000) => {
-  for (const end = performance.now() + ms; performance.now() < end; await new Promise(requestAnimationFrame)) {
-    const value = test();
-    if (value) return value;
-  }
-  throw new Error("timed out waiting for " + what);
-};
-const setText = (input, text) => {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-};
+// What every script starts with, after LEVEL, PRESS_LEVEL and tests/support/page_helpers.js.
 // A tile's parts in the view's device pixels.
 const box = (element) => {
   const r = element.getBoundingClientRect(), k = devicePixelRatio;

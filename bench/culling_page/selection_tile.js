@@ -1,5 +1,5 @@
 // Opens the selection screen and watches its first tile.
 Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.includes("Selecao IA")).click();
-const tile = await until("the selection grid", () => document.querySelector(".selection-grid .selection-tile"));
+const tile = await waitFor("the selection grid", () => document.querySelector(".selection-grid .selection-tile"));
 watchFirstTile(tile);
 return JSON.stringify(tileParts(tile));

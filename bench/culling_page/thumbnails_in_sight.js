@@ -1,7 +1,4 @@
 // Every thumbnail in sight has loaded or failed, and the query is over.
-await until("the thumbnails in sight", () => Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
-  const r = image.getBoundingClientRect();
-  return image.complete || r.bottom < 0 || r.top > innerHeight;
-}));
-await until("the query's end", () => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
+await waitFor("the thumbnails in sight", thumbnailsInSightDone);
+await waitFor("the query's end", () => !document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"));
 return "{}";

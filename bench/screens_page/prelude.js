@@ -1,5 +1,4 @@
-// What every step's script starts with.
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// What every step's script starts with, after tests/support/page_helpers.js.
 // The time of the first animation frame (the moment before a paint) at which probe holds.
 function atFrame(what, probe, ms = 120000) {
   const end = performance.now() + ms;
@@ -12,12 +11,6 @@ function atFrame(what, probe, ms = 120000) {
     requestAnimationFrame(check);
   });
 }
-function type(input, text) {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-}
-const buttonNamed = (text) =>
-  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
 function navigate(label) {
   const entry = Array.from(document.querySelectorAll(".nav-item")).find(
     (item) => item.querySelector("span")?.textContent === label && !item.disabled);
@@ -27,9 +20,3 @@ function navigate(label) {
 const libraryIdle = () => !Array.from(document.querySelectorAll(".status-pill")).some((pill) => pill.textContent.includes("Carregando"));
 const thumbnailShown = () =>
   Array.from(document.querySelectorAll(".photo-grid img")).some((image) => image.complete && image.naturalWidth > 0);
-// Every thumbnail in sight has loaded or failed.
-const thumbnailsInSightDone = () =>
-  Array.from(document.querySelectorAll(".photo-grid img")).every((image) => {
-    const box = image.getBoundingClientRect();
-    return image.complete || box.bottom < 0 || box.top > innerHeight;
-  });

@@ -36,7 +36,12 @@ const bundle = await build({
   },
 });
 const entry = (Array.isArray(bundle) ? bundle[0] : bundle).output[0].code;
-const script = [entry, "../tests/shell/pre_edit_page.js", "bench/previewPageScript.js"]
+const script = [
+  entry,
+  "../tests/support/page_helpers.js",
+  "../tests/shell/pre_edit_page.js",
+  "bench/previewPageScript.js",
+]
   .map((part, i) => (i === 0 ? part : readFileSync(path.join(frontend, part), "utf8")))
   .join("\n");
 const fixture = new Function(`${entry}; return previewBench;`)();

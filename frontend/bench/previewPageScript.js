@@ -1,8 +1,9 @@
 // Page side of the preview benchmark, run in the real page by bench/preview.mjs
 // (Chromium) and by bench_window_preview (the real window), after the bundle
-// of previewEntry.ts and tests/shell/pre_edit_page.js: the body of an async
-// function of password, photoPath, runs and workers (texts); workers "off"
-// takes the page's workers away, as where they cannot run. It opens the
+// of previewEntry.ts, tests/support/page_helpers.js and tests/shell/pre_edit_page.js:
+// the body of an async function of password, photoPath, runs and workers
+// (texts); workers "off" takes the page's workers away, as where they cannot
+// run. It opens the
 // pre-edit step of a project whose look turns every stage on, draws the photo
 // itself, then nudges a slider runs times; each render is timed from its start
 // (the context of its source's canvas) to the write of its pixels into the
@@ -12,7 +13,7 @@
 // bytes with the single-thread render's.
 // The window's background drift repaints the whole page every frame, which
 // would be counted into every render here; the figures are the preview's own.
-/* global previewBench, pause, waitFor, type, openPreEdit, drawnPhoto, runs, workers -- the bundle's, pre_edit_page.js's, the parameters */
+/* global previewBench, pause, waitFor, type, openPreEdit, drawnPhoto, runs, workers -- the bundle's, the page helpers', pre_edit_page.js's, the parameters */
 document.styleSheets[0].insertRule("*, *::before, *::after { animation: none !important; }", 0);
 
 let renderStart = 0;

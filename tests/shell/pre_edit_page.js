@@ -1,41 +1,6 @@
-// The start of the page scripts that drive the real page: helpers, logging in
-// with password as a user would, opening the pre-edit step, real clicks, and
-// the photo drawn as the preview draws it. The page's look test walks the other
-// screens with the same helpers.
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(what, probe, ms = 60000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await pause(5);
-  }
-}
-// A value typed into a field the page controls: the page hears the input event.
-function type(input, text) {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-}
-const buttonNamed = (text) =>
-  Array.from(document.querySelectorAll("button")).find((button) => button.textContent.trim() === text && !button.disabled);
-// The sidebar's entry of a step, once it is enabled.
-const navEntry = (label) =>
-  waitFor(label, () =>
-    Array.from(document.querySelectorAll(".nav-item")).find((item) => item.textContent.startsWith(label) && !item.disabled),
-  );
-
-// The card opens in login mode with the only account's e-mail filled in.
-async function logIn() {
-  const submit = await waitFor("the login card", () => {
-    const button = document.querySelector(".auth-submit");
-    return button && !button.disabled && button.textContent === "Entrar" ? button : null;
-  });
-  type(document.querySelector('.auth-form input[type="password"]'), password);
-  await pause(0);
-  submit.click();
-}
-
+// The start of the window tests' page scripts that drive the real page, after
+// tests/support/page_helpers.js: opening the pre-edit step, real clicks, and
+// the photo drawn as the preview draws it.
 async function openPreEdit() {
   await logIn();
   (await waitFor("the pre-edit step", () => buttonNamed("Pre-edicao"))).click();

@@ -107,7 +107,7 @@ TEST(WindowExport, TheStageShowsThePhotoBeingExported) {
         return command_handler(exporting, command, arguments);
     };
     std::string outcome;
-    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + EXPORT_STAGE_FRAMES,
+    testing::run_script_once_loaded(builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + EXPORT_STAGE_FRAMES,
                                     {{"photoFolder", photos.string()},
                                      {"count", std::to_string(PHOTO_COUNT)},
                                      {"password", PASSWORD},

@@ -27,7 +27,7 @@ using nlohmann::json;
 
 constexpr const char* PASSWORD = "senha123";
 
-// Follows the page start of pre_edit_page.js.
+// Follows the page helpers and pre_edit_page.js.
 constexpr const char* NEW_PROJECTS = R"js(
 const dateField = () =>
   Array.from(document.querySelectorAll("label.field"))
@@ -67,7 +67,7 @@ std::string run_page(const char* script, const std::map<std::string, std::string
     std::string outcome;
     auto with_password = arguments;
     with_password["password"] = PASSWORD;
-    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + script,
+    testing::run_script_once_loaded(builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + script,
                                     std::move(with_password), outcome);
     const auto run_script = builder.on_page_loaded;
     builder.on_page_loaded = [&user, run_script](WebKitWebView* view) {
@@ -121,7 +121,7 @@ TEST(WindowPageInputs, TheShootDateIsTypedAsDayMonthYearAndSavedAsADateFieldGive
     EXPECT_EQ(dates["Ensaio parcial"], "");
 }
 
-// Follows the page start of pre_edit_page.js.
+// Follows the page helpers and pre_edit_page.js.
 constexpr const char* FILE_INPUTS = R"js(
 await logIn();
 const result = {};

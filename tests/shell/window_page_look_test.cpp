@@ -31,7 +31,7 @@ using nlohmann::json;
 
 constexpr const char* PASSWORD = "senha123";
 
-// After the helpers of pre_edit_page.js. Each step answers the boxes of what it
+// After the page helpers. Each step answers the boxes of what it
 // shows, in CSS pixels of the view (one device pixel each here): fields showing
 // their placeholder, enabled and disabled selects, and the sizes of the panels
 // that scroll.
@@ -163,7 +163,7 @@ struct LookRun {
 LookRun run_look_steps(const std::string& photo_path) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
-    const std::string prelude = testing::read_page_script(LUIA_PRE_EDIT_PAGE) + LOOK_HELPERS;
+    const std::string prelude = testing::page_helpers_script() + LOOK_HELPERS;
     std::vector<std::string> scripts;
     for (const auto& step : LOOK_STEPS) scripts.push_back(prelude + step);
     LookRun run;

@@ -27,7 +27,7 @@ constexpr const char* PASSWORD = "senha123";
 
 // Drives the page as a user would: log in, open the pre-edit step, wait for the
 // preview, read it back, then move the vignette slider.
-// Follows the page start of pre_edit_page.js.
+// Follows the page helpers and pre_edit_page.js.
 constexpr const char* PRE_EDIT_CHECKS = R"js(
 const result = {};
 const pixelAt = (data, width, x, y) => Array.from(data.slice((y * width + x) * 4, (y * width + x) * 4 + 4));
@@ -104,8 +104,9 @@ std::string run_page(const std::string& photo_path) {
     ShellBuilder builder = make_shell_builder();
     builder.command_handler = command_handler;
     std::string outcome;
-    testing::run_script_once_loaded(builder, testing::read_page_script(LUIA_PRE_EDIT_PAGE) + PRE_EDIT_CHECKS,
-                                    {{"photoPath", photo_path}, {"password", PASSWORD}}, outcome);
+    testing::run_script_once_loaded(
+        builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + PRE_EDIT_CHECKS,
+        {{"photoPath", photo_path}, {"password", PASSWORD}}, outcome);
     const auto failure = run_shell(std::move(builder), generated_context());
     if (failure) return "the shell failed: " + failure->error;
     return outcome;

@@ -92,4 +92,6 @@ std::string read_page_script(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::string page_helpers_script() { return read_page_script(LUIA_PAGE_HELPERS); }
+
 }  // namespace luia::testing

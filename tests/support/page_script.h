@@ -29,4 +29,8 @@ void run_scripts_once_loaded(ShellBuilder& builder, std::vector<std::string> scr
 // The text of a file the window's page scripts are made of.
 std::string read_page_script(const std::filesystem::path& path);
 
+// The in-page helpers that the page scripts of the window tests and the window
+// benchmarks start with (page_helpers.js beside this file).
+std::string page_helpers_script();
+
 }  // namespace luia::testing
