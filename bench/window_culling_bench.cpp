@@ -62,6 +62,8 @@ constexpr int ARRIVING_CLICKS = 8;
 constexpr int CLICK_ROUNDS = 24;
 constexpr int LEVEL_ROUNDS = 12;
 constexpr auto CLICK_EVERY = 1500ms;
+// As long as the page scripts wait for what they check (page_helpers.js), for a loaded machine.
+constexpr auto PAGE_WAIT = 180s;
 // A press on the track at the first level, clear of the thumb at 0 and at the
 // committed level, moves it there; the pointer then moves to the second and is
 // released: the commit shows five times it, so its pixels change.
@@ -288,9 +290,12 @@ Target open_floor(const Target& app) {
         gtk_widget_show_all(window);
         return WEBKIT_WEB_VIEW(view);
     });
-    for (int tries = 0; tries < 200; ++tries) {
+    // Its own document, not the empty one before it: a script still running in
+    // that one when the page comes is dropped with it.
+    const auto end = Clock::now() + PAGE_WAIT;
+    while (!page(floor.view, "return JSON.stringify(document.querySelectorAll('.tile').length === 240);").get<bool>()) {
+        if (Clock::now() > end) throw std::runtime_error("the floor's page did not load");
         std::this_thread::sleep_for(100ms);
-        if (page(floor.view, "return JSON.stringify(document.querySelectorAll('.tile').length === 240);")) break;
     }
     floor.parts = page(floor.view, script(page_file("floor_tile.js")));
     locate(floor);
