@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the crash checks, which the test command leaves out for their length
-# (about N minutes here): the catalogue killed at random moments of a re-import
-# and clicks (bench_catalogue_kill_check), an export killed at random moments
-# and two instances exporting into one folder at once (bench_export_crash_check
-# crash and two). Builds them first; fails when one of them finds a fault.
+# (81 s on 15 cores, 3.5 min on two): the catalogue killed at random moments
+# of a re-import and clicks (bench_catalogue_kill_check), an export killed at
+# random moments and two instances exporting into one folder at once
+# (bench_export_crash_check crash and two). Builds them first; fails when one
+# of them finds a fault.
 #
 #   crash-checks.sh [ROUNDS]   ROUNDS of the two-instance check, 3 by default
 set -euo pipefail
