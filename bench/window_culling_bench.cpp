@@ -62,7 +62,7 @@ constexpr int ARRIVING_CLICKS = 8;
 constexpr int CLICK_ROUNDS = 24;
 constexpr int LEVEL_ROUNDS = 12;
 constexpr auto CLICK_EVERY = 1500ms;
-// As long as the page scripts wait for what they check (page_helpers.js), for a loaded machine.
+// How long the page scripts and the bare page's load are waited for, for a loaded machine.
 constexpr auto PAGE_WAIT = 180s;
 // A press on the track at the first level, clear of the thumb at 0 and at the
 // committed level, moves it there; the pointer then moves to the second and is
@@ -120,7 +120,8 @@ std::string page_file(const char* name) { return testing::read_page_script(fs::p
 
 std::string script(const std::string& body) {
     return "const LEVEL = " + std::to_string(RELEASED_LEVEL) + ", PRESS_LEVEL = " + std::to_string(PRESS_LEVEL) +
-           ";\n" + testing::page_helpers_script() + page_file("helpers.js") + body;
+           ", WAIT_MS = " + std::to_string(std::chrono::milliseconds(PAGE_WAIT).count()) + ";\n" +
+           testing::page_helpers_script() + page_file("helpers.js") + body;
 }
 
 // The bare page: as many tiles of the selection grid's size, each changing

@@ -1,4 +1,4 @@
-// What every script starts with, after LEVEL, PRESS_LEVEL and tests/support/page_helpers.js.
+// What every script starts with, after LEVEL, PRESS_LEVEL, WAIT_MS and tests/support/page_helpers.js.
 // A tile's parts in the view's device pixels.
 const box = (element) => {
   const r = element.getBoundingClientRect(), k = devicePixelRatio;

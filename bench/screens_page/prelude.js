@@ -1,6 +1,7 @@
 // What every step's script starts with, after tests/support/page_helpers.js.
+const WAIT_MS = 120000;
 // The time of the first animation frame (the moment before a paint) at which probe holds.
-function atFrame(what, probe, ms = 120000) {
+function atFrame(what, probe, ms = waitLimit()) {
   const end = performance.now() + ms;
   return new Promise((resolve, reject) => {
     const check = (now) => {

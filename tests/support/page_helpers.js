@@ -2,10 +2,13 @@
 // with: each script is the body of an async function run in the real page,
 // with password among its parameters where it logs in.
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How long a wait may last: a minute, or WAIT_MS where a script sets it (the
+// benchmarks, for a loaded machine).
+const waitLimit = () => (typeof WAIT_MS === "number" ? WAIT_MS : 60000);
 // Polls probe until it gives a value, and answers that value. It is called
 // again and again on timers, not on animation frames, which stop while the
-// window is hidden or busy; the limit is generous, for a loaded machine.
-async function waitFor(what, probe, ms = 180000) {
+// window is hidden or busy.
+async function waitFor(what, probe, ms = waitLimit()) {
   const end = Date.now() + ms;
   for (;;) {
     const value = probe();
