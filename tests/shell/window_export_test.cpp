@@ -107,12 +107,13 @@ TEST(WindowExport, TheStageShowsThePhotoBeingExported) {
         return command_handler(exporting, command, arguments);
     };
     std::string outcome;
-    testing::run_script_once_loaded(builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + EXPORT_STAGE_FRAMES,
-                                    {{"photoFolder", photos.string()},
-                                     {"count", std::to_string(PHOTO_COUNT)},
-                                     {"password", PASSWORD},
-                                     {"photoPath", ""}},
-                                    outcome);
+    testing::run_script_once_loaded(
+        builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + EXPORT_STAGE_FRAMES,
+        {{"photoFolder", photos.string()},
+         {"count", std::to_string(PHOTO_COUNT)},
+         {"password", PASSWORD},
+         {"photoPath", ""}},
+        outcome);
     const auto failure = run_shell(std::move(builder), generated_context());
     ASSERT_FALSE(failure) << failure->error;
     const json frames = json::parse(outcome, nullptr, false);

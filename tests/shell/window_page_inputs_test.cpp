@@ -67,8 +67,9 @@ std::string run_page(const char* script, const std::map<std::string, std::string
     std::string outcome;
     auto with_password = arguments;
     with_password["password"] = PASSWORD;
-    testing::run_script_once_loaded(builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + script,
-                                    std::move(with_password), outcome);
+    testing::run_script_once_loaded(
+        builder, testing::page_helpers_script() + testing::read_page_script(LUIA_PRE_EDIT_PAGE) + script,
+        std::move(with_password), outcome);
     const auto run_script = builder.on_page_loaded;
     builder.on_page_loaded = [&user, run_script](WebKitWebView* view) {
         user.watch(view);
