@@ -35,7 +35,7 @@
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
 #include "export/pixel_pipeline.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
 #include "image/turbojpeg_handle.h"

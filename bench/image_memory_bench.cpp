@@ -39,7 +39,7 @@
 #include "bench_stats.h"
 #include "export/export_renderer.h"
 #include "export/export_workers.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "support/image_files.h"
 #include "thumbnail/thumbnail_service.h"
 

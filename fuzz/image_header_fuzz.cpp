@@ -10,7 +10,7 @@
 
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "image/image_format.h"
 #include "image/orientation.h"
 

@@ -10,7 +10,7 @@
 
 #include "catalogue/database.h"
 #include "export/export_command.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "support/image_files.h"
 
 namespace fs = std::filesystem;

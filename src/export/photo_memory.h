@@ -3,14 +3,12 @@
 #include <cstddef>
 
 #include "export/export_renderer.h"
-#include "image/image_decoders.h"
 #include "image/photo_file.h"
 
 namespace luia {
 
 // The bytes that rendering one photo holds, known from its first bytes:
-// the file, the whole decoded image where its rows cannot stream, the
-// decoder's own buffers, the encoded output and one strip.
+// what its decode holds (photo_rows_need), the encoded output and one strip.
 std::size_t photo_memory_need(const PhotoFile& photo, const PhotoHead& head);
 
 // The bytes that a worker's reused buffers hold now.

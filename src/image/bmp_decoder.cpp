@@ -1,14 +1,12 @@
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "files/regular_file.h"
 #include "image/bmp_layout.h"
 #include "image/byte_buffer.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 
 namespace luia {
 namespace {
@@ -17,6 +15,9 @@ constexpr const char* CUT_SHORT = "the BMP data is cut short";
 constexpr const char* RUNS_OUTSIDE = "the BMP run-length data runs outside the image";
 // Stored rows read from the file at once when the rows are read where they lie.
 constexpr std::size_t ROWS_PER_READ = 16;
+// The headers, the masks after them and the largest palette lie within these
+// first bytes of any file that holds them.
+constexpr std::size_t HEAD_BYTES = 14 + 124 + 16 + 256 * 4;
 
 using Rgba = std::array<std::uint8_t, 4>;
 
@@ -223,8 +224,8 @@ Status decode_run_length(const BmpLayout& layout, FileBytes file, const Palette&
 // its end backwards.
 class BmpFileRows final : public RowDecoder {
   public:
-    BmpFileRows(int fd, const BmpLayout& layout, const Palette& palette)
-        : fd_(fd), layout_(layout), palette_(palette), converter_(layout_, palette_) {}
+    BmpFileRows(const ImageSource& file, const BmpLayout& layout, const Palette& palette)
+        : file_(file), layout_(layout), palette_(palette), converter_(layout_, palette_) {}
 
     Status read_rows(std::uint8_t* rgba, std::size_t rows) override {
         const std::size_t stride = layout_.stride();
@@ -236,9 +237,9 @@ class BmpFileRows final : public RowDecoder {
             const std::size_t bytes = (count - 1) * stride + layout_.row_bytes();
             std::uint8_t* stored = buffer_.reserve(bytes);
             if (!stored) return fail("out of memory");
-            const ssize_t read = read_file_at(fd_, layout_.pixel_offset + std::uint64_t{first} * stride, stored, bytes);
-            if (read < 0) return fail(errno_text(errno));
-            if (static_cast<std::size_t>(read) < bytes) return fail(CUT_SHORT);
+            const auto read = file_.read_at(layout_.pixel_offset + std::uint64_t{first} * stride, stored, bytes);
+            if (!read) return std::unexpected(read.error());
+            if (*read < bytes) return fail(CUT_SHORT);
             for (std::size_t i = 0; i < count; ++i, rgba += layout_.width * 4) {
                 const std::size_t row = layout_.top_down ? i : count - 1 - i;
                 if (auto done = converter_.convert(stored + row * stride, rgba); !done) return done;
@@ -248,13 +249,25 @@ class BmpFileRows final : public RowDecoder {
     }
 
   private:
-    int fd_;
+    ImageSource file_;
     BmpLayout layout_;
     Palette palette_;
     RowConverter converter_;
     ByteBuffer buffer_;
     std::size_t next_ = 0;  // the next upright row
 };
+
+// The first bytes of the source, where the headers and the palette lie.
+struct BmpHead {
+    std::array<std::uint8_t, HEAD_BYTES> bytes{};
+};
+
+Outcome<FileBytes> read_head(const ImageSource& source, BmpHead& head) {
+    if (source.in_memory()) return source.bytes();
+    auto read = source.read_at(0, head.bytes.data(), head.bytes.size());
+    if (!read) return std::unexpected(read.error());
+    return FileBytes(head.bytes.data(), *read);
+}
 
 Outcome<BmpLayout> layout_of(FileBytes file, const ImageInfo& info) {
     auto layout = read_bmp_layout(file);
@@ -264,10 +277,11 @@ Outcome<BmpLayout> layout_of(FileBytes file, const ImageInfo& info) {
     return layout;
 }
 
-}  // namespace
-
-Outcome<ImageInfo> read_bmp_header(FileBytes file) {
-    auto layout = read_bmp_layout(file);
+Outcome<ImageInfo> read_bmp_header(const ImageSource& source) {
+    BmpHead head;
+    auto bytes = read_head(source, head);
+    if (!bytes) return std::unexpected(bytes.error());
+    auto layout = read_bmp_layout(*bytes);
     if (!layout) return std::unexpected(layout.error());
     ImageInfo info{layout->width, layout->height};
     // The decoder writes straight into the pixels it hands out, beside its
@@ -275,7 +289,7 @@ Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     // the file where they lie, a few at a time. The shortest file it decodes:
     // its rows, the last without padding, or one end code.
     const bool runs = is_run_length(*layout);
-    info.reads_rows_from_file = !runs;
+    info.rows_in_place = !runs;
     for (const BmpChannel& channel : layout->channels) info.decoder_bytes += ChannelScale::table_bytes(channel);
     if (!runs) info.decoder_bytes += ROWS_PER_READ * layout->stride();
     info.min_file_bytes =
@@ -283,26 +297,41 @@ Outcome<ImageInfo> read_bmp_header(FileBytes file) {
     return info;
 }
 
-Status decode_bmp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
-    auto layout = layout_of(file, info);
+// The whole file, for a run-length coded image.
+Status decode_bmp(const ImageSource& source, const ImageInfo& info, std::uint8_t* rgba, ByteBuffer& buffer) {
+    auto file = read_whole_source(source, buffer);
+    if (!file) return std::unexpected(file.error());
+    auto layout = layout_of(*file, info);
     if (!layout) return std::unexpected(layout.error());
-    if (auto held = check_held(*layout, file.size()); !held) return held;
-    auto palette = read_palette(*layout, file);
+    if (auto held = check_held(*layout, file->size()); !held) return held;
+    auto palette = read_palette(*layout, *file);
     if (!palette) return std::unexpected(palette.error());
-    if (is_run_length(*layout)) return decode_run_length(*layout, file, *palette, rgba);
-    return decode_uncompressed(*layout, file, *palette, rgba);
+    if (is_run_length(*layout)) return decode_run_length(*layout, *file, *palette, rgba);
+    return decode_uncompressed(*layout, *file, *palette, rgba);
 }
 
-Outcome<std::unique_ptr<RowDecoder>> open_bmp_file_rows(const RegularFile& file, FileBytes head,
-                                                        const ImageInfo& info) {
-    auto layout = layout_of(head, info);
+// An uncompressed image's rows where they lie; nullptr for a run-length
+// coded one, whose rows lie at no known places.
+Outcome<std::unique_ptr<RowDecoder>> open_bmp_rows(const ImageSource& source, const ImageInfo& info) {
+    BmpHead head;
+    auto bytes = read_head(source, head);
+    if (!bytes) return std::unexpected(bytes.error());
+    auto layout = layout_of(*bytes, info);
     if (!layout) return std::unexpected(layout.error());
-    if (is_run_length(*layout)) return fail("the rows of a run-length coded BMP do not lie at known places");
-    if (auto held = check_held(*layout, file.size); !held) return std::unexpected(held.error());
-    // The palette lies within the first bytes of any file that holds it.
-    auto palette = read_palette(*layout, head);
+    if (is_run_length(*layout)) return nullptr;
+    if (auto held = check_held(*layout, source.size()); !held) return std::unexpected(held.error());
+    auto palette = read_palette(*layout, *bytes);
     if (!palette) return std::unexpected(palette.error());
-    return std::make_unique<BmpFileRows>(file.fd.get(), *layout, *palette);
+    return std::make_unique<BmpFileRows>(source, *layout, *palette);
 }
+
+}  // namespace
+
+const ImageCodec BMP_CODEC{
+    .format = ImageFormat::bmp,
+    .read_header = read_bmp_header,
+    .open_rows = open_bmp_rows,
+    .decode_whole = decode_bmp,
+};
 
 }  // namespace luia

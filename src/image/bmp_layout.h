@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 
 namespace luia {
 

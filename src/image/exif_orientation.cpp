@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace luia {
 namespace {
@@ -23,15 +24,42 @@ bool has_prefix(Bytes b, std::string_view prefix) {
 
 Bytes without_exif_prefix(Bytes b) { return has_prefix(b, EXIF_PREFIX) ? b.subspan(EXIF_PREFIX.size()) : b; }
 
+// Bytes of the source from pos on: count of them, fewer at its end.
+Outcome<std::vector<std::uint8_t>> bytes_at(const ImageSource& f, std::uint64_t pos, std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    auto read = f.read_at(pos, bytes.data(), count);
+    if (!read) return std::unexpected(read.error());
+    bytes.resize(*read);
+    return bytes;
+}
+
+// The TIFF body of an EXIF block of length bytes at pos, whose prefix is
+// already known, as its orientation.
+Outcome<int> orientation_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
+    auto body = bytes_at(f, pos, length);
+    if (!body) return std::unexpected(body.error());
+    return tiff_orientation(*body);
+}
+
+Outcome<int> orientation_with_prefix_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
+    auto body = bytes_at(f, pos, length);
+    if (!body) return std::unexpected(body.error());
+    return tiff_orientation(without_exif_prefix(*body));
+}
+
 // APP1 "Exif" segment among the segments before the image data.
-Outcome<int> jpeg_orientation(Bytes f) {
-    std::size_t pos = 2;  // after SOI
-    while (pos + 4 <= f.size()) {
-        if (f[pos] != 0xFF) {  // stray bytes between segments, skipped as the decoder skips them
+Outcome<int> jpeg_orientation(const ImageSource& f) {
+    const std::uint64_t size = f.size();
+    std::uint64_t pos = 2;  // after SOI
+    while (pos + 4 <= size) {
+        auto head = bytes_at(f, pos, 4);
+        if (!head) return std::unexpected(head.error());
+        const std::uint8_t* h = head->data();
+        if (h[0] != 0xFF) {  // stray bytes between segments, skipped as the decoder skips them
             ++pos;
             continue;
         }
-        const std::uint8_t marker = f[pos + 1];
+        const std::uint8_t marker = h[1];
         if (marker == 0xFF) {  // fill byte
             ++pos;
             continue;
@@ -41,40 +69,52 @@ Outcome<int> jpeg_orientation(Bytes f) {
             pos += 2;
             continue;
         }
-        const std::size_t length = be16(&f[pos + 2]);
-        const std::size_t body = pos + 4;
-        const bool exif = marker == 0xE1 && has_prefix(f.subspan(body), EXIF_PREFIX);
-        if (length < 2 || length - 2 > f.size() - body) return exif ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
-        const Bytes segment = f.subspan(body, length - 2);
-        if (exif && has_prefix(segment, EXIF_PREFIX)) return tiff_orientation(segment.subspan(EXIF_PREFIX.size()));
-        pos = body + segment.size();
+        const std::size_t length = be16(h + 2);
+        const std::uint64_t body = pos + 4;
+        bool exif = false;
+        if (marker == 0xE1) {
+            auto prefix = bytes_at(f, body, EXIF_PREFIX.size());
+            if (!prefix) return std::unexpected(prefix.error());
+            exif = has_prefix(*prefix, EXIF_PREFIX);
+        }
+        if (length < 2 || length - 2 > size - body) return exif ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        const std::size_t segment = length - 2;
+        if (exif && segment >= EXIF_PREFIX.size())
+            return orientation_at(f, body + EXIF_PREFIX.size(), segment - EXIF_PREFIX.size());
+        pos = body + segment;
     }
     return 1;
 }
 
 // eXIf chunk before the first IDAT.
-Outcome<int> png_orientation(Bytes f) {
-    std::size_t pos = 8;  // after the signature
-    while (pos + 8 <= f.size()) {
-        const std::size_t length = be32(&f[pos]);
-        const std::string_view type(reinterpret_cast<const char*>(&f[pos + 4]), 4);
+Outcome<int> png_orientation(const ImageSource& f) {
+    const std::uint64_t size = f.size();
+    std::uint64_t pos = 8;  // after the signature
+    while (pos + 8 <= size) {
+        auto head = bytes_at(f, pos, 8);
+        if (!head) return std::unexpected(head.error());
+        const std::size_t length = be32(head->data());
+        const std::string_view type(reinterpret_cast<const char*>(head->data() + 4), 4);
         if (type == "IDAT" || type == "IEND") return 1;
-        if (length > f.size() - pos - 8) return type == "eXIf" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
-        if (type == "eXIf") return tiff_orientation(without_exif_prefix(f.subspan(pos + 8, length)));
-        pos += 12 + length;
+        if (length > size - pos - 8) return type == "eXIf" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        if (type == "eXIf") return orientation_with_prefix_at(f, pos + 8, length);
+        pos += 12 + std::uint64_t{length};
     }
     return 1;
 }
 
 // EXIF chunk of an extended RIFF container.
-Outcome<int> webp_orientation(Bytes f) {
-    std::size_t pos = 12;  // after RIFF, size and WEBP
-    while (pos + 8 <= f.size()) {
-        const std::string_view type(reinterpret_cast<const char*>(&f[pos]), 4);
-        const std::size_t length = le32(&f[pos + 4]);
-        if (length > f.size() - pos - 8) return type == "EXIF" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
-        if (type == "EXIF") return tiff_orientation(without_exif_prefix(f.subspan(pos + 8, length)));
-        pos += 8 + length + (length & 1);
+Outcome<int> webp_orientation(const ImageSource& f) {
+    const std::uint64_t size = f.size();
+    std::uint64_t pos = 12;  // after RIFF, size and WEBP
+    while (pos + 8 <= size) {
+        auto head = bytes_at(f, pos, 8);
+        if (!head) return std::unexpected(head.error());
+        const std::string_view type(reinterpret_cast<const char*>(head->data()), 4);
+        const std::size_t length = le32(head->data() + 4);
+        if (length > size - pos - 8) return type == "EXIF" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
+        if (type == "EXIF") return orientation_with_prefix_at(f, pos + 8, length);
+        pos += 8 + std::uint64_t{length} + (length & 1);
     }
     return 1;
 }
@@ -103,7 +143,9 @@ int tiff_orientation(Bytes t) {
     return 1;
 }
 
-Outcome<int> read_orientation(ImageFormat format, Bytes file) {
+Outcome<int> read_orientation(ImageFormat format, Bytes file) { return read_orientation(format, ImageSource(file)); }
+
+Outcome<int> read_orientation(ImageFormat format, const ImageSource& file) {
     switch (format) {
         case ImageFormat::jpeg:
             return jpeg_orientation(file);

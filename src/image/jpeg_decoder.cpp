@@ -3,27 +3,20 @@
 #include <jerror.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string>
-#include <variant>
 
-#include "files/regular_file.h"
 #include "image/cmyk_pixels.h"
 #include "image/exif_orientation.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "image/jpeg_warnings.h"
 
 namespace luia {
 namespace {
 
 enum class JpegWarnings { stop, keep };
-
-// Where a JPEG is read from: bytes in memory, or its file, read where it
-// lies as the library asks for more.
-using JpegInput = std::variant<FileBytes, const RegularFile*>;
 
 // Bytes of the file read at once; the library asks again when they are used.
 // The library decodes the last few kilobytes of each through its slower path
@@ -38,9 +31,9 @@ constexpr std::uint64_t MAX_HEADER_READ_BYTES = std::uint64_t{16} << 20;
 
 struct JpegFileSource {
     jpeg_source_mgr manager{};  // first, so that the library's pointer leads back here
-    int fd = -1;
+    ImageSource file{FileBytes{}};  // a copy: it outlives the caller's
     std::uint64_t offset = 0;  // of the byte after those in the buffer
-    int read_error = 0;
+    std::string read_error;
     // While the header is read: the bytes handed out, less those skipped.
     bool in_header = false;
     std::uint64_t header_bytes = 0;
@@ -61,11 +54,12 @@ boolean fill_from_file(j_decompress_ptr cinfo) {
         source.header_too_long = true;
         ERREXIT(cinfo, JERR_FILE_READ);
     }
-    const ssize_t got = read_file_at(source.fd, source.offset, source.buffer, FILE_BUFFER_BYTES);
-    if (got < 0) {
-        source.read_error = errno;
+    const auto read = source.file.read_at(source.offset, source.buffer, FILE_BUFFER_BYTES);
+    if (!read) {
+        source.read_error = read.error();
         ERREXIT(cinfo, JERR_FILE_READ);
     }
+    const std::size_t got = *read;
     source.manager.next_input_byte = source.buffer;
     if (got == 0) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -74,9 +68,9 @@ boolean fill_from_file(j_decompress_ptr cinfo) {
         source.manager.bytes_in_buffer = 2;
         return TRUE;
     }
-    source.offset += static_cast<std::uint64_t>(got);
-    if (source.in_header) source.header_bytes += static_cast<std::uint64_t>(got);
-    source.manager.bytes_in_buffer = static_cast<std::size_t>(got);
+    source.offset += got;
+    if (source.in_header) source.header_bytes += got;
+    source.manager.bytes_in_buffer = got;
     return TRUE;
 }
 
@@ -137,21 +131,22 @@ struct JpegDecompressor {
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
-    // Made before the setjmp, so that nothing is allocated between it and the library.
-    explicit JpegDecompressor(const JpegInput& input, JpegWarnings warnings = JpegWarnings::stop)
+    // Made before the setjmp, so that nothing is allocated between it and the
+    // library. Bytes in memory are read in place, a file as the library asks.
+    explicit JpegDecompressor(const ImageSource& input, JpegWarnings warnings = JpegWarnings::stop)
         : JpegDecompressor(warnings) {
-        if (std::holds_alternative<const RegularFile*>(input)) source = std::make_unique<JpegFileSource>();
+        if (!input.in_memory()) source = std::make_unique<JpegFileSource>();
     }
 
     // Only inside the setjmp on `errors.stop`.
-    void read_header(const JpegInput& input) {
+    void read_header(const ImageSource& input) {
         jpeg_create_decompress(&cinfo);
         progress.progress_monitor = note_scan_in_progress;
         cinfo.progress = &progress;
-        if (const auto* bytes = std::get_if<FileBytes>(&input)) {
-            jpeg_mem_src(&cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
+        if (input.in_memory()) {
+            jpeg_mem_src(&cinfo, input.bytes().data(), static_cast<unsigned long>(input.bytes().size()));
         } else {
-            source->fd = std::get<const RegularFile*>(input)->fd.get();
+            source->file = input;
             source->manager.init_source = start_file_source;
             source->manager.fill_input_buffer = fill_from_file;
             source->manager.skip_input_data = skip_in_file;
@@ -170,7 +165,7 @@ struct JpegDecompressor {
         if (source && source->header_too_long)
             return "the JPEG file holds no image header in its first " + std::to_string(MAX_HEADER_READ_BYTES) +
                    " bytes of segments";
-        return source && source->read_error != 0 ? errno_text(source->read_error) : std::string(errors.text);
+        return source && !source->read_error.empty() ? source->read_error : std::string(errors.text);
     }
 
     int orientation() const { return saw_exif ? tiff_orientation(exif) : 1; }
@@ -249,9 +244,9 @@ struct JpegDecompressor {
 
 class JpegRowDecoder final : public RowDecoder {
   public:
-    JpegRowDecoder(const JpegInput& input, JpegWarnings warnings) : jpeg_(input, warnings) {}
+    JpegRowDecoder(const ImageSource& input, JpegWarnings warnings) : jpeg_(input, warnings) {}
 
-    Status read_header(const JpegInput& input) {
+    Status read_header(const ImageSource& input) {
         if (setjmp(jpeg_.errors.stop)) return fail(jpeg_.failure());
         jpeg_.read_header(input);
         // The library turns YCCK into CMYK but neither into RGB.
@@ -323,66 +318,59 @@ ImageInfo jpeg_image_info(const jpeg_decompress_struct& cinfo) {
     return info;
 }
 
-Outcome<JpegFileHeader> read_header_of(const JpegInput& input) {
+Outcome<ImageInfo> read_jpeg_header(const ImageSource& input) {
     JpegDecompressor jpeg(input);
     if (setjmp(jpeg.errors.stop)) return fail(jpeg.failure());
     jpeg.read_header(input);
-    JpegFileHeader header{jpeg_image_info(jpeg.cinfo), jpeg.orientation()};
-    if (jpeg.source) {
-        header.info.reads_rows_from_file = true;
-        header.info.decoder_bytes += sizeof(JpegFileSource);
-    }
-    return header;
+    ImageInfo info = jpeg_image_info(jpeg.cinfo);
+    info.orientation = jpeg.orientation();
+    info.rows_in_place = true;
+    if (jpeg.source) info.decoder_bytes += sizeof(JpegFileSource);
+    return info;
 }
 
-Outcome<std::unique_ptr<RowDecoder>> open_rows(const JpegInput& input, const ImageInfo& info) {
+Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(const ImageSource& input, const ImageInfo& info) {
     auto decoder = std::make_unique<JpegRowDecoder>(input, JpegWarnings::stop);
     if (auto read = decoder->read_header(input); !read) return std::unexpected(read.error());
     if (auto started = decoder->start(8, {info.width, info.height}); !started) return std::unexpected(started.error());
     return decoder;
 }
 
-Outcome<ScaledJpegRows> open_scaled_rows(const JpegInput& input, int short_side) {
+Status decode_jpeg(const ImageSource& input, const ImageInfo& info, std::uint8_t* rgba, ByteBuffer&) {
+    auto rows = open_jpeg_rows(input, info);
+    if (!rows) return std::unexpected(rows.error());
+    return (*rows)->read_rows(rgba, info.height);
+}
+
+ImageSize jpeg_scaled_size(const ImageInfo& info, int short_side) {
+    const unsigned eighths = jpeg_scale_eighths(info.width, info.height, short_side);
+    return {scaled_side(info.width, eighths), scaled_side(info.height, eighths)};
+}
+
+// A damaged stream fails, but warnings (a file cut short, corrupt entropy
+// data) keep what decoded, as the web view itself would draw the file.
+Outcome<ScaledRows> open_scaled_jpeg_rows(const ImageSource& input, int short_side) {
     auto decoder = std::make_unique<JpegRowDecoder>(input, JpegWarnings::keep);
     if (auto read = decoder->read_header(input); !read) return std::unexpected(read.error());
     const std::size_t width = decoder->image_width(), height = decoder->image_height();
     if (width == 0 || height == 0 || width > MAX_IMAGE_PIXELS / height)
         return fail(std::string("the image size is out of range"));
-    const ImageSize size = jpeg_scaled_size(width, height, short_side);
+    const ImageSize size = jpeg_scaled_size({width, height}, short_side);
     if (auto started = decoder->start(jpeg_scale_eighths(width, height, short_side), size); !started)
         return std::unexpected(started.error());
-    return ScaledJpegRows{std::move(decoder), size};
+    return ScaledRows{std::move(decoder), size};
 }
 
 }  // namespace
 
-Outcome<ImageInfo> read_jpeg_header(FileBytes file) {
-    auto header = read_header_of(file);
-    if (!header) return std::unexpected(header.error());
-    return header->info;
-}
-
-Outcome<JpegFileHeader> read_jpeg_file_header(const RegularFile& file) { return read_header_of(&file); }
-
-Outcome<std::unique_ptr<RowDecoder>> open_jpeg_rows(FileBytes file, const ImageInfo& info) {
-    return open_rows(file, info);
-}
-
-Outcome<std::unique_ptr<RowDecoder>> open_jpeg_file_rows(const RegularFile& file, const ImageInfo& info) {
-    return open_rows(&file, info);
-}
-
-ImageSize jpeg_scaled_size(std::size_t width, std::size_t height, int short_side) {
-    const unsigned eighths = jpeg_scale_eighths(width, height, short_side);
-    return {scaled_side(width, eighths), scaled_side(height, eighths)};
-}
-
-Outcome<ScaledJpegRows> open_scaled_jpeg_rows(FileBytes file, int short_side) {
-    return open_scaled_rows(file, short_side);
-}
-
-Outcome<ScaledJpegRows> open_scaled_jpeg_file_rows(const RegularFile& file, int short_side) {
-    return open_scaled_rows(&file, short_side);
-}
+const ImageCodec JPEG_CODEC{
+    .format = ImageFormat::jpeg,
+    .header_from_file = true,
+    .read_header = read_jpeg_header,
+    .open_rows = open_jpeg_rows,
+    .decode_whole = decode_jpeg,
+    .open_scaled_rows = open_scaled_jpeg_rows,
+    .scaled_size = jpeg_scaled_size,
+};
 
 }  // namespace luia

@@ -20,16 +20,15 @@ Outcome<FileBytes> read_first(const PhotoFile& photo, std::size_t count, ByteBuf
     return FileBytes(data, static_cast<std::size_t>(read));
 }
 
-// A JPEG's header and orientation come from its file, read as the decoder
-// asks, wherever they lie: nothing of it is held.
-Outcome<PhotoHead> read_jpeg_head(const PhotoFile& photo) {
-    auto header = read_jpeg_file_header(photo.file);
-    if (!header) return fail_with(photo.leads.prepare, header.error());
-    if (auto counted = check_pixel_count(header->info); !counted)
-        return fail_with(photo.leads.prepare, counted.error());
-    if (auto held = check_image_file_size(photo.format, header->info, photo.file.size); !held)
+// A header read from the file as the decoder asks, wherever it lies, with
+// the orientation the decoder read beside it: nothing of the file is held.
+Outcome<PhotoHead> read_head_from_file(const PhotoFile& photo, const ImageCodec& codec) {
+    auto info = codec.read_header(ImageSource(photo.file));
+    if (!info) return fail_with(photo.leads.prepare, info.error());
+    if (auto counted = check_pixel_count(*info); !counted) return fail_with(photo.leads.prepare, counted.error());
+    if (auto held = check_image_file_size(photo.format, *info, photo.file.size); !held)
         return fail_with(photo.leads.open, held.error());
-    return PhotoHead{header->info, header->orientation, {}};
+    return PhotoHead{*info, info->orientation, {}};
 }
 
 }  // namespace
@@ -62,14 +61,15 @@ Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer) 
 
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     if (auto checked = check_photo_file_size(photo); !checked) return std::unexpected(checked.error());
-    if (photo.format == ImageFormat::jpeg) return read_jpeg_head(photo);
+    const ImageCodec* codec = image_codec(photo.format);
+    if (codec && codec->header_from_file) return read_head_from_file(photo, *codec);
     const std::uint64_t size = photo.file.size;
     auto head = read_photo_start(photo, buffer);
     if (!head) return std::unexpected(head.error());
     const bool whole = head->size() == size;
     auto info = read_image_header(photo.format, *head);
     if (!info) {
-        if (whole || !has_decoder(photo.format)) return fail_with(photo.leads.prepare, info.error());
+        if (whole || !codec) return fail_with(photo.leads.prepare, info.error());
         return PhotoHead{.bytes = *head};
     }
     if (auto held = check_image_file_size(photo.format, *info, size); !held)
@@ -78,12 +78,6 @@ Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer) {
     if (!orientation && whole) return fail_with(ORIENTATION_FAILED, orientation.error());
     // An EXIF block cut off by the end of the head: the photo may be turned.
     return PhotoHead{*info, orientation.value_or(6), *head};
-}
-
-bool reads_rows_from_file(const PhotoHead& head) { return head.info && head.info->reads_rows_from_file; }
-
-Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer) {
-    return read_first(photo, static_cast<std::size_t>(photo.file.size), buffer);
 }
 
 }  // namespace luia

@@ -9,7 +9,7 @@
 
 #include "files/regular_file.h"
 #include "image/byte_buffer.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "image/image_format.h"
 #include "image/photo_errors.h"
 #include "model/outcome.h"
@@ -52,7 +52,8 @@ Status check_photo_file_size(const PhotoFile& photo);
 
 // What the first bytes tell of a photo: its header, or none when the
 // header lies beyond them, and its orientation (when the header is known).
-// A JPEG's come from its file as the decoder reads it, wherever they lie.
+// A JPEG's come from its file as the decoder reads it, wherever they lie
+// (its codec reads the header from the file).
 struct PhotoHead {
     std::optional<ImageInfo> info;
     int orientation = 1;
@@ -67,12 +68,5 @@ Outcome<FileBytes> read_photo_start(const PhotoFile& photo, ByteBuffer& buffer);
 // format, a header that the decoder refuses, an image above the limit or a
 // file too short for its pixels.
 Outcome<PhotoHead> read_photo_head(const PhotoFile& photo, ByteBuffer& buffer);
-
-// Whether the photo's rows are read from its file where they lie: then only
-// its first bytes are ever held.
-bool reads_rows_from_file(const PhotoHead& head);
-
-// Reads the whole file into buffer.
-Outcome<FileBytes> read_photo_bytes(const PhotoFile& photo, ByteBuffer& buffer);
 
 }  // namespace luia

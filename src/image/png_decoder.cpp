@@ -2,12 +2,11 @@
 #include <algorithm>
 
 #include <csetjmp>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 
 // libpng reports errors by longjmp to the setjmp of the calling function.
 // Every object with a destructor is therefore created before that setjmp,
@@ -21,11 +20,24 @@ constexpr std::size_t MAX_DEFLATE_RATIO = 1032;
 // own structures.
 constexpr std::size_t PNG_INFLATE_BYTES = std::size_t{64} << 10;
 
+// The file is read as libpng asks for its bytes, never held whole.
 struct PngSource {
-    FileBytes file;
-    std::size_t pos = 0;
+    ImageSource file;
+    std::uint64_t pos = 0;
     std::string error;
+    std::string read_error;
 };
+
+// False, with the text in read_error, when the bytes are not all there.
+bool read_from_source(PngSource& src, png_bytep out, png_size_t length) {
+    auto read = src.file.read_at(src.pos, out, length);
+    if (!read || *read < length) {
+        src.read_error = read ? std::string("the PNG data is cut short") : read.error();
+        return false;
+    }
+    src.pos += length;
+    return true;
+}
 
 void on_error(png_structp png, png_const_charp message) {
     static_cast<PngSource*>(png_get_error_ptr(png))->error = message;
@@ -36,9 +48,7 @@ void on_warning(png_structp, png_const_charp) {}
 
 void on_read(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > src->file.size() - src->pos) png_error(png, "the PNG data is cut short");
-    std::memcpy(out, src->file.data() + src->pos, length);
-    src->pos += length;
+    if (!read_from_source(*src, out, length)) png_error(png, src->read_error.c_str());
 }
 
 // Owns the read and info structures.
@@ -49,7 +59,7 @@ class PngReader {
         if (png_) info_ = png_create_info_struct(png_);
         if (!ok()) return;
         png_set_read_fn(png_, &source, on_read);
-        png_set_chunk_malloc_max(png_, std::max<std::size_t>(source.file.size(), 1));
+        png_set_chunk_malloc_max(png_, static_cast<png_alloc_size_t>(std::max<std::uint64_t>(source.file.size(), 1)));
         // The pixels need only the palette and its transparency: every other
         // ancillary chunk, known or not, is skipped unread rather than held
         // (the EXIF block is read apart from the decoder). libpng takes a
@@ -97,7 +107,7 @@ void start_rgba8(const PngReader& reader, const ImageInfo& info) {
 
 class PngRowDecoder final : public RowDecoder {
   public:
-    explicit PngRowDecoder(FileBytes file) : source_{file, 0, {}}, reader_(source_) {}
+    explicit PngRowDecoder(const ImageSource& file) : source_{file, 0, {}, {}}, reader_(source_) {}
 
     // False when the rows are interlaced and need the whole image.
     Outcome<bool> start(const ImageInfo& info) {
@@ -120,10 +130,8 @@ class PngRowDecoder final : public RowDecoder {
     std::size_t width_ = 0;
 };
 
-}  // namespace
-
-Outcome<ImageInfo> read_png_header(FileBytes file) {
-    PngSource source{file, 0, {}};
+Outcome<ImageInfo> read_png_header(const ImageSource& file) {
+    PngSource source{file, 0, {}, {}};
     PngReader reader(source);
     if (!reader.ok()) return fail("the PNG decoder could not start");
     if (setjmp(png_jmpbuf(reader.png()))) return fail(source.error);
@@ -137,7 +145,7 @@ Outcome<ImageInfo> read_png_header(FileBytes file) {
     return info;
 }
 
-Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageInfo& info) {
+Outcome<std::unique_ptr<RowDecoder>> open_png_rows(const ImageSource& file, const ImageInfo& info) {
     auto decoder = std::make_unique<PngRowDecoder>(file);
     auto rows = decoder->start(info);
     if (!rows) return std::unexpected(rows.error());
@@ -145,8 +153,8 @@ Outcome<std::unique_ptr<RowDecoder>> open_png_rows(FileBytes file, const ImageIn
     return decoder;
 }
 
-Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
-    PngSource source{file, 0, {}};
+Status decode_png(const ImageSource& file, const ImageInfo& info, std::uint8_t* rgba, ByteBuffer&) {
+    PngSource source{file, 0, {}, {}};
     PngReader reader(source);
     if (!reader.ok()) return fail("the PNG decoder could not start");
     std::vector<png_bytep> rows(info.height);
@@ -156,5 +164,14 @@ Status decode_png(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     png_read_image(reader.png(), rows.data());
     return {};
 }
+
+}  // namespace
+
+const ImageCodec PNG_CODEC{
+    .format = ImageFormat::png,
+    .read_header = read_png_header,
+    .open_rows = open_png_rows,
+    .decode_whole = decode_png,
+};
 
 }  // namespace luia

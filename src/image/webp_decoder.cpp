@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 
 namespace luia {
 namespace {
@@ -29,11 +29,14 @@ std::string status_text(VP8StatusCode status) {
     return "unknown WebP error";
 }
 
-}  // namespace
-
-Outcome<ImageInfo> read_webp_header(FileBytes file) {
+// The library wants the whole file in memory: a file is read whole into
+// buffer (no photo file is larger than the bound its opening checks).
+Outcome<ImageInfo> read_webp_header(const ImageSource& source) {
+    ByteBuffer buffer;
+    auto file = read_whole_source(source, buffer);
+    if (!file) return std::unexpected(file.error());
     WebPBitstreamFeatures features;
-    const VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &features);
+    const VP8StatusCode status = WebPGetFeatures(file->data(), file->size(), &features);
     if (status != VP8_STATUS_OK) return fail(status_text(status));
     if (features.has_animation) return fail("animated WebP images are not supported");
     ImageInfo info{static_cast<std::size_t>(features.width), static_cast<std::size_t>(features.height)};
@@ -45,7 +48,9 @@ Outcome<ImageInfo> read_webp_header(FileBytes file) {
     return info;
 }
 
-Status decode_webp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
+Status decode_webp(const ImageSource& source, const ImageInfo& info, std::uint8_t* rgba, ByteBuffer& buffer) {
+    auto file = read_whole_source(source, buffer);
+    if (!file) return std::unexpected(file.error());
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return fail("the WebP decoder does not match its header");
     config.output.colorspace = MODE_RGBA;
@@ -53,10 +58,19 @@ Status decode_webp(FileBytes file, const ImageInfo& info, std::uint8_t* rgba) {
     config.output.u.RGBA.rgba = rgba;
     config.output.u.RGBA.stride = static_cast<int>(info.width * 4);
     config.output.u.RGBA.size = info.width * info.height * 4;
-    const VP8StatusCode status = WebPDecode(file.data(), file.size(), &config);
+    const VP8StatusCode status = WebPDecode(file->data(), file->size(), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) return fail(status_text(status));
     return {};
 }
+
+}  // namespace
+
+const ImageCodec WEBP_CODEC{
+    .format = ImageFormat::webp,
+    .read_header = read_webp_header,
+    .open_rows = [](const ImageSource&, const ImageInfo&) -> Outcome<std::unique_ptr<RowDecoder>> { return nullptr; },
+    .decode_whole = decode_webp,
+};
 
 }  // namespace luia

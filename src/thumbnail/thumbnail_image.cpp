@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/byte_buffer.h"
 #include "image/exif_orientation.h"
@@ -10,6 +11,7 @@
 #include "image/jpeg_encoder.h"
 #include "image/orientation.h"
 #include "image/photo_extensions.h"
+#include "image/photo_rows.h"
 #include "image/scaled_decode.h"
 #include "model/ascii_case.h"
 #include "thumbnail/box_reduce.h"
@@ -28,25 +30,28 @@ ImageSize reduced_size(ImageSize image, int short_side) {
             std::max<std::size_t>(1, (image.height * target + shorter / 2) / shorter)};
 }
 
-DecodedImage reduced(DecodedImage image, int short_side) {
+// The image reduced into small, or the image itself when it is not larger.
+RgbaView reduced(RgbaView image, int short_side, std::vector<std::uint8_t>& small) {
     const ImageSize size = reduced_size({image.width, image.height}, short_side);
     if (size.width == image.width && size.height == image.height) return image;
-    DecodedImage small;
-    small.width = size.width;
-    small.height = size.height;
-    small.pixels.resize(small.width * small.height * 4);
-    reduce_image(image.view(), small.view());
-    return small;
+    small.resize(size.width * size.height * 4);
+    const RgbaView reduced_image{small.data(), size.width, size.height};
+    reduce_image(image, reduced_image);
+    return reduced_image;
 }
 
-// The decoded image reduced, turned upright and encoded.
-Outcome<Thumbnail> encoded_thumbnail(DecodedImage decoded, int orientation, int short_side) {
-    DecodedImage image = reduced(std::move(decoded), short_side);
-    const RgbaView shape = upright_view(orientation, image.view());
+// The decoded image reduced, turned upright and encoded; release frees the
+// decoded pixels once a reduced copy holds the image.
+template <typename Release>
+Outcome<Thumbnail> encoded_thumbnail(RgbaView decoded, Release release, int orientation, int short_side) {
+    std::vector<std::uint8_t> small;
+    const RgbaView image = reduced(decoded, short_side, small);
+    if (image.pixels != decoded.pixels) release();
+    const RgbaView shape = upright_view(orientation, image);
     ByteBuffer spare;
     const RgbaView upright{spare.reserve(shape.width * shape.height * 4), shape.width, shape.height};
     if (!upright.pixels) return fail("out of memory");
-    copy_upright_rows(orientation, image.view(), 0, upright);
+    copy_upright_rows(orientation, image, 0, upright);
     JpegBuffer jpeg;
     const ThumbnailEncoding encoding = thumbnail_encoding(short_side);
     const auto encoded = encode_jpeg(upright, encoding.quality, jpeg, encoding.chroma);
@@ -57,18 +62,18 @@ Outcome<Thumbnail> encoded_thumbnail(DecodedImage decoded, int orientation, int 
 Outcome<Thumbnail> decoded_thumbnail(ImageFormat format, FileBytes file, int short_side) {
     auto decoded = decode_scaled_image(format, file, short_side);
     if (!decoded) return fail(decoded.error());
-    return encoded_thumbnail(std::move(*decoded), read_orientation(format, file).value_or(1), short_side);
+    return encoded_thumbnail(
+        decoded->view(), [&] { decoded->pixels = {}; }, read_orientation(format, file).value_or(1), short_side);
 }
 
-// A JPEG is decoded from its file as the decoder reads it, never held whole.
-bool decodes_from_file(const PhotoFile& photo, const PhotoHead& head) {
-    return photo.format == ImageFormat::jpeg && reads_rows_from_file(head);
-}
-
-Outcome<Thumbnail> file_jpeg_thumbnail(const RegularFile& file, int orientation, int short_side) {
-    auto decoded = decode_scaled_jpeg_file(file, short_side);
-    if (!decoded) return fail(decoded.error());
-    return encoded_thumbnail(std::move(*decoded), orientation, short_side);
+// The photo's rows read from its file, reduced by the decoder where it can.
+Outcome<Thumbnail> file_thumbnail(const PhotoFile& photo, const PhotoHead& head, int short_side) {
+    ByteBuffer file, pixels;
+    auto rows = open_photo_rows(photo, head, {RowsUse::thumbnail, short_side}, file, pixels);
+    if (!rows) return std::unexpected(rows.error());
+    if (auto read = read_whole_rows(*rows, pixels); !read) return fail_with(photo.leads.open, read.error());
+    file = {};
+    return encoded_thumbnail(rows->whole, [&] { pixels = {}; }, rows->orientation, short_side);
 }
 
 bool has_previewable_extension(const std::filesystem::path& name) {
@@ -110,40 +115,31 @@ Outcome<Thumbnail> make_thumbnail(FileBytes file, const std::filesystem::path& n
 }
 
 std::size_t thumbnail_memory_need(const PhotoFile& photo, const PhotoHead& head, int short_side) {
-    if (!head.info) return UNKNOWN_PHOTO_NEED;
-    const ImageSize decoded = scaled_image_size(photo.format, *head.info, short_side);
-    const ImageSize small = reduced_size(decoded, short_side);
+    const RowsNeed decode = photo_rows_need(photo, head, {RowsUse::thumbnail, short_side});
+    if (!head.info) return decode.bytes;
+    const ImageSize small = reduced_size(decode.size, short_side);
     // The reduced image, its upright copy and the encoder's output (less than
     // the pixels' bytes at this quality).
     const std::size_t copies = small.width * small.height * 4 * 3;
-    const std::size_t file = decodes_from_file(photo, head) ? 0 : static_cast<std::size_t>(photo.file.size);
-    return file + decoded.width * decoded.height * 4 + head.info->decoder_bytes + copies;
+    return decode.bytes + copies;
 }
 
 Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::path& name, int short_side,
                                        const AdmitPhoto& admit) {
     if (!photo.from_signature)
-        return fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::none, {}).error());
+        return fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::none, FileBytes{}).error());
     if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
     if (photo.format == ImageFormat::gif)
         return file_itself(std::move(photo),
-                           fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::gif, {}).error()));
+                           fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::gif, FileBytes{}).error()));
     ByteBuffer buffer;
     // A head the decoders refuse is never decoded: only the file can answer.
     auto head = read_photo_head(photo, buffer);
     if (!head) return refused_thumbnail(std::move(photo), name, fail(head.error()), buffer);
     if (admit) admit(thumbnail_memory_need(photo, *head, short_side));
-    const bool from_file = decodes_from_file(photo, *head);
-    FileBytes bytes;
-    if (!from_file) {
-        const auto read = read_photo_bytes(photo, buffer);
-        if (!read) return fail(read.error());
-        bytes = *read;
-    }
-    auto thumbnail = from_file ? file_jpeg_thumbnail(photo.file, head->orientation, short_side)
-                               : decoded_thumbnail(photo.format, bytes, short_side);
+    auto thumbnail = file_thumbnail(photo, *head, short_side);
     if (thumbnail) return thumbnail;
-    return refused_thumbnail(std::move(photo), name, fail_with(THUMBNAIL_OPEN_FAILED, thumbnail.error()), buffer);
+    return refused_thumbnail(std::move(photo), name, fail(thumbnail.error()), buffer);
 }
 
 }  // namespace luia

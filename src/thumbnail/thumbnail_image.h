@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "image/jpeg_encoder.h"
 #include "image/photo_file.h"
 #include "model/outcome.h"

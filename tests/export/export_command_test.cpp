@@ -23,7 +23,7 @@
 #include "export/export_file.h"
 #include "export/export_naming.h"
 #include "export/export_renderer.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "model/ascii_case.h"
 #include "support/command_calls.h"
 #include "support/image_files.h"

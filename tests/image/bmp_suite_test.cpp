@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/export_renderer.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "support/image_files.h"
 #include "support/test_app.h"
 #include "support/whole_image_export.h"

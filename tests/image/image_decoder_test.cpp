@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 #include "support/export_renderer_fixture.h"
 #include "support/image_files.h"
 

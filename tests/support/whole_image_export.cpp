@@ -7,7 +7,7 @@
 #include "export/pipeline_constants.h"
 #include "export/pixel_stages.h"
 #include "image/exif_orientation.h"
-#include "image/image_decoders.h"
+#include "image/image_codec.h"
 
 namespace luia::testing {
 namespace {
