@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,11 +30,16 @@ constexpr std::size_t FILE_BUFFER_BYTES = std::size_t{256} << 10;
 // which it would otherwise read to the end of the file.
 constexpr std::uint64_t MAX_HEADER_READ_BYTES = std::uint64_t{16} << 20;
 
+// The file read, and the system's text of a read that failed.
+struct JpegFileInput {
+    ImageSource file;
+    std::string read_error;
+};
+
 struct JpegFileSource {
     jpeg_source_mgr manager{};  // first, so that the library's pointer leads back here
-    ImageSource file{FileBytes{}};  // a copy: it outlives the caller's
+    JpegFileInput* input = nullptr;
     std::uint64_t offset = 0;  // of the byte after those in the buffer
-    std::string read_error;
     // While the header is read: the bytes handed out, less those skipped.
     bool in_header = false;
     std::uint64_t header_bytes = 0;
@@ -46,6 +52,18 @@ JpegFileSource& file_source(j_decompress_ptr cinfo) { return *reinterpret_cast<J
 void start_file_source(j_decompress_ptr) {}
 void end_file_source(j_decompress_ptr) {}
 
+// The next bytes into the buffer; false, with the system's text, when the
+// read failed. Nothing here outlives a jump back out of the library.
+bool read_into_buffer(JpegFileSource& source, std::size_t& got) {
+    const auto read = source.input->file.read_at(source.offset, source.buffer, FILE_BUFFER_BYTES);
+    if (!read) {
+        source.input->read_error = read.error();
+        return false;
+    }
+    got = *read;
+    return true;
+}
+
 // At the end of the file, as for bytes in memory: a warning, and an end
 // marker in place of the missing data.
 boolean fill_from_file(j_decompress_ptr cinfo) {
@@ -54,12 +72,8 @@ boolean fill_from_file(j_decompress_ptr cinfo) {
         source.header_too_long = true;
         ERREXIT(cinfo, JERR_FILE_READ);
     }
-    const auto read = source.file.read_at(source.offset, source.buffer, FILE_BUFFER_BYTES);
-    if (!read) {
-        source.read_error = read.error();
-        ERREXIT(cinfo, JERR_FILE_READ);
-    }
-    const std::size_t got = *read;
+    std::size_t got = 0;
+    if (!read_into_buffer(source, got)) ERREXIT(cinfo, JERR_FILE_READ);
     source.manager.next_input_byte = source.buffer;
     if (got == 0) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -113,6 +127,7 @@ struct JpegDecompressor {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
     std::unique_ptr<JpegFileSource> source;
+    std::optional<JpegFileInput> input;  // a copy of a file source, which outlives the caller's
     // The body of the first APP1 segment that holds an EXIF block, after its
     // prefix, in the library's pool.
     std::span<const JOCTET> exif;
@@ -135,7 +150,9 @@ struct JpegDecompressor {
     // library. Bytes in memory are read in place, a file as the library asks.
     explicit JpegDecompressor(const ImageSource& input, JpegWarnings warnings = JpegWarnings::stop)
         : JpegDecompressor(warnings) {
-        if (!input.in_memory()) source = std::make_unique<JpegFileSource>();
+        if (input.in_memory()) return;
+        source = std::make_unique<JpegFileSource>();
+        this->input.emplace(input, std::string());
     }
 
     // Only inside the setjmp on `errors.stop`.
@@ -146,7 +163,7 @@ struct JpegDecompressor {
         if (input.in_memory()) {
             jpeg_mem_src(&cinfo, input.bytes().data(), static_cast<unsigned long>(input.bytes().size()));
         } else {
-            source->file = input;
+            source->input = &*this->input;
             source->manager.init_source = start_file_source;
             source->manager.fill_input_buffer = fill_from_file;
             source->manager.skip_input_data = skip_in_file;
@@ -165,7 +182,7 @@ struct JpegDecompressor {
         if (source && source->header_too_long)
             return "the JPEG file holds no image header in its first " + std::to_string(MAX_HEADER_READ_BYTES) +
                    " bytes of segments";
-        return source && !source->read_error.empty() ? source->read_error : std::string(errors.text);
+        return input && !input->read_error.empty() ? input->read_error : std::string(errors.text);
     }
 
     int orientation() const { return saw_exif ? tiff_orientation(exif) : 1; }

@@ -1,6 +1,5 @@
 #include "image/scaled_decode.h"
 
-
 namespace luia {
 
 Outcome<DecodedImage> decode_whole_image(ImageFormat format, FileBytes file) {

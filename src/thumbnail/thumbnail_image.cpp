@@ -130,8 +130,8 @@ Outcome<Thumbnail> make_file_thumbnail(PhotoFile photo, const std::filesystem::p
         return fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::none, FileBytes{}).error());
     if (auto checked = check_photo_file_size(photo); !checked) return fail(checked.error());
     if (photo.format == ImageFormat::gif)
-        return file_itself(std::move(photo),
-                           fail_with(THUMBNAIL_PREPARE_FAILED, read_image_header(ImageFormat::gif, FileBytes{}).error()));
+        return file_itself(std::move(photo), fail_with(THUMBNAIL_PREPARE_FAILED,
+                                                       read_image_header(ImageFormat::gif, FileBytes{}).error()));
     ByteBuffer buffer;
     // A head the decoders refuse is never decoded: only the file can answer.
     auto head = read_photo_head(photo, buffer);
