@@ -33,16 +33,24 @@ Outcome<std::vector<std::uint8_t>> bytes_at(const ImageSource& f, std::uint64_t 
     return bytes;
 }
 
+// The body of an EXIF block of length bytes at pos. A file that has shrunk
+// since it was opened ends where the read ends, as a block cut short.
+Outcome<std::vector<std::uint8_t>> exif_body_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
+    auto body = bytes_at(f, pos, length);
+    if (body && body->size() < length) return fail(CUT_SHORT);
+    return body;
+}
+
 // The TIFF body of an EXIF block of length bytes at pos, whose prefix is
 // already known, as its orientation.
 Outcome<int> orientation_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
-    auto body = bytes_at(f, pos, length);
+    auto body = exif_body_at(f, pos, length);
     if (!body) return std::unexpected(body.error());
     return tiff_orientation(*body);
 }
 
 Outcome<int> orientation_with_prefix_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
-    auto body = bytes_at(f, pos, length);
+    auto body = exif_body_at(f, pos, length);
     if (!body) return std::unexpected(body.error());
     return tiff_orientation(without_exif_prefix(*body));
 }
@@ -54,6 +62,7 @@ Outcome<int> jpeg_orientation(const ImageSource& f) {
     while (pos + 4 <= size) {
         auto head = bytes_at(f, pos, 4);
         if (!head) return std::unexpected(head.error());
+        if (head->size() < 4) return 1;  // the file has shrunk since it was opened: it ends here
         const std::uint8_t* h = head->data();
         if (h[0] != 0xFF) {  // stray bytes between segments, skipped as the decoder skips them
             ++pos;
@@ -93,6 +102,7 @@ Outcome<int> png_orientation(const ImageSource& f) {
     while (pos + 8 <= size) {
         auto head = bytes_at(f, pos, 8);
         if (!head) return std::unexpected(head.error());
+        if (head->size() < 8) return 1;  // the file has shrunk since it was opened: it ends here
         const std::size_t length = be32(head->data());
         const std::string_view type(reinterpret_cast<const char*>(head->data() + 4), 4);
         if (type == "IDAT" || type == "IEND") return 1;
@@ -110,6 +120,7 @@ Outcome<int> webp_orientation(const ImageSource& f) {
     while (pos + 8 <= size) {
         auto head = bytes_at(f, pos, 8);
         if (!head) return std::unexpected(head.error());
+        if (head->size() < 8) return 1;  // the file has shrunk since it was opened: it ends here
         const std::string_view type(reinterpret_cast<const char*>(head->data()), 4);
         const std::size_t length = le32(head->data() + 4);
         if (length > size - pos - 8) return type == "EXIF" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);

@@ -29,7 +29,13 @@ struct PngSource {
 };
 
 // False, with the text in read_error, when the bytes are not all there.
+// Nothing past the size the file had when it was opened is read, as when
+// the file was read whole at that size.
 bool read_from_source(PngSource& src, png_bytep out, png_size_t length) {
+    if (length > src.file.size() - src.pos) {
+        src.read_error = "the PNG data is cut short";
+        return false;
+    }
     auto read = src.file.read_at(src.pos, out, length);
     if (!read || *read < length) {
         src.read_error = read ? std::string("the PNG data is cut short") : read.error();

@@ -2,6 +2,8 @@
 // photo, and the decoders alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <initializer_list>
 #include <random>
 #include <stdexcept>
@@ -9,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/regular_file.h"
+#include "image/exif_orientation.h"
 #include "image/image_codec.h"
 #include "support/export_renderer_fixture.h"
 #include "support/image_files.h"
@@ -181,6 +185,44 @@ TEST_F(ExportRenderer, DamagedFilesOfEveryFormatFailCleanly) {
             }
         }
     }
+}
+
+std::string outcome_text(const Outcome<int>& outcome) { return outcome ? std::to_string(*outcome) : outcome.error(); }
+
+// A photo's file is read where its bytes lie, after it was opened: one that
+// shrinks meanwhile reads as the shorter file in memory would, one that grows
+// as the file it was when opened.
+TEST_F(ExportRenderer, AFileThatChangesAfterItWasOpenedReadsAsItsBytesInMemory) {
+    const auto png =
+        testing::png_with_exif(testing::encode_png_file(testing::photo_like_image(40, 20, 5), PngLayout::rgb8), 6);
+    const char type[] = "eXIf";
+    const auto exif = static_cast<std::size_t>(std::search(png.begin(), png.end(), type, type + 4) - png.begin()) - 4;
+    // Cut inside the EXIF chunk's header, and inside its body.
+    for (const std::size_t cut : {exif + 6, exif + 12}) {
+        const fs::path path = put("shrinks.png", png);
+        auto file = open_regular_file(path);
+        ASSERT_TRUE(file);
+        fs::resize_file(path, cut);
+        const std::vector<std::uint8_t> left(png.begin(), png.begin() + static_cast<long>(cut));
+        EXPECT_EQ(outcome_text(read_orientation(ImageFormat::png, ImageSource(*file))),
+                  outcome_text(read_orientation(ImageFormat::png, left)))
+            << cut;
+    }
+
+    const std::vector<std::uint8_t> half(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    const fs::path path = put("grows.png", half);
+    auto file = open_regular_file(path);
+    ASSERT_TRUE(file);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(png.data() + half.size()), static_cast<long>(png.size() - half.size()));
+    const auto info = read_image_header(ImageFormat::png, half);
+    ASSERT_TRUE(info);
+    auto rows = PNG_CODEC.open_rows(ImageSource(*file), *info);
+    ASSERT_TRUE(rows && *rows);
+    std::vector<std::uint8_t> rgba(info->width * info->height * 4);
+    const Status read = (*rows)->read_rows(rgba.data(), info->height);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), "the PNG data is cut short");
 }
 
 // The decoders alone, on lossless files, byte for byte.
