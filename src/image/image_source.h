@@ -25,7 +25,6 @@ class ImageSource {
     bool in_memory() const { return fd_ < 0; }
     // The bytes of a source in memory; empty for a file.
     FileBytes bytes() const { return bytes_; }
-    int fd() const { return fd_; }
 
     // Up to count bytes from offset into out: fewer only at the end of the
     // source. A failed read gives the system's text.

@@ -73,7 +73,9 @@ Outcome<Thumbnail> file_thumbnail(const PhotoFile& photo, const PhotoHead& head,
     if (!rows) return std::unexpected(rows.error());
     if (auto read = read_whole_rows(*rows, pixels); !read) return fail_with(photo.leads.open, read.error());
     file = {};
-    return encoded_thumbnail(rows->whole, [&] { pixels = {}; }, rows->orientation, short_side);
+    auto thumbnail = encoded_thumbnail(rows->whole, [&] { pixels = {}; }, rows->orientation, short_side);
+    if (!thumbnail) return fail_with(photo.leads.open, thumbnail.error());
+    return thumbnail;
 }
 
 bool has_previewable_extension(const std::filesystem::path& name) {
