@@ -33,25 +33,13 @@ Outcome<std::vector<std::uint8_t>> bytes_at(const ImageSource& f, std::uint64_t 
     return bytes;
 }
 
-// The body of an EXIF block of length bytes at pos. A file that has shrunk
-// since it was opened ends where the read ends, as a block cut short.
-Outcome<std::vector<std::uint8_t>> exif_body_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
+// The orientation of an EXIF block of length bytes at pos, its prefix skipped
+// where it has one. A file that has shrunk since it was opened ends where the
+// read ends, as a block cut short.
+Outcome<int> block_orientation_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
     auto body = bytes_at(f, pos, length);
-    if (body && body->size() < length) return fail(CUT_SHORT);
-    return body;
-}
-
-// The TIFF body of an EXIF block of length bytes at pos, whose prefix is
-// already known, as its orientation.
-Outcome<int> orientation_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
-    auto body = exif_body_at(f, pos, length);
     if (!body) return std::unexpected(body.error());
-    return tiff_orientation(*body);
-}
-
-Outcome<int> orientation_with_prefix_at(const ImageSource& f, std::uint64_t pos, std::size_t length) {
-    auto body = exif_body_at(f, pos, length);
-    if (!body) return std::unexpected(body.error());
+    if (body->size() < length) return fail(CUT_SHORT);
     return tiff_orientation(without_exif_prefix(*body));
 }
 
@@ -88,8 +76,7 @@ Outcome<int> jpeg_orientation(const ImageSource& f) {
         }
         if (length < 2 || length - 2 > size - body) return exif ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
         const std::size_t segment = length - 2;
-        if (exif && segment >= EXIF_PREFIX.size())
-            return orientation_at(f, body + EXIF_PREFIX.size(), segment - EXIF_PREFIX.size());
+        if (exif && segment >= EXIF_PREFIX.size()) return block_orientation_at(f, body, segment);
         pos = body + segment;
     }
     return 1;
@@ -107,7 +94,7 @@ Outcome<int> png_orientation(const ImageSource& f) {
         const std::string_view type(reinterpret_cast<const char*>(head->data() + 4), 4);
         if (type == "IDAT" || type == "IEND") return 1;
         if (length > size - pos - 8) return type == "eXIf" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
-        if (type == "eXIf") return orientation_with_prefix_at(f, pos + 8, length);
+        if (type == "eXIf") return block_orientation_at(f, pos + 8, length);
         pos += 12 + std::uint64_t{length};
     }
     return 1;
@@ -124,7 +111,7 @@ Outcome<int> webp_orientation(const ImageSource& f) {
         const std::string_view type(reinterpret_cast<const char*>(head->data()), 4);
         const std::size_t length = le32(head->data() + 4);
         if (length > size - pos - 8) return type == "EXIF" ? Outcome<int>(fail(CUT_SHORT)) : Outcome<int>(1);
-        if (type == "EXIF") return orientation_with_prefix_at(f, pos + 8, length);
+        if (type == "EXIF") return block_orientation_at(f, pos + 8, length);
         pos += 8 + std::uint64_t{length} + (length & 1);
     }
     return 1;
