@@ -14,7 +14,8 @@ Outcome<std::size_t> ImageSource::read_at(std::uint64_t offset, std::uint8_t* ou
         if (read < 0) return fail(errno_text(errno));
         return static_cast<std::size_t>(read);
     }
-    if (offset >= size_) return std::size_t{0};
+    // An empty read may come with no buffer at all, which memcpy must not be given.
+    if (offset >= size_ || count == 0) return std::size_t{0};
     const std::size_t held = std::min<std::uint64_t>(count, size_ - offset);
     std::memcpy(out, bytes_.data() + offset, held);
     return held;
