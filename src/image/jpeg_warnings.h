@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace luia {
 
@@ -64,11 +65,17 @@ struct JpegScans {
     unsigned components = 0;
 };
 
+// Components beyond the mask's bits are never counted: the library refuses
+// an image of more than ten components before it decodes any pixel, but a
+// header names up to 255 before that.
+inline constexpr int JPEG_SCAN_COMPONENT_BITS = std::numeric_limits<unsigned>::digits;
+
 // As the library reads a scan's header, and after: a component not yet read
 // from a header cut short is still null.
 inline void note_scan(JpegScans& scans, const jpeg_decompress_struct& cinfo) {
     for (int i = 0; i < cinfo.comps_in_scan; ++i)
-        if (const jpeg_component_info* component = cinfo.cur_comp_info[i])
+        if (const jpeg_component_info* component = cinfo.cur_comp_info[i];
+            component && component->component_index < JPEG_SCAN_COMPONENT_BITS)
             scans.components |= 1u << component->component_index;
 }
 
@@ -78,7 +85,7 @@ inline void note_scan(JpegScans& scans, const jpeg_decompress_struct& cinfo) {
 // decoder pads a scan cut short without a warning, so a file of that coding
 // that ends early never counts as complete.
 inline bool jpeg_scans_complete(const JpegScans& scans, const jpeg_decompress_struct& cinfo) {
-    if (cinfo.arith_code || cinfo.num_components <= 0) return false;
+    if (cinfo.arith_code || cinfo.num_components <= 0 || cinfo.num_components >= JPEG_SCAN_COMPONENT_BITS) return false;
     if (!cinfo.progressive_mode) return scans.components == (1u << cinfo.num_components) - 1;
     if (cinfo.coef_bits == nullptr) return false;  // before the first scan
     for (int c = 0; c < cinfo.num_components; ++c)
