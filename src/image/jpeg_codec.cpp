@@ -132,12 +132,13 @@ struct JpegDecompressor {
     // prefix, in the library's pool.
     std::span<const JOCTET> exif;
     bool saw_exif = false;
-    // Called as the library starts each step of its input, so that every
-    // scan of a file of several is seen.
+    // Where warnings are judged: called as the library starts each step of
+    // its input, so that every scan of a file of several is seen.
+    JpegWarnings warnings;
     jpeg_progress_mgr progress{};
     JpegScans scans;
 
-    explicit JpegDecompressor(JpegWarnings warnings = JpegWarnings::stop) {
+    explicit JpegDecompressor(JpegWarnings warnings = JpegWarnings::stop) : warnings(warnings) {
         cinfo.err = stopping_errors(errors);
         cinfo.client_data = this;
         errors.library.emit_message = warnings == JpegWarnings::stop ? stop_on_missing_pixels : keep_on_warning;
@@ -158,8 +159,10 @@ struct JpegDecompressor {
     // Only inside the setjmp on `errors.stop`.
     void read_header(const ImageSource& input) {
         jpeg_create_decompress(&cinfo);
-        progress.progress_monitor = note_scan_in_progress;
-        cinfo.progress = &progress;
+        if (warnings == JpegWarnings::stop) {
+            progress.progress_monitor = note_scan_in_progress;
+            cinfo.progress = &progress;
+        }
         if (input.in_memory()) {
             jpeg_mem_src(&cinfo, input.bytes().data(), static_cast<unsigned long>(input.bytes().size()));
         } else {
