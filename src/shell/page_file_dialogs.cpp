@@ -59,7 +59,7 @@ void page_input_read(GObject* source, GAsyncResult* result, gpointer data) {
     show_file_dialog(GTK_WINDOW(window), *request, page_input);
 }
 
-// Instead of WebKit's own dialog, in the system's language: the page first
+// Instead of WebKit's own dialog, in the page's language: the page first
 // tells which of its inputs is being opened.
 gboolean choose_files(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
     auto* pending = new SharedRequest(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)), GObjectUnref());
