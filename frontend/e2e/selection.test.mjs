@@ -44,10 +44,26 @@ const rejectedCount = (page) =>
 async function holdQueries(page) {
   const held = [];
   let answered = 0;
-  await page.route("**/__luia/ipc/query_project_photos", (route) => held.push(route));
+  let arrived = () => {};
+  await page.route("**/__luia/ipc/query_project_photos", (route) => {
+    held.push(route);
+    arrived();
+  });
   return {
     held: () => held.length,
     answered: () => answered,
+    // Each stored update is followed by its own query, which may leave after
+    // the tile's frame: waits until count of them are held.
+    async heldAtLeast(count) {
+      const limit = Date.now() + 20000;
+      while (held.length < count) {
+        if (Date.now() > limit) throw new Error(`${held.length} of ${count} library queries came`);
+        await new Promise((resolve) => {
+          arrived = resolve;
+          setTimeout(resolve, 100);
+        });
+      }
+    },
     async release() {
       for (const route of held.splice(0)) {
         await route.continue();
@@ -168,9 +184,11 @@ test("selection: a tile shows its new state before the library query answers", a
   await page.waitForFunction(() =>
     document.querySelector(".photo-browser .status-pill")?.textContent.includes("Carregando"),
   );
-  // The counts wait for the query; the stored photos are already on their tiles.
+  // The counts wait for the queries, one for each update; the stored photos
+  // are already on their tiles.
   assert.equal(queries.answered(), 0);
   assert.ok(queries.held() >= 1);
+  await queries.heldAtLeast(2);
   assert.equal(await rejectedCount(page), "0");
   await queries.release();
   await noQueryRunning(page);
