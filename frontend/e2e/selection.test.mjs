@@ -171,8 +171,12 @@ test("selection: a tile shows its new state before the library query answers", a
   await createAccount(page, { email: "rafa@estudio.com" });
   await createProject(page, { name: PROJECT });
   await importFolder(page, env.host, env.work, 5);
+  // The screen queries the library a moment after it opens; that query is
+  // over before the clicks below start.
+  const viewQuery = page.waitForRequest((request) => request.url().endsWith("/query_project_photos"));
   await page.getByRole("button", { name: "Continuar para selecao IA" }).click();
   await tile(page, "c.jpg").waitFor();
+  await (await viewQuery).response();
   await noQueryRunning(page);
 
   const queries = await holdQueries(page);
